@@ -1,0 +1,15 @@
+#include "event_guard.h"
+
+namespace win32 {
+
+void report_exception(HWND owner, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        show_error(owner, from_utf8(e.what()));
+    } catch (...) {
+        show_error(owner, L"Unknown error");
+    }
+}
+
+}  // namespace win32
