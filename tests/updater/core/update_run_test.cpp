@@ -1,0 +1,158 @@
+#include "updater/core/update_run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/utf.h"
+
+namespace {
+
+using namespace updater;
+
+const std::u16string kApp = u"C:\\Quillora\\";
+
+std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
+
+// Records every port call as one line, in order.
+class RecordingPorts : public IndexReader,
+                       public ProcessStopper,
+                       public Waiter,
+                       public FileReplacer,
+                       public UpdateWindow,
+                       public Launcher {
+public:
+    std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
+    std::set<std::u16string> failing_targets;                // replace() throws for these
+    std::map<std::u16string, std::u16string> resolved;       // full_path() answers; else the path itself
+    std::vector<std::string> calls;
+
+    UpdatePorts ports() { return {*this, *this, *this, *this, *this, *this}; }
+
+    bool exists(const std::u16string& path) override {
+        calls.push_back("exists " + utf8(path));
+        return index_lines.has_value();
+    }
+    std::vector<std::u16string> read_lines(const std::u16string& path) override {
+        calls.push_back("read " + utf8(path));
+        return *index_lines;
+    }
+    void stop_by_name(std::u16string_view name) override { calls.push_back("stop " + utf8(name)); }
+    void wait_until_stopped() override { calls.push_back("wait until stopped"); }
+    void delay(std::uint32_t milliseconds) override { calls.push_back("delay " + std::to_string(milliseconds)); }
+    std::u16string full_path(const std::u16string& path) override {
+        const auto found = resolved.find(path);
+        return found == resolved.end() ? path : found->second;
+    }
+    void replace(const std::u16string& source, const std::u16string& target) override {
+        calls.push_back("replace " + utf8(source) + " -> " + utf8(target));
+        if (failing_targets.count(target)) throw std::runtime_error("sharing violation");
+    }
+    void show_hint(std::u16string_view text) override { calls.push_back("hint " + utf8(text)); }
+    void show_message(std::u16string_view text) override { calls.push_back("message " + utf8(text)); }
+    void close() override { calls.push_back("close"); }
+    void launch(const std::u16string& program) override { calls.push_back("launch " + utf8(program)); }
+};
+
+const std::string kHint = "hint 正在准备更新文件...";
+const std::string kExists = "exists C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt";
+const std::string kRead = "read C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt";
+const std::vector<std::string> kStopping{"stop Scrivane.exe", "stop Tolmere.exe", "stop Fennick.exe",
+                                         "stop Gravelin.exe", "delay 2000", "wait until stopped"};
+const std::string kFailed = "message 更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
+const std::vector<std::string> kCompletion{"message 更新完成!", "launch C:\\Quillora\\Scrivane.exe", "delay 1000",
+                                           "close"};
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(UpdateRun, StopsWaitsCopiesEveryLineInOrderReportsAndRestarts) {
+    RecordingPorts fake;
+    fake.index_lines = {{u"Scrivane.exe\t1.2\tx", u"sub\\Notes.txt\t7"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.calls,
+              concat({{kHint, kExists, kRead},
+                      kStopping,
+                      {"replace C:\\Quillora\\NetUpdate\\Scrivane.exe -> C:\\Quillora\\Scrivane.exe",
+                       "replace C:\\Quillora\\NetUpdate\\sub\\Notes.txt -> C:\\Quillora\\sub\\Notes.txt"},
+                      kCompletion}));
+}
+
+TEST(UpdateRun, EmptyIndexStopsNothingWaitsNotAndStillReportsAndRestarts) {
+    RecordingPorts fake;
+    fake.index_lines = std::vector<std::u16string>{};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kCompletion}));
+}
+
+TEST(UpdateRun, NoIndexShowsItsMessageAndClosesWithNothingElse) {
+    RecordingPorts fake;
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::NoIndex);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{
+                              kHint, kExists,
+                              "message 没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！",
+                              "close"}));
+}
+
+TEST(UpdateRun, UnreadableIndexEscapesToTheErrorReportBeforeAnythingIsStopped) {
+    struct Unreadable : RecordingPorts {
+        std::vector<std::u16string> read_lines(const std::u16string&) override {
+            throw std::runtime_error("locked");
+        }
+    } fake;
+    fake.index_lines = std::vector<std::u16string>{};
+    EXPECT_THROW(run_update(kApp, fake.ports()), std::runtime_error);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{kHint, kExists}));
+}
+
+TEST(UpdateRun, FailedCopyAtLineTwoKeepsLineOneStopsTheRestAndStartsNothing) {
+    RecordingPorts fake;
+    fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
+    fake.failing_targets = {u"C:\\Quillora\\b.txt"};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
+                                  kStopping,
+                                  {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt",
+                                   "replace C:\\Quillora\\NetUpdate\\b.txt -> C:\\Quillora\\b.txt", kFailed,
+                                   "close"}}));
+}
+
+// Line two is refused before the file port sees it: the same failure as a failed copy.
+class RefusedLine : public testing::TestWithParam<std::u16string> {};
+
+TEST_P(RefusedLine, FailsLikeAFailedCopyWithoutTouchingAnyFile) {
+    RecordingPorts fake;
+    fake.index_lines = {{u"a.txt\t1", GetParam(), u"c.txt\t3"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
+    EXPECT_EQ(fake.calls,
+              concat({{kHint, kExists, kRead},
+                      kStopping,
+                      {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt", kFailed, "close"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RefusedLine,
+                         testing::Values(u"b.txt",                   // no tab: empty path
+                                         u"..\\outside.txt\t2",      // a step up
+                                         u"sub/../../outside.txt\t2",
+                                         u"C:\\Windows\\win.ini\t2",  // absolute
+                                         u"\\\\server\\share\\x\t2",   // UNC
+                                         u"a.txt:hidden\t2",          // alternate stream
+                                         u"NUL\t2"));                 // device
+
+TEST(UpdateRun, PathThatTheSystemResolvesOutsideTheFolderIsRefused) {
+    RecordingPorts fake;
+    fake.index_lines = {{u"odd\t1"}};
+    fake.resolved[u"C:\\Quillora\\odd"] = u"C:\\elsewhere\\odd";
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// An index path may only name a file under the program folder: the update never writes
+// anywhere else, whatever the index says.
+#include <string_view>
+
+namespace updater {
+
+// False for an empty, absolute or rooted path, a drive or UNC prefix, a ".." step (either
+// separator), a colon anywhere (drives, alternate streams) or a reserved device name.
+bool is_confined_relative_path(std::u16string_view path);
+
+// True when full_path names something strictly inside folder (which ends with a separator).
+// Both are full paths; separators and the letters a to z compare without regard to form or case.
+bool lies_inside_folder(std::u16string_view full_path, std::u16string_view folder);
+
+}  // namespace updater

@@ -1,0 +1,92 @@
+#pragma once
+// The update run: stop the suite's programs, copy every staged file named in the index over
+// the installed one, report, restart the main program. Sequenced here against small ports
+// that the Windows shell implements.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace updater {
+
+inline constexpr std::u16string_view kPreparingText = u"正在准备更新文件...";
+inline constexpr std::u16string_view kNoIndexText =
+    u"没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！";
+inline constexpr std::u16string_view kCopyFailedText =
+    u"更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
+inline constexpr std::u16string_view kCompletedText = u"更新完成!";
+
+inline constexpr std::u16string_view kStagingFolder = u"NetUpdate\\";
+inline constexpr std::u16string_view kIndexFile = u"NetUpdate\\NowUpdateFile.Txt";
+inline constexpr std::u16string_view kMainProgram = u"Scrivane.exe";
+// Stopped in this order before anything is copied.
+inline constexpr std::array<std::u16string_view, 4> kSuitePrograms{u"Scrivane.exe", u"Tolmere.exe", u"Fennick.exe",
+                                                                    u"Gravelin.exe"};
+
+inline constexpr std::uint32_t kStopDelayMs = 2000;
+inline constexpr std::uint32_t kLaunchDelayMs = 1000;
+
+class IndexReader {
+public:
+    virtual ~IndexReader() = default;
+    virtual bool exists(const std::u16string& path) = 0;
+    // Lines with the suite's text-file rule; throws when the file cannot be read.
+    virtual std::vector<std::u16string> read_lines(const std::u16string& path) = 0;
+};
+
+class ProcessStopper {
+public:
+    virtual ~ProcessStopper() = default;
+    // Terminates every process whose executable file name contains the name.
+    virtual void stop_by_name(std::u16string_view name) = 0;
+    // Returns once the terminated processes have exited, or the stopper gives up on them.
+    virtual void wait_until_stopped() = 0;
+};
+
+class Waiter {
+public:
+    virtual ~Waiter() = default;
+    // Waits while the window keeps handling its messages.
+    virtual void delay(std::uint32_t milliseconds) = 0;
+};
+
+class FileReplacer {
+public:
+    virtual ~FileReplacer() = default;
+    // The system's full form of a path, as a file would be opened under it.
+    virtual std::u16string full_path(const std::u16string& path) = 0;
+    // Replaces target with a copy of source; throws on failure, leaving target as it was.
+    virtual void replace(const std::u16string& source, const std::u16string& target) = 0;
+};
+
+class UpdateWindow {
+public:
+    virtual ~UpdateWindow() = default;
+    virtual void show_hint(std::u16string_view text) = 0;
+    // An information box that waits for the user.
+    virtual void show_message(std::u16string_view text) = 0;
+    virtual void close() = 0;
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    virtual void launch(const std::u16string& program) = 0;
+};
+
+struct UpdatePorts {
+    IndexReader& index;
+    ProcessStopper& processes;
+    Waiter& waiter;
+    FileReplacer& files;
+    UpdateWindow& window;
+    Launcher& launcher;
+};
+
+enum class UpdateOutcome { NoIndex, CopyFailed, Completed };
+
+// app_path is the program folder with its trailing separator.
+UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports);
+
+}  // namespace updater
