@@ -1,0 +1,50 @@
+#pragma once
+// Turning decoded pictures: from the 32-bit image (blue, green, red, unused; bottom row first)
+// to a 24-bit picture (blue, green, red; top row first; rows padded to 4 bytes as in a
+// device-independent bitmap).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace batch_print {
+
+// Bytes per row of a 24-bit device-independent bitmap.
+std::size_t Dib24Stride(std::int32_t width);
+
+struct Bgr24Bitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::size_t stride = 0;
+    std::vector<std::uint8_t> pixels;  // top row first
+};
+
+// A quarter turn clockwise: the W by H source becomes H by W, its top-left corner ending at the
+// top-right. `destination` holds W rows of Dib24Stride(H) bytes. Throws std::invalid_argument
+// when a buffer does not match the sizes.
+void RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+                    std::span<std::uint8_t> destination);
+Bgr24Bitmap RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height);
+
+// The plain per-pixel loop, walking the source column by column. The fast turn must give
+// exactly its result; kept for the tests and the benchmark.
+void RotateBitmap90Reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+                             std::span<std::uint8_t> destination);
+
+// One of the eight ways to turn and mirror a picture: first mirror left to right (when
+// `mirrored`), then turn clockwise by `quarter_turns` quarters (0 to 3).
+struct PictureTurn {
+    int quarter_turns = 0;
+    bool mirrored = false;
+    friend bool operator==(const PictureTurn&, const PictureTurn&) = default;
+};
+
+// `first`, then `second`.
+PictureTurn Then(PictureTurn first, PictureTurn second);
+bool TurnsSides(PictureTurn turn);  // width and height change places
+
+// Any of the eight turns, into a 24-bit picture; the quarter turn clockwise is RotateBitmap90.
+Bgr24Bitmap TurnBitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+                       PictureTurn turn);
+
+}  // namespace batch_print
