@@ -1,0 +1,17 @@
+#include "copies_rules.h"
+
+#include "integer_text.h"
+
+namespace batch_print {
+
+CountCheck AcceptCount(std::u16string& field) {
+    if (field.empty()) field = u"1";
+    const int count = to_int32(field);
+    if (count < 0) return {false, count, std::u16string(kNegativeCountMessage)};
+    if (count > kMaxCopies) return {false, count, std::u16string(kTooManyCopiesMessage)};
+    return {true, count, {}};
+}
+
+bool KeyFilter(char16_t typed) { return typed == 8 || (typed >= u'0' && typed <= u'9'); }
+
+}  // namespace batch_print

@@ -1,0 +1,115 @@
+#include "handoff_settings.h"
+
+#include "common/utf.h"
+#include "integer_text.h"
+
+namespace batch_print {
+namespace {
+
+std::u16string_view settings_file(HandoffKind kind) {
+    return kind == HandoffKind::Plain ? kPlainSettingsFile : kPageSettingsFile;
+}
+
+std::u16string_view list_file(HandoffKind kind) {
+    return kind == HandoffKind::Plain ? kPlainListFile : kPageListFile;
+}
+
+// Lines are numbered from 1, as the suite documents them.
+class SettingsLines {
+public:
+    SettingsLines(HandoffKind kind, const std::vector<std::u16string>& lines) : kind_(kind), lines_(lines) {}
+
+    const std::u16string& text(size_t number) const {
+        if (number > lines_.size()) throw MissingHandoffLine(settings_file(kind_), number);
+        return lines_[number - 1];
+    }
+    int integer(size_t number) const { return to_int32(text(number)); }
+
+private:
+    HandoffKind kind_;
+    const std::vector<std::u16string>& lines_;
+};
+
+class NoSink : public HandoffSettingsSink {
+public:
+    void SetDocPath(const std::u16string&) override {}
+    void SetLeft(int) override {}
+    void SetTop(int) override {}
+    void SetWidth(int) override {}
+    void SetHeight(int) override {}
+    void SetPageWidth(int) override {}
+    void SetPageHeight(int) override {}
+};
+
+void delete_ignoring_failure(HandoffTarget& target, std::u16string_view file) {
+    try {
+        target.Delete(file);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+MissingHandoffLine::MissingHandoffLine(std::u16string_view file, size_t line_number)
+    : std::runtime_error(text::utf16_to_utf8(file) + " has no line " + std::to_string(line_number)) {}
+
+HandoffSettings ApplyHandoffSettings(HandoffKind kind, const std::vector<std::u16string>& lines,
+                                     HandoffSettingsSink& sink) {
+    const SettingsLines line(kind, lines);
+    HandoffSettings settings;
+    settings.DocPath = line.text(1);
+    sink.SetDocPath(settings.DocPath);
+
+    size_t next = 2;
+    if (kind == HandoffKind::Page) {
+        settings.automatic_flag = line.text(next++);
+        settings.automatic = settings.automatic_flag == u"1";
+    }
+    settings.left = line.integer(next++);
+    sink.SetLeft(settings.left);
+    settings.top = line.integer(next++);
+    sink.SetTop(settings.top);
+    settings.width = line.integer(next++);
+    sink.SetWidth(settings.width);
+    settings.height = line.integer(next++);
+    sink.SetHeight(settings.height);
+
+    if (kind == HandoffKind::Page) {
+        settings.page_width_mm = line.integer(next++);
+        sink.SetPageWidth(settings.page_width_mm);
+        settings.page_height_mm = line.integer(next++);
+        sink.SetPageHeight(settings.page_height_mm);
+    }
+    return settings;
+}
+
+HandoffSettings ParseHandoffSettings(HandoffKind kind, const std::vector<std::u16string>& lines) {
+    NoSink none;
+    return ApplyHandoffSettings(kind, lines, none);
+}
+
+std::optional<HandoffKind> LoadHandoffFiles(HandoffTarget& target) {
+    HandoffKind kind;
+    if (target.Exists(kPlainSettingsFile))
+        kind = HandoffKind::Plain;
+    else if (target.Exists(kPageSettingsFile))
+        kind = HandoffKind::Page;
+    else
+        return std::nullopt;
+
+    const auto settings_lines = target.ReadLines(settings_file(kind));
+    const auto list_lines = target.ReadLines(list_file(kind));
+
+    const auto settings = ApplyHandoffSettings(kind, settings_lines, target);
+    target.AppendEntries(MakePrintList(list_lines));
+
+    if (kind == HandoffKind::Plain) {
+        delete_ignoring_failure(target, kPlainSettingsFile);
+        delete_ignoring_failure(target, kPlainListFile);
+    } else if (settings.automatic) {
+        target.ArmAutomaticRun();
+    }
+    return kind;
+}
+
+}  // namespace batch_print

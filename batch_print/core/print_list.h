@@ -1,6 +1,8 @@
 #pragma once
-// The print list: entry texts in display order, each with its check mark.
+// The print list: entry texts in display order, each with its check mark. Entries are appended
+// at loading and rewritten in place; never removed or reordered.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace batch_print {
@@ -11,5 +13,22 @@ struct PrintListItem {
 };
 
 using PrintList = std::vector<PrintListItem>;
+
+// Blanks in front up to width characters; a longer text comes back unchanged.
+std::u16string PadLeft(std::u16string_view text, int width);
+
+// The copies field (the first four characters) replaced by the count, right-aligned in four;
+// the gap and the file part stay as they are.
+std::u16string RewriteCopies(std::u16string_view entry_text, int count);
+
+void SelectAll(PrintList& list);
+void SelectNone(PrintList& list);
+void InvertSelection(PrintList& list);
+
+// Rewrites the copies field of every checked entry; unchecked ones and the marks stay.
+void SetCopiesOfCheckedEntries(PrintList& list, int count);
+
+// One checked entry per line of a hand-off list file, in file order.
+PrintList MakePrintList(const std::vector<std::u16string>& lines);
 
 }  // namespace batch_print
