@@ -1,3 +1,41 @@
+// Gravelin, the batch print tool: one main window on one message loop.
 #include <windows.h>
+#include <commctrl.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <exception>
+
+#include "batch_print/uMain.h"
+#include "win32/event_guard.h"
+#include "win32/message_box.h"
+
+namespace {
+
+int run_message_loop() {
+    MSG message;
+    BOOL got;
+    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return got == 0 ? static_cast<int>(message.wParam) : 1;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    win32::set_application_title(L"Gravelin");
+
+    // The COM apartment for Office automation is entered here, before any window exists.
+
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
+
+    try {
+        TfrmMain frmMain(instance);
+        frmMain.Show();
+        return run_message_loop();
+    } catch (...) {
+        win32::report_exception(nullptr, std::current_exception());
+        return 1;
+    }
+}

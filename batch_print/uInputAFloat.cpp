@@ -1,0 +1,229 @@
+#include "uInputAFloat.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "batch_print/bevel_panel.h"
+#include "batch_print/control_ids.h"
+#include "batch_print/core/copies_rules.h"
+#include "batch_print/core/integer_text.h"
+#include "batch_print/dpi_layout.h"
+#include "win32/event_guard.h"
+#include "win32/message_box.h"
+#include "win32/wide.h"
+#include "win32/win32_error.h"
+
+using batch_print::scale;
+namespace ids = batch_print::ids;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TfrmInputAFloat";
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
+constexpr UINT_PTR kEditSubclassId = 1;
+
+// Design sizes, at 96 dpi.
+constexpr int kClientWidth = 472;
+constexpr int kClientHeight = 124;
+constexpr int kPanel2Height = 41;
+
+HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
+    HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                                   nullptr);
+    if (!child) win32::throw_last_error(L"Cannot create a control of the copies dialog.");
+    return child;
+}
+
+void place(HWND control, int left, int top, int width, int height, UINT dpi) {
+    ::SetWindowPos(control, nullptr, scale(left, dpi), scale(top, dpi), scale(width, dpi), scale(height, dpi),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::wstring window_text(HWND window) {
+    const int length = ::GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+}  // namespace
+
+TfrmInputAFloat::TfrmInputAFloat(HWND owner, std::wstring_view prompt) : owner_(owner) {
+    static const ATOM atom = [] {
+        WNDCLASSEXW type{};
+        type.cbSize = sizeof(type);
+        type.lpfnWndProc = window_procedure;
+        type.hInstance = ::GetModuleHandleW(nullptr);
+        type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        type.lpszClassName = kClassName;
+        return ::RegisterClassExW(&type);
+    }();
+    if (!atom) win32::throw_last_error(L"Cannot register the copies dialog class.");
+
+    const std::wstring caption(prompt);
+    window_ = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, 0, 0, 100, 100, owner, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
+    if (!window_) win32::throw_last_error(L"Cannot create the copies dialog.");
+    create_controls(prompt);
+    iscancel = true;  // FormCreate
+
+    apply_dpi(batch_print::window_dpi(window_));
+    const SIZE outer = batch_print::outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
+    const HMONITOR monitor = ::MonitorFromWindow(owner ? owner : window_, MONITOR_DEFAULTTOPRIMARY);
+    const POINT corner = batch_print::centred_on(monitor, outer);
+    ::SetWindowPos(window_, nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TfrmInputAFloat::~TfrmInputAFloat() {
+    if (window_) {
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        ::DestroyWindow(window_);
+    }
+}
+
+void TfrmInputAFloat::create_controls(std::wstring_view prompt) {
+    const std::wstring label(prompt);
+    Label1 = create_child(window_, L"STATIC", label.c_str(), SS_LEFT, ids::DialogLabel1);
+    EditFloat = create_child(window_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::EditFloat,
+                             WS_EX_CLIENTEDGE);
+    ::SetWindowSubclass(EditFloat, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    using batch_print::Bevel;
+    Panel2 = batch_print::create_bevel_panel(window_, ids::DialogPanel2, Bevel::Lowered, Bevel::None);
+    ::SetWindowLongPtrW(Panel2, GWL_EXSTYLE, ::GetWindowLongPtrW(Panel2, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    cmdEnsure = create_child(Panel2, L"BUTTON", L"确认", BS_DEFPUSHBUTTON | WS_TABSTOP, ids::cmdEnsure);
+    cmdCancel = create_child(Panel2, L"BUTTON", L"取消", BS_PUSHBUTTON | WS_TABSTOP, ids::cmdCancel);
+}
+
+void TfrmInputAFloat::apply_dpi(UINT dpi) {
+    dpi_ = dpi;
+    font_ = batch_print::create_font(L"宋体", 12, dpi);
+    for (HWND control : {Label1, EditFloat, cmdEnsure, cmdCancel})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+
+    SIZE label{};
+    {
+        const std::wstring text = window_text(Label1);
+        win32::window_dc dc(Label1);
+        win32::selected_object selected(dc.get(), font_.get());
+        ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &label);
+    }
+    ::SetWindowPos(Label1, nullptr, scale(16, dpi), scale(16, dpi), label.cx, label.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    place(EditFloat, 16, 40, 449, 20, dpi);
+    place(Panel2, 0, kClientHeight - kPanel2Height, kClientWidth, kPanel2Height, dpi);
+    place(cmdEnsure, 128, 9, 72, 22, dpi);
+    place(cmdCancel, 240, 9, 72, 22, dpi);
+}
+
+void TfrmInputAFloat::set_text(const std::wstring& text) { ::SetWindowTextW(EditFloat, text.c_str()); }
+
+std::wstring TfrmInputAFloat::text() const { return window_text(EditFloat); }
+
+bool TfrmInputAFloat::ShowModal() {
+    const bool owner_was_enabled = owner_ && !::EnableWindow(owner_, FALSE);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::SetFocus(EditFloat);
+    ::SendMessageW(EditFloat, EM_SETSEL, 0, -1);
+
+    modal_ = true;
+    MSG message;
+    while (modal_) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program is ending: let the outer loop see the quit request too.
+            if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (!::IsDialogMessageW(window_, &message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+
+    // The owner comes back before the dialog goes, so the focus returns to it.
+    if (owner_was_enabled) ::EnableWindow(owner_, TRUE);
+    if (owner_) ::SetActiveWindow(owner_);
+    ::ShowWindow(window_, SW_HIDE);
+    return !iscancel;
+}
+
+void TfrmInputAFloat::end_modal() { modal_ = false; }
+
+void TfrmInputAFloat::cmdEnsureClick() {
+    auto field = win32::u16(text());
+    const bool was_empty = field.empty();
+    const auto check = batch_print::AcceptCount(field);
+    if (was_empty) set_text(win32::wide(field));
+    if (!check.accepted) {
+        win32::show_information(window_, win32::wide(check.message));
+        return;
+    }
+    iscancel = false;
+    end_modal();
+}
+
+void TfrmInputAFloat::cmdCancelClick() { end_modal(); }
+
+LRESULT CALLBACK TfrmInputAFloat::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TfrmInputAFloat*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TfrmInputAFloat*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
+    return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT TfrmInputAFloat::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_COMMAND:
+            // Enter and Escape arrive here as the ids of the two buttons.
+            if (HIWORD(wparam) == BN_CLICKED) {
+                if (LOWORD(wparam) == ids::cmdEnsure) win32::guarded(window_, [this] { cmdEnsureClick(); });
+                if (LOWORD(wparam) == ids::cmdCancel) win32::guarded(window_, [this] { cmdCancelClick(); });
+            }
+            return 0;
+        case DM_GETDEFID:
+            return MAKELRESULT(ids::cmdEnsure, DC_HASDEFID);
+        case WM_CTLCOLORSTATIC:
+            ::SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        case WM_CLOSE:
+            // The close box cancels.
+            win32::guarded(window_, [this] { cmdCancelClick(); });
+            return 0;
+        case WM_DPICHANGED: {
+            apply_dpi(HIWORD(wparam));
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            modal_ = false;
+            break;
+    }
+    return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+// EditFloatKeyPress: typed characters other than backspace and digits never reach the field.
+LRESULT CALLBACK TfrmInputAFloat::edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                                 DWORD_PTR) {
+    if (message == WM_CHAR && !batch_print::KeyFilter(static_cast<char16_t>(wparam))) return 0;
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, edit_procedure, kEditSubclassId);
+    return ::DefSubclassProc(window, message, wparam, lparam);
+}
+
+bool ShowInputAFloat(HWND owner, std::wstring_view prompt, std::wstring_view mask, int& value) {
+    if (!mask.empty()) throw std::invalid_argument("The copies dialog takes no edit mask.");
+    TfrmInputAFloat dialog(owner, prompt);
+    dialog.set_text(std::to_wstring(value));
+    if (!dialog.ShowModal()) return false;
+    value = batch_print::to_int32(win32::u16(dialog.text()));
+    return true;
+}

@@ -1,0 +1,115 @@
+#include "check_list.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "win32/win32_error.h"
+
+namespace batch_print {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr UINT kUnchecked = INDEXTOSTATEIMAGEMASK(1);
+constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
+
+}  // namespace
+
+void CheckList::create(HWND parent, int id) {
+    window_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
+                                    LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                                0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                ::GetModuleHandleW(nullptr), nullptr);
+    if (!window_) win32::throw_last_error(L"Cannot create the print list.");
+    ListView_SetExtendedListViewStyle(window_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    // The marks live in the model: the control asks for them with the texts.
+    ::SendMessageW(window_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 100;
+    ListView_InsertColumn(window_, 0, &column);
+    ::SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void CheckList::reload() {
+    ListView_SetItemCountEx(window_, static_cast<int>(model_.size()), LVSICF_NOSCROLL);
+    refresh();
+}
+
+void CheckList::refresh() { ::InvalidateRect(window_, nullptr, FALSE); }
+
+void CheckList::fit_column() {
+    RECT client;
+    ::GetClientRect(window_, &client);
+    ListView_SetColumnWidth(window_, 0, client.right - client.left);
+}
+
+void CheckList::set_font(HFONT font) {
+    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
+    if (header.hwndFrom != window_ || header.code != LVN_GETDISPINFOW) return std::nullopt;
+    auto& item = reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header))->item;
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= model_.size()) return 0;
+    const auto& entry = model_[static_cast<size_t>(item.iItem)];
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        const size_t room = static_cast<size_t>(item.cchTextMax) - 1;
+        const size_t length = std::min(room, entry.text.size());
+        entry.text.copy(reinterpret_cast<char16_t*>(item.pszText), length);
+        item.pszText[length] = L'\0';
+    }
+    if (item.mask & LVIF_STATE) {
+        item.state = (item.state & ~LVIS_STATEIMAGEMASK) | (entry.checked ? kChecked : kUnchecked);
+        item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+    return 0;
+}
+
+void CheckList::toggle(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= model_.size()) return;
+    auto& entry = model_[static_cast<size_t>(index)];
+    entry.checked = !entry.checked;
+    ListView_RedrawItems(window_, index, index);
+}
+
+// A click on a box toggles it and makes its row the current one; other clicks are the control's.
+bool CheckList::on_mouse_down(LPARAM point) {
+    LVHITTESTINFO hit{};
+    hit.pt = {GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+    const int index = ListView_HitTest(window_, &hit);
+    if (index < 0 || !(hit.flags & LVHT_ONITEMSTATEICON)) return false;
+    ::SetFocus(window_);
+    ListView_SetItemState(window_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(window_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    toggle(index);
+    return true;
+}
+
+LRESULT CALLBACK CheckList::subclass_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                               DWORD_PTR data) {
+    auto* self = reinterpret_cast<CheckList*>(data);
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (self->on_mouse_down(lparam)) return 0;
+            break;
+        case WM_KEYDOWN:
+            if (wparam == VK_SPACE) {
+                self->toggle(ListView_GetNextItem(window, -1, LVNI_FOCUSED));
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wparam == L' ') return 0;
+            break;
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(window, subclass_procedure, kSubclassId);
+            break;
+    }
+    return ::DefSubclassProc(window, message, wparam, lparam);
+}
+
+}  // namespace batch_print

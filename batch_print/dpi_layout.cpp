@@ -1,0 +1,56 @@
+#include "dpi_layout.h"
+
+#include <algorithm>
+
+namespace batch_print {
+
+int scale(int design, UINT dpi) { return ::MulDiv(design, static_cast<int>(dpi), kDesignDpi); }
+
+UINT window_dpi(HWND window) {
+    const UINT dpi = ::GetDpiForWindow(window);
+    return dpi ? dpi : kDesignDpi;
+}
+
+win32::unique_hfont create_font(const wchar_t* face, int design_pixel_height, UINT dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -scale(design_pixel_height, dpi);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return win32::unique_hfont(::CreateFontIndirectW(&font));
+}
+
+SIZE outer_size_for_client(int design_width, int design_height, DWORD style, DWORD ex_style, UINT dpi) {
+    RECT rect{0, 0, scale(design_width, dpi), scale(design_height, dpi)};
+    ::AdjustWindowRectExForDpi(&rect, style, FALSE, ex_style, dpi);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+POINT centred_on(HMONITOR monitor, SIZE outer) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(monitor, &info);
+    const RECT& screen = info.rcMonitor;
+    return {screen.left + (screen.right - screen.left - outer.cx) / 2,
+            screen.top + (screen.bottom - screen.top - outer.cy) / 2};
+}
+
+RECT anchored_rect(const DesignRect& design, Anchor anchor, int design_parent_width, int parent_width, UINT dpi) {
+    const int left = scale(design.left, dpi);
+    const int top = scale(design.top, dpi);
+    const int width = scale(design.width, dpi);
+    const int height = scale(design.height, dpi);
+    const int right_margin = scale(design_parent_width - design.left - design.width, dpi);
+    switch (anchor) {
+        case Anchor::Right:
+            return {parent_width - right_margin - width, top, parent_width - right_margin, top + height};
+        case Anchor::LeftAndRight:
+            return {left, top, std::max(left, parent_width - right_margin), top + height};
+        case Anchor::Left:
+            break;
+    }
+    return {left, top, left + width, top + height};
+}
+
+}  // namespace batch_print
