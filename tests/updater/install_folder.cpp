@@ -1,0 +1,89 @@
+#include "install_folder.h"
+
+#include <tlhelp32.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include "win32/unique_handle.h"
+
+namespace updater_tests {
+namespace fs = std::filesystem;
+
+std::wstring built_program(const std::wstring& name) {
+    std::wstring self(32768, L'\0');
+    self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return self.substr(0, self.rfind(L'\\') + 1) + name;
+}
+
+std::map<std::wstring, std::string> folder_contents(const std::wstring& folder) {
+    std::map<std::wstring, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::wstring name = fs::relative(entry.path(), folder).wstring();
+        contents[name] = entry.is_regular_file() ? test_support::read_file(entry.path().wstring()) : "<folder>";
+    }
+    return contents;
+}
+
+std::vector<std::wstring> file_names(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& [name, bytes] : folder_contents(folder)) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> lines_of(const std::wstring& path) {
+    std::istringstream in(test_support::read_file(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void copy_file(const std::wstring& from, const std::wstring& to) {
+    if (!::CopyFileW(from.c_str(), to.c_str(), FALSE))
+        throw std::runtime_error("cannot copy " + test_support::utf8(from));
+}
+
+void end_programs_under(const std::wstring& folder) {
+    const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        const win32::unique_handle process(::OpenProcess(
+            PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (!process) continue;
+        wchar_t image[32768];
+        DWORD length = 32768;
+        if (!::QueryFullProcessImageNameW(process.get(), 0, image, &length)) continue;
+        if (::CompareStringOrdinal(image, static_cast<int>(folder.size()), folder.c_str(),
+                                   static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
+            continue;
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), 5000);
+    }
+}
+
+InstallFolder::InstallFolder() : app_(scratch_.path() + L"app\\") {
+    for (const auto* folder : {L"", L"sub", L"NetUpdate", L"NetUpdate\\sub"}) fs::create_directories(app_ + folder);
+    copy_file(built_program(L"Kestrow.exe"), app_ + L"Kestrow.exe");
+}
+
+InstallFolder::~InstallFolder() {
+    started_.clear();
+    end_programs_under(app_);
+}
+
+void InstallFolder::add_stand_in(const std::wstring& exe_name) {
+    copy_file(built_program(L"updater_stand_in.exe"), app_ + exe_name);
+}
+
+test_support::ChildProcess& InstallFolder::start(const std::wstring& exe_name) {
+    auto& child = started_[exe_name];
+    child = std::make_unique<test_support::ChildProcess>(app_ + exe_name);
+    const std::wstring starts = app_ + exe_name.substr(0, exe_name.rfind(L'.')) + L".starts";
+    if (!eventually([&] { return test_support::exists(starts); }))
+        throw std::runtime_error("stand-in did not start: " + test_support::utf8(exe_name));
+    return *child;
+}
+
+}  // namespace updater_tests

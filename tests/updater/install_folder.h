@@ -1,0 +1,64 @@
+#pragma once
+// A test install of the updater: a program folder (with Kestrow.exe and the stand-ins of the
+// suite's programs) inside a scratch folder that shows anything written beside it.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scratch_folder.h"
+
+namespace updater_tests {
+
+// A built program beside this test executable (Kestrow.exe, updater_stand_in.exe).
+std::wstring built_program(const std::wstring& name);
+
+// Every file under folder (relative names, sorted) with its contents.
+std::map<std::wstring, std::string> folder_contents(const std::wstring& folder);
+std::vector<std::wstring> file_names(const std::wstring& folder);
+
+// Lines of a stand-in's start record ("<name>.starts").
+std::vector<std::string> lines_of(const std::wstring& path);
+
+void copy_file(const std::wstring& from, const std::wstring& to);
+
+// Ends every process whose executable lies under folder and waits for it.
+void end_programs_under(const std::wstring& folder);
+
+// Polls until ready() or the timeout.
+template <typename Predicate>
+bool eventually(Predicate ready, DWORD timeout_ms = 10000) {
+    const DWORD start = ::GetTickCount();
+    while (!ready()) {
+        if (::GetTickCount() - start > timeout_ms) return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+class InstallFolder {
+public:
+    InstallFolder();  // the program folder with NetUpdate\ and sub\ (both also staged)
+    InstallFolder(const InstallFolder&) = delete;
+    InstallFolder& operator=(const InstallFolder&) = delete;
+    ~InstallFolder();
+
+    const std::wstring& scratch() const { return scratch_.path(); }
+    const std::wstring& app() const { return app_; }
+    std::wstring staged(const std::wstring& path) const { return app_ + L"NetUpdate\\" + path; }
+
+    void add_stand_in(const std::wstring& exe_name);                        // a copy of the stand-in program
+    test_support::ChildProcess& start(const std::wstring& exe_name);        // kept running until the end
+    test_support::ChildProcess& running(const std::wstring& exe_name) { return *started_.at(exe_name); }
+    void write_index(std::string_view bytes) { test_support::write_file(staged(L"NowUpdateFile.Txt"), bytes); }
+
+private:
+    test_support::ScratchFolder scratch_;
+    std::wstring app_;
+    std::map<std::wstring, std::unique_ptr<test_support::ChildProcess>> started_;
+};
+
+}  // namespace updater_tests

@@ -1,0 +1,225 @@
+// The updater's process, file, launch and waiting routines on real processes and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "install_folder.h"
+#include "updater/file_copying.h"
+#include "updater/process_stopping.h"
+#include "updater/program_launching.h"
+#include "updater/pumping_waits.h"
+#include "win32/unique_handle.h"
+#include "win32/win32_error.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ChildProcess;
+using test_support::read_file;
+using test_support::ScratchFolder;
+using test_support::write_file;
+using updater_tests::eventually;
+using updater_tests::file_names;
+
+std::wstring stand_in_as(const ScratchFolder& folder, const std::wstring& relative) {
+    std::filesystem::create_directories(std::filesystem::path(folder.file(relative)).parent_path());
+    updater_tests::copy_file(updater_tests::built_program(L"updater_stand_in.exe"), folder.file(relative));
+    return folder.file(relative);
+}
+
+TEST(TerminateProcessesByName, StopsEveryImageContainingTheNameWithAsciiCaseFolding) {
+    ScratchFolder folder;
+    ChildProcess exact(stand_in_as(folder, L"a\\Gravelin.exe"));
+    ChildProcess prefixed(stand_in_as(folder, L"a\\xGravelin.exe"));
+    ChildProcess lower(stand_in_as(folder, L"b\\gravelin.exe"));
+    ChildProcess other(stand_in_as(folder, L"a\\Gravelin2.exe"));
+
+    std::vector<win32::unique_handle> terminated;
+    EXPECT_EQ(TerminateProcessesByName(L"Gravelin.exe", &terminated), 3);
+    ASSERT_EQ(terminated.size(), 3u);
+    EXPECT_TRUE(updater::wait_for_processes_to_exit(terminated, 10000));
+    EXPECT_FALSE(exact.running());
+    EXPECT_FALSE(prefixed.running());
+    EXPECT_FALSE(lower.running());
+    EXPECT_TRUE(other.running());
+}
+
+TEST(TerminateProcessesByName, NoMatchingProcessGivesZero) {
+    ScratchFolder folder;
+    ChildProcess other(stand_in_as(folder, L"Bystander.exe"));
+    EXPECT_EQ(TerminateProcessesByName(L"NoSuchProgram.exe"), 0);
+    EXPECT_TRUE(other.running());
+}
+
+// A folder's files with their contents, to show that nothing was left beside a target.
+class CopyFileStreamTest : public testing::Test {
+public:
+    std::map<std::wstring, std::string> contents() const { return updater_tests::folder_contents(folder.path()); }
+    ScratchFolder folder;
+    std::wstring source = folder.file(L"staged.bin");
+    std::wstring target = folder.file(L"installed.bin");
+};
+
+TEST_F(CopyFileStreamTest, ReplacesALargerFileWithExactlyTheSourceBytes) {
+    std::string bytes(3 * 1024 * 1024 + 17, '\0');  // several chunks, with a ragged end
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+    write_file(source, bytes);
+    write_file(target, std::string(5 * 1024 * 1024, 'o'));
+    CopyFileStream(source, target);
+    EXPECT_EQ(read_file(target), bytes);
+    EXPECT_EQ(file_names(folder.path()), (std::vector<std::wstring>{L"installed.bin", L"staged.bin"}));
+}
+
+TEST_F(CopyFileStreamTest, CreatesANewTargetAndCopiesAnEmptyFile) {
+    write_file(source, "");
+    CopyFileStream(source, target);
+    EXPECT_TRUE(test_support::exists(target));
+    EXPECT_EQ(read_file(target), "");
+    write_file(source, "new");
+    CopyFileStream(source, folder.file(L"second.bin"));
+    EXPECT_EQ(read_file(folder.file(L"second.bin")), "new");
+}
+
+TEST_F(CopyFileStreamTest, KeepsTheTargetsAttributes) {
+    write_file(source, "new");
+    write_file(target, "old");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    CopyFileStream(source, target);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_TRUE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+struct CopyFailure {
+    const char* name;
+    std::function<void(CopyFileStreamTest&, std::vector<win32::unique_handle>&)> arrange;
+    std::wstring target;
+};
+
+void PrintTo(const CopyFailure& c, std::ostream* out) { *out << c.name; }
+
+class CopyFileStreamFailure : public CopyFileStreamTest, public testing::WithParamInterface<CopyFailure> {};
+
+TEST_P(CopyFileStreamFailure, ThrowsAndLeavesTheTargetAndItsFolderAsTheyWere) {
+    write_file(source, "new contents");
+    write_file(target, "old contents of the installed file");
+    std::vector<win32::unique_handle> held;
+    GetParam().arrange(*this, held);
+    const auto names_before = file_names(folder.path());
+    EXPECT_THROW(CopyFileStream(source, folder.file(GetParam().target)), win32::win32_error);
+    held.clear();
+    EXPECT_EQ(file_names(folder.path()), names_before);
+    EXPECT_EQ(read_file(target), "old contents of the installed file");
+}
+
+win32::unique_handle open_unshared(const std::wstring& path) {
+    return win32::unique_handle(
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyFileStreamFailure,
+    testing::Values(
+        CopyFailure{"SourceMissing", [](auto& t, auto&) { ::DeleteFileW(t.source.c_str()); }, L"installed.bin"},
+        CopyFailure{"TargetHeldOpen", [](auto& t, auto& held) { held.push_back(open_unshared(t.target)); },
+                    L"installed.bin"},
+        CopyFailure{"TargetReadOnly",
+                    [](auto& t, auto&) { ::SetFileAttributesW(t.target.c_str(), FILE_ATTRIBUTE_READONLY); },
+                    L"installed.bin"},
+        CopyFailure{"SourceHeldOpen", [](auto& t, auto& held) { held.push_back(open_unshared(t.source)); },
+                    L"installed.bin"},
+        CopyFailure{"TargetFolderMissing", [](auto&, auto&) {}, L"missing\\installed.bin"}),
+    [](const testing::TestParamInfo<CopyFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyFileStreamTest, InPlaceFormRewritesExactlyOrRefusesALockedTarget) {
+    write_file(source, "short");
+    write_file(target, "a much longer old file");
+    updater::copy_file_in_place(source, target);
+    EXPECT_EQ(read_file(target), "short");
+
+    auto held = open_unshared(target);
+    EXPECT_THROW(updater::copy_file_in_place(source, target), win32::win32_error);
+    held.reset();
+    EXPECT_EQ(read_file(target), "short");
+}
+
+TEST(LaunchProgram, StartsAProgramWithItsWholePathAndParameters) {
+    ScratchFolder folder;
+    // A program path just past 255 characters, and parameters well past it.
+    const std::wstring name = L"Launched.exe";
+    const size_t folder_length = 258 - folder.path().size() - name.size() - 1;
+    const std::wstring program = stand_in_as(folder, std::wstring(folder_length, L'd') + L"\\" + name);
+    ASSERT_EQ(program.size(), 258u);
+    const std::wstring parameters = L"--first " + std::wstring(300, L'p') + L" --last";
+
+    LaunchProgram(program, parameters);
+    const std::wstring starts = program.substr(0, program.size() - 4) + L".starts";
+    ASSERT_TRUE(eventually([&] { return !updater_tests::lines_of(starts).empty(); }));
+    const std::string recorded = updater_tests::lines_of(starts).front();
+    EXPECT_NE(recorded.find(test_support::utf8(parameters)), std::string::npos) << recorded;
+    updater_tests::end_programs_under(folder.path());
+}
+
+TEST(LaunchProgram, WithoutParameters) {
+    ScratchFolder folder;
+    const std::wstring program = stand_in_as(folder, L"Scrivane.exe");
+    LaunchProgram(program, L"");
+    EXPECT_TRUE(eventually([&] { return updater_tests::lines_of(folder.file(L"Scrivane.starts")).size() == 1; }));
+    updater_tests::end_programs_under(folder.path());
+}
+
+// Counts the messages that reach it.
+class CountingWindow {
+public:
+    CountingWindow() {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+            if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+            return ::DefWindowProcW(window, message, wparam, lparam);
+        };
+        window_class.lpszClassName = L"CountingWindow";
+        ::RegisterClassW(&window_class);
+        window = ::CreateWindowExW(0, L"CountingWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&count));
+    }
+    ~CountingWindow() { ::DestroyWindow(window); }
+    HWND window;
+    int count = 0;
+};
+
+class DelayPumpingTime : public testing::TestWithParam<DWORD> {};
+
+TEST_P(DelayPumpingTime, ReturnsOnceMoreThanTheTimeHasPassedHandlingMessages) {
+    CountingWindow counter;
+    ::PostMessageW(counter.window, WM_APP, 0, 0);
+    const DWORD start = ::GetTickCount();
+    DelayPumping(GetParam());
+    EXPECT_GT(::GetTickCount() - start, GetParam());
+    EXPECT_EQ(counter.count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Milliseconds, DelayPumpingTime, testing::Values(0u, 1u, 50u, 300u));
+
+TEST(DelayPumping, QuitRequestIsPostedAgainAfterTheFullWait) {
+    CountingWindow counter;
+    ::PostQuitMessage(7);
+    ::PostMessageW(counter.window, WM_APP, 0, 0);
+    const DWORD start = ::GetTickCount();
+    DelayPumping(100);
+    EXPECT_GT(::GetTickCount() - start, 100u);
+    EXPECT_EQ(counter.count, 1);
+    MSG message{};
+    ASSERT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 7u);
+}
+
+TEST(WaitForObjectsPumping, TrueOnceAllAreSignalledFalseAtTheTimeout) {
+    const win32::unique_handle set(::CreateEventW(nullptr, TRUE, TRUE, nullptr));
+    const win32::unique_handle unset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    EXPECT_TRUE(updater::wait_for_objects_pumping({set.get()}, 1000));
+    const DWORD start = ::GetTickCount();
+    EXPECT_FALSE(updater::wait_for_objects_pumping({set.get(), unset.get()}, 100));
+    EXPECT_GE(::GetTickCount() - start, 100u);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "file_copying.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "win32/unique_handle.h"
+#include "win32/win32_error.h"
+
+namespace updater {
+namespace {
+
+constexpr DWORD kChunkSize = 4 << 20;
+
+struct SourceFile {
+    win32::unique_handle handle;
+    std::uint64_t size = 0;  // at opening; exactly this much is copied
+};
+
+SourceFile open_source(const std::wstring& path) {
+    SourceFile source{win32::unique_handle(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr))};
+    if (!source.handle) win32::throw_last_error(L"Cannot open \"" + path + L"\".");
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(source.handle.get(), &size)) win32::throw_last_error(L"Cannot read \"" + path + L"\".");
+    source.size = static_cast<std::uint64_t>(size.QuadPart);
+    return source;
+}
+
+void copy_bytes(const SourceFile& source, HANDLE target, const std::wstring& target_path) {
+    std::vector<char> buffer(static_cast<size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(source.size, 1), kChunkSize)));
+    for (std::uint64_t left = source.size; left > 0;) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::uint64_t>(left, buffer.size()));
+        DWORD read = 0;
+        if (!::ReadFile(source.handle.get(), buffer.data(), wanted, &read, nullptr))
+            win32::throw_last_error(L"Cannot read the staged copy of \"" + target_path + L"\".");
+        if (read == 0) throw win32::win32_error(L"The staged copy of \"" + target_path + L"\" shrank.", ERROR_HANDLE_EOF);
+        DWORD written = 0;
+        if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read)
+            win32::throw_last_error(L"Cannot write \"" + target_path + L"\".");
+        left -= read;
+    }
+}
+
+void flush(HANDLE file, const std::wstring& target_path) {
+    if (!::FlushFileBuffers(file)) win32::throw_last_error(L"Cannot write \"" + target_path + L"\".");
+}
+
+bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A file beside the target, removed again unless it was moved into place.
+class TemporaryFile {
+public:
+    TemporaryFile(std::wstring path, win32::unique_handle handle) : path_(std::move(path)), handle_(std::move(handle)) {}
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : path_(std::move(other.path_)), handle_(std::move(other.handle_)), owned_(std::exchange(other.owned_, false)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        handle_.reset();
+        if (owned_) ::DeleteFileW(path_.c_str());
+    }
+
+    const std::wstring& path() const { return path_; }
+    HANDLE handle() const { return handle_.get(); }
+    void close() { handle_.reset(); }
+    void moved_into_place() { owned_ = false; }
+
+private:
+    std::wstring path_;
+    win32::unique_handle handle_;
+    bool owned_ = true;
+};
+
+std::wstring name_beside(const std::wstring& target, unsigned attempt, const wchar_t* kind) {
+    return target + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + kind;
+}
+
+// Nothing when the folder refuses new files but the target exists (the in-place case).
+std::optional<TemporaryFile> create_temporary_beside(const std::wstring& target) {
+    for (unsigned attempt = 0;; ++attempt) {
+        std::wstring path = name_beside(target, attempt, L".tmp");
+        win32::unique_handle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (handle) return TemporaryFile(std::move(path), std::move(handle));
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS && attempt < 100) continue;
+        if (error == ERROR_ACCESS_DENIED && exists(target)) return std::nullopt;
+        throw win32::win32_error(L"Cannot create a file beside \"" + target + L"\".", error);
+    }
+}
+
+// Puts the finished copy in the target's place. ReplaceFileW moves the old target aside under
+// a backup name first, so that a failed swap can always put it back.
+void swap_into_place(TemporaryFile& copy, const std::wstring& target) {
+    copy.close();
+    if (!exists(target)) {
+        if (!::MoveFileExW(copy.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            win32::throw_last_error(L"Cannot create \"" + target + L"\".");
+        copy.moved_into_place();
+        return;
+    }
+    // ReplaceFileW keeps these itself on Windows; setting them first makes that hold everywhere.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = ::GetFileAttributesW(target.c_str()) & kept;
+    if (attributes) ::SetFileAttributesW(copy.path().c_str(), attributes);
+    const std::wstring backup = name_beside(target, 0, L".old");
+    if (::ReplaceFileW(target.c_str(), copy.path().c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
+        copy.moved_into_place();
+        ::DeleteFileW(backup.c_str());
+        return;
+    }
+    const DWORD error = ::GetLastError();
+    // The old target already carries the backup name: move it back.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) ::MoveFileExW(backup.c_str(), target.c_str(), 0);
+    throw win32::win32_error(L"Cannot replace \"" + target + L"\".", error);
+}
+
+// The in-place form for a folder that takes no new files: the target is opened first, so a
+// locked or read-only target is refused before anything is written.
+void rewrite_in_place(const SourceFile& source, const std::wstring& target) {
+    const win32::unique_handle file(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) win32::throw_last_error(L"Cannot open \"" + target + L"\".");
+    copy_bytes(source, file.get(), target);
+    if (!::SetEndOfFile(file.get())) win32::throw_last_error(L"Cannot write \"" + target + L"\".");
+    flush(file.get(), target);
+}
+
+}  // namespace
+
+void copy_file_in_place(const std::wstring& source, const std::wstring& target) {
+    rewrite_in_place(open_source(source), target);
+}
+
+}  // namespace updater
+
+void CopyFileStream(const std::wstring& Source, const std::wstring& Target) {
+    using namespace updater;
+    const SourceFile source = open_source(Source);
+    auto copy = create_temporary_beside(Target);
+    if (!copy) return rewrite_in_place(source, Target);
+    copy_bytes(source, copy->handle(), Target);
+    flush(copy->handle(), Target);
+    swap_into_place(*copy, Target);
+}

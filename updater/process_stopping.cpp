@@ -1,0 +1,40 @@
+#include "process_stopping.h"
+
+#include <tlhelp32.h>
+
+#include "pumping_waits.h"
+#include "updater/core/process_name_match.h"
+#include "win32/wide.h"
+
+int TerminateProcessesByName(const std::wstring& Name, std::vector<win32::unique_handle>* Terminated) {
+    int count = 0;
+    const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return count;
+
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (!updater::image_name_matches(win32::u16(entry.szExeFile), win32::u16(Name))) continue;
+        // Only the rights the steps below use: terminate, read the exit code, wait for the end.
+        win32::unique_handle process(
+            ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                          entry.th32ProcessID));
+        if (!process) continue;
+        DWORD exit_code = 0;
+        ::GetExitCodeProcess(process.get(), &exit_code);
+        if (!::TerminateProcess(process.get(), exit_code)) continue;
+        ++count;
+        if (Terminated) Terminated->push_back(std::move(process));
+    }
+    return count;
+}
+
+namespace updater {
+
+bool wait_for_processes_to_exit(const std::vector<win32::unique_handle>& processes, DWORD timeout_ms) {
+    std::vector<HANDLE> handles;
+    for (const auto& process : processes) handles.push_back(process.get());
+    return wait_for_objects_pumping(std::move(handles), timeout_ms);
+}
+
+}  // namespace updater
