@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Makes the test pictures of the picture printing tests in the folder given as argument.
+
+Pictures have a grey body and a coloured mark in each corner (top-left red, top-right green,
+bottom-left blue, bottom-right yellow), so a printed page shows how the picture was turned.
+The orientation marks are written as an Exif APP1 segment of our own.
+"""
+import struct
+import subprocess
+import sys
+from pathlib import Path
+
+
+def corners(path, width, height, extra=("-type", "TrueColor")):
+    w, h = width // 4, height // 4
+    subprocess.run(
+        ["convert", "-size", f"{width}x{height}", "xc:rgb(128,128,128)",
+         "-fill", "red", "-draw", f"rectangle 0,0 {w - 1},{h - 1}",
+         "-fill", "lime", "-draw", f"rectangle {width - w},0 {width - 1},{h - 1}",
+         "-fill", "blue", "-draw", f"rectangle 0,{height - h} {w - 1},{height - 1}",
+         "-fill", "yellow", "-draw", f"rectangle {width - w},{height - h} {width - 1},{height - 1}",
+         *extra, "-strip", "-sampling-factor", "1x1", "-quality", "95", str(path)],
+        check=True)
+
+
+def with_orientation(source, target, orientation):
+    """Copies a JPEG, adding an Exif segment (big-endian TIFF) with the orientation tag."""
+    data = Path(source).read_bytes()
+    assert data[:2] == b"\xff\xd8"
+    tiff = b"MM\x00\x2a" + struct.pack(">I", 8) + struct.pack(">H", 1)
+    tiff += struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack(">I", 0)
+    body = b"Exif\x00\x00" + tiff
+    segment = b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body
+    at = 2
+    if data[2:4] == b"\xff\xe0":  # keep JFIF first
+        at = 4 + struct.unpack(">H", data[4:6])[0]
+    Path(target).write_bytes(data[:at] + segment + data[at:])
+
+
+def main(folder):
+    out = Path(folder)
+    out.mkdir(parents=True, exist_ok=True)
+    corners(out / "landscape.jpg", 300, 200)
+    corners(out / "portrait.jpg", 200, 300)
+    corners(out / "square.jpg", 200, 200)
+    subprocess.run(["convert", "-size", "200x300", "xc:rgb(128,128,128)", "-fill", "black",
+                    "-draw", "rectangle 0,0 49,74", "-colorspace", "Gray", "-type", "Grayscale",
+                    "-strip", "-quality", "95", str(out / "grey.jpg")], check=True)
+    # Stored turned, marked so that viewers show them upright: mark 6 means "turn clockwise to
+    # view", mark 8 "turn anticlockwise to view".
+    corners(out / "stored6.jpg", 300, 200, ["-rotate", "-90", "-type", "TrueColor"])
+    with_orientation(out / "stored6.jpg", out / "mark6_landscape.jpg", 6)
+    corners(out / "stored8.jpg", 200, 300, ["-rotate", "90", "-type", "TrueColor"])
+    with_orientation(out / "stored8.jpg", out / "mark8_portrait.jpg", 8)
+    subprocess.run(["convert", str(out / "landscape.jpg"), "png:" + str(out / "not_a_jpeg.jpg")], check=True)
+    (out / "stamp").write_text("done\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,32 @@
+// PrintJPG where Wine has never seen a printer (its print server does not answer).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <winspool.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "batch_print/picture_printing.h"
+#include "message_box_answerer.h"
+
+namespace {
+
+TEST(PictureWithoutPrinter, ShowsTheMessageOnceAndReturns) {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    wchar_t name[256];
+    DWORD size = 256;
+    ASSERT_FALSE(::GetDefaultPrinterW(name, &size)) << "this test needs a Wine prefix without printers";
+
+    std::wstring file = L"Z:";
+    for (char c : std::string(std::getenv("PICTURE_FIXTURES")) + "/landscape.jpg") file += c == '/' ? L'\\' : wchar_t(c);
+    ASSERT_NE(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    test_support::MessageBoxAnswerer answerer;
+    batch_print::PrintJPG(nullptr, file, {210, 297});
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, L"没有打印机，请选择打印机！ ");
+    ::CoUninitialize();
+}
+
+}  // namespace
