@@ -48,15 +48,15 @@ protected:
     // Starts Kestrow and returns the first message box's text once it shows; before it is
     // answered, at_message runs.
     std::wstring run_kestrow(const std::function<void(HWND window)>& during_run = {},
-                             const std::function<void()>& at_message = {}) {
+                             const std::function<void(HWND window)>& at_message = {}) {
         kestrow = std::make_unique<ChildProcess>(install.app() + L"Kestrow.exe");
-        const HWND window = kestrow->wait_for_window(L"TfrmMain", 10s);
+        const HWND window = kestrow->wait_for_window(L"TfrmMain", 20s);
         EXPECT_NE(window, nullptr);
         if (during_run) during_run(window);
         const HWND box = kestrow->wait_for_message_box(30s);
         if (!box) return L"<no message box>";
         const auto seen = test_support::read_message_box(box);
-        if (at_message) at_message();
+        if (at_message) at_message(window);
         test_support::press_button(box, IDOK);
         return seen.text;
     }
@@ -74,18 +74,21 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
     const auto names_before = updater_tests::file_names(install.scratch());
 
     std::vector<bool> suite_running, bystander_running;
+    bool window_kept = false;
     const auto text = run_kestrow(
         [&](HWND window) {
             // Once the run is under way, a close request must wait for its end.
             ASSERT_TRUE(install.running(L"Tolmere.exe").wait_for_exit(10s));
             ::PostMessageW(window, WM_CLOSE, 0, 0);
         },
-        [&] {
+        [&](HWND window) {
+            window_kept = ::IsWindow(window);
             for (const auto& name : kSuite) suite_running.push_back(install.running(name).running());
             bystander_running.push_back(install.running(L"Bystander.exe").running());
         });
 
     EXPECT_EQ(text, kCompleted);
+    EXPECT_TRUE(window_kept);
     EXPECT_EQ(suite_running, std::vector<bool>(kSuite.size(), false));
     EXPECT_EQ(bystander_running, std::vector<bool>{true});
     // The locked files could only be replaced once their holders had exited.
