@@ -1,0 +1,54 @@
+#pragma once
+// Word documents and Excel workbooks printed through Office automation, on the default printer.
+// All calls run on the window's thread, in its COM apartment (with the program's message filter).
+#include <string>
+
+#include "win32/com_ptr.h"
+
+struct IDispatch;
+
+namespace batch_print {
+
+// Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
+inline constexpr int ForceDisableMacros = 3;
+
+// One Word document Copys times, through a Word of its own that is quit afterwards, also after
+// a failure. Every failure is swallowed: nothing is reported.
+void PrintDocX(const std::wstring& FileName, int Copys) noexcept;
+
+// The tool's own Excel: a new instance started on the first workbook and kept until Quit.
+// The workbook steps raise on failure; the print run absorbs that.
+class ExcelAutomation {
+public:
+    ExcelAutomation() = default;
+    ExcelAutomation(const ExcelAutomation&) = delete;
+    ExcelAutomation& operator=(const ExcelAutomation&) = delete;
+    // Lets go of the instance without telling it anything; Quit is what ends it.
+    ~ExcelAutomation() = default;
+
+    // Opens the workbook and binds it as the one the following steps work on.
+    void LoadXls(const std::wstring& SelDocFile);
+    void PrintOutWorkbook();
+    void SaveWorkbook();
+    void CloseWorkbook();
+    // After a failed step, so the workbook is not left open and locked in the hidden Excel.
+    void CloseWorkbookWithoutSaving() noexcept;
+
+    // The Office shutdown's Excel part: quits the instance this object started, if any;
+    // starts none. Failures are swallowed.
+    void Quit() noexcept;
+
+    bool started() const { return static_cast<bool>(application_); }
+
+private:
+    IDispatch* bound_workbook() const;
+
+    win32::com_ptr<IDispatch> application_;
+    win32::com_ptr<IDispatch> ExcelWorkbook1;
+};
+
+// The Office shutdown's Word part: tells a running Word to quit, with whatever documents it has
+// open; starts none. Failures are swallowed.
+void QuitRunningWord() noexcept;
+
+}  // namespace batch_print

@@ -1,0 +1,377 @@
+// Word and Excel printing against the recording stand-ins, through real out-of-process COM.
+#include "batch_print/office_printing.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <optional>
+#include <thread>
+
+#include "batch_print/core/print_run.h"
+#include "child_process.h"
+#include "message_box_answerer.h"
+#include "office_standins.h"
+#include "scratch_folder.h"
+#include "win32/com_apartment.h"
+#include "win32/com_dispatch.h"
+#include "win32/com_error.h"
+#include "win32/com_message_filter.h"
+#include "win32/wide.h"
+
+namespace {
+
+using namespace office_standins;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+std::string u8(const std::wstring& text) { return win32::to_utf8(text); }
+
+// A test name from a file name: its letters and digits.
+template <typename Case>
+std::string file_case_name(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const wchar_t* c = info.param.file; *c; ++c)
+        if (std::iswalnum(*c) && *c < 128) name += static_cast<char>(*c);
+    return name;
+}
+
+class OfficeTest : public ::testing::Test {
+protected:
+    // A file for the stand-in to open (it refuses missing ones, like Office).
+    std::wstring document(const std::wstring& name) {
+        const std::wstring path = folder.file(name);
+        test_support::write_file(path, "stand-in document");
+        return path;
+    }
+
+    win32::com_apartment apartment;
+    win32::message_filter_registration filter;
+    test_support::ScratchFolder folder;
+    StandInLog log;
+};
+
+// ---- Word ----
+
+std::vector<std::string> word_sequence(const std::wstring& path, int printouts) {
+    std::vector<std::string> calls{"Word.Application put AutomationSecurity(I4:3)",
+                                   "Word.Application get Documents()",
+                                   "Word.Documents call Open(BSTR&:" + u8(path) + ")"};
+    for (int i = 0; i < printouts; ++i) calls.push_back("Word.Document call PrintOut(Background=BOOL:false)");
+    calls.push_back("Word.Application call Quit()");
+    return calls;
+}
+
+class WordDocument : public OfficeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
+    const int copies = GetParam();
+    const std::wstring path = document(L"报告 1.docx");
+
+    batch_print::PrintDocX(path, copies);
+
+    const auto entries = log.entries();
+    EXPECT_THAT(summaries(invocations(entries)), ElementsAreArray(word_sequence(path, copies)));
+    // The members are looked up by the names the tool uses.
+    std::vector<std::string> asked;
+    for (const LogEntry& entry : entries_of(entries, "names")) {
+        std::string text = entry.member;
+        for (const std::string& name : entry.arguments) text += "+" + name;
+        asked.push_back(text);
+    }
+    std::vector<std::string> expected_names{"AutomationSecurity", "Documents", "open"};
+    for (int i = 0; i < copies; ++i) expected_names.push_back("printout+Background");
+    expected_names.push_back("quit");
+    EXPECT_THAT(asked, ElementsAreArray(expected_names));
+    const auto words = started_processes(entries, "Word");
+    EXPECT_THAT(words, SizeIs(1));
+    EXPECT_TRUE(all_exited(words, 10s)) << "a Word was left running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, WordDocument, ::testing::Values(3, 0));
+
+struct WordFailure {
+    const wchar_t* file;
+    bool create_file;
+    int copies;
+    const char* failing_step;  // the last call before Quit, which failed
+};
+
+void PrintTo(const WordFailure& failure, std::ostream* out) { *out << u8(failure.file); }
+
+class WordFailing : public OfficeTest, public ::testing::WithParamInterface<WordFailure> {};
+
+TEST_P(WordFailing, IsSilentAndStillQuitsTheWord) {
+    const WordFailure failure = GetParam();
+    const std::wstring path = failure.create_file ? document(failure.file) : folder.file(failure.file);
+    test_support::MessageBoxAnswerer boxes;
+
+    batch_print::PrintDocX(path, failure.copies);
+
+    EXPECT_THAT(boxes.seen(), IsEmpty());
+    const auto calls = invocations(log.entries());
+    ASSERT_GE(calls.size(), 2u);
+    const LogEntry& failed = calls[calls.size() - 2];
+    EXPECT_EQ(failed.object + " " + failed.member, failure.failing_step);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(calls.back().summary(), "Word.Application call Quit()");
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const LogEntry& e) { return !e.ok(); }), 1)
+        << "nothing is tried after the failing step but quit";
+    EXPECT_TRUE(all_exited(started_processes(log.entries(), "Word"), 10s)) << "a Word was left running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WordFailing,
+                         ::testing::Values(WordFailure{L"FAIL-OPEN.doc", true, 1, "Word.Documents Open"},
+                                           WordFailure{L"missing.doc", false, 1, "Word.Documents Open"},
+                                           WordFailure{L"FAIL-PRINT.doc", true, 2, "Word.Document PrintOut"}),
+                         file_case_name<WordFailure>);
+
+// ---- Excel, driven by the print run as the tool drives it ----
+
+class OfficeTarget : public batch_print::PrintTarget {
+public:
+    void PrintDocX(const std::u16string& FileName, int Copys) override {
+        batch_print::PrintDocX(win32::wide(FileName), Copys);
+    }
+    void LoadXls(const std::u16string& SelDocFile) override { excel.LoadXls(win32::wide(SelDocFile)); }
+    void PrintOutWorkbook() override { excel.PrintOutWorkbook(); }
+    void SaveWorkbook() override { excel.SaveWorkbook(); }
+    void CloseWorkbook() override { excel.CloseWorkbook(); }
+    void CloseWorkbookWithoutSaving() noexcept override { excel.CloseWorkbookWithoutSaving(); }
+    void PrintJPG(const std::u16string&) override {}
+
+    batch_print::ExcelAutomation excel;
+};
+
+std::u16string entry(int copies, const std::wstring& name) {
+    std::u16string text = win32::u16(std::to_wstring(copies));
+    return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(name);
+}
+
+std::vector<std::string> workbook_sequence(const std::wstring& path, int copies) {
+    std::vector<std::string> calls{"Excel.Application get Workbooks()",
+                                   "Excel.Workbooks call Open(BSTR:" + u8(path) +
+                                       ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                       "I4:0, I4:0)",
+                                   "Excel.Application get ActiveWorkbook()"};
+    for (int i = 0; i < copies; ++i)
+        calls.push_back(
+            "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)");
+    calls.push_back("Excel.Workbook call Save()");
+    calls.push_back("Excel.Workbook call Close(OMITTED, OMITTED, OMITTED)");
+    return calls;
+}
+
+template <typename... Lists>
+std::vector<std::string> concatenated(const Lists&... lists) {
+    std::vector<std::string> all;
+    (all.insert(all.end(), lists.begin(), lists.end()), ...);
+    return all;
+}
+
+using ExcelWorkbooks = OfficeTest;
+
+TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtShutdown) {
+    const std::wstring first = document(L"book 1.xlsx");
+    const std::wstring second = document(L"账目.xls");
+    OfficeTarget target;
+
+    batch_print::run_print_list({{entry(2, L"book 1.xlsx")}, {entry(1, L"账目.xls")}}, win32::u16(folder.path()),
+                                target);
+    target.excel.Quit();
+
+    const auto entries = log.entries();
+    EXPECT_THAT(summaries(invocations(entries)),
+                ElementsAreArray(concatenated(std::vector<std::string>{"Excel.Application put AutomationSecurity(I4:3)"},
+                                              workbook_sequence(first, 2), workbook_sequence(second, 1),
+                                              std::vector<std::string>{"Excel.Application call Quit()"})));
+    for (const LogEntry& call : invocations(entries)) EXPECT_EQ(call.lcid, 0u) << call.summary();
+    const auto excels = started_processes(entries, "Excel");
+    EXPECT_THAT(excels, SizeIs(1));
+    EXPECT_TRUE(all_exited(excels, 10s)) << "the tool's Excel was left running";
+}
+
+struct ExcelFailure {
+    const wchar_t* file;
+    std::vector<std::string> failing_book;  // its calls after Open
+};
+
+void PrintTo(const ExcelFailure& failure, std::ostream* out) { *out << u8(failure.file); }
+
+class ExcelFailing : public OfficeTest, public ::testing::WithParamInterface<ExcelFailure> {};
+
+TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
+    const ExcelFailure failure = GetParam();
+    const std::wstring failing = document(failure.file);
+    const std::wstring next = document(L"next.xlsx");
+    OfficeTarget target;
+
+    batch_print::run_print_list({{entry(1, failure.file)}, {entry(1, L"next.xlsx")}}, win32::u16(folder.path()),
+                                target);
+    target.excel.Quit();
+
+    const auto entries = log.entries();
+    std::vector<std::string> failing_calls{"Excel.Application put AutomationSecurity(I4:3)",
+                                           "Excel.Application get Workbooks()"};
+    const std::string open = "Excel.Workbooks call Open(BSTR:" + u8(failing) +
+                             ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, I4:0, I4:0)";
+    failing_calls.push_back(failure.failing_book.empty() ? open + " -> 0x80020009" : open);
+    EXPECT_THAT(summaries(invocations(entries)),
+                ElementsAreArray(concatenated(failing_calls, failure.failing_book, workbook_sequence(next, 1),
+                                              std::vector<std::string>{"Excel.Application call Quit()"})));
+    const auto excels = started_processes(entries, "Excel");
+    EXPECT_THAT(excels, SizeIs(1));
+    EXPECT_TRUE(all_exited(excels, 10s)) << "the tool's Excel was left running";
+}
+
+const std::string print_out =
+    "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ExcelFailing,
+    ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
+                      ExcelFailure{L"FAIL-PRINT.xlsx",
+                                   {"Excel.Application get ActiveWorkbook()", print_out + " -> 0x80020009",
+                                    "Excel.Workbook call Close(BOOL:false)"}},
+                      ExcelFailure{L"FAIL-SAVE.xlsx",
+                                   {"Excel.Application get ActiveWorkbook()", print_out,
+                                    "Excel.Workbook call Save() -> 0x80020009", "Excel.Workbook call Close(BOOL:false)"}}),
+    file_case_name<ExcelFailure>);
+
+// ---- The Office shutdown ----
+
+using OfficeShutdown = OfficeTest;
+
+TEST_F(OfficeShutdown, StartsNoExcelAndNoWordWhenNoneIsThere) {
+    batch_print::ExcelAutomation excel;
+    excel.Quit();
+    batch_print::QuitRunningWord();
+
+    EXPECT_FALSE(excel.started());
+    EXPECT_THAT(log.entries(), IsEmpty()) << "no stand-in was started";
+}
+
+TEST_F(OfficeShutdown, QuitsTheRunningWord) {
+    test_support::ChildProcess running_word(standin_program(L"WordStandIn.exe"));
+    ASSERT_TRUE(wait_until_running(L"Word.Application", 10s));
+
+    batch_print::QuitRunningWord();
+
+    const auto entries = log.entries();
+    EXPECT_THAT(summaries(entries_of(entries, "start")), ElementsAre("Word.Application start running()"))
+        << "no other Word was started";
+    EXPECT_THAT(summaries(invocations(entries)),
+                ElementsAre("Word.Application call Quit(OMITTED, OMITTED, OMITTED)"));
+    EXPECT_TRUE(running_word.wait_for_exit(10s).has_value()) << "the running Word did not quit";
+}
+
+// ---- Automation calls and the message filter ----
+
+using Automation = OfficeTest;
+
+TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {
+    const auto word = win32::create_object(L"Word.Application");
+    const auto documents = win32::get_object_property(word.get(), L"Documents");
+    const auto failure = [&](auto call) -> win32::com_error {
+        try {
+            call();
+        } catch (const win32::com_error& error) {
+            return error;
+        }
+        return win32::com_error(L"no failure", S_OK);
+    };
+
+    const auto missing = failure([&] { win32::call_method(documents.get(), L"Open", {folder.file(L"none.doc")}); });
+    EXPECT_EQ(missing.result(), static_cast<HRESULT>(0x800A1436));
+    EXPECT_EQ(missing.description(), L"Sorry, we couldn't find your file.");
+    EXPECT_THAT(missing.what(), ::testing::HasSubstr("Sorry, we couldn't find your file."));
+
+    EXPECT_EQ(failure([&] { win32::call_method(documents.get(), L"Reopen"); }).result(), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(failure([&] { win32::call_method(documents.get(), L"Open"); }).result(), DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_EQ(failure([&] { win32::call_method(documents.get(), L"Open", {7}); }).result(), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(failure([&] { win32::get_property(word.get(), L"Quit"); }).result(), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(failure([&] {
+                  win32::call_method(word.get(), L"Quit", {win32::omitted, win32::omitted, win32::omitted, 1});
+              }).result(),
+              DISP_E_BADPARAMCOUNT);
+
+    win32::call_method(word.get(), L"Quit");
+}
+
+TEST_F(Automation, CallsThatABusyServerRefusesAreRetried) {
+    ScopedEnvironment busy(L"OFFICE_STANDIN_BUSY", L"3");
+    const std::wstring path = document(L"busy.doc");
+
+    batch_print::PrintDocX(path, 1);
+
+    const auto entries = log.entries();
+    EXPECT_THAT(entries_of(entries, "reject"), SizeIs(3));
+    EXPECT_THAT(summaries(invocations(entries)), ElementsAreArray(word_sequence(path, 1)));
+}
+
+TEST(MessageFilter, RetriesAServerThatSaysRetryLaterForThirtySeconds) {
+    win32::com_ptr<IMessageFilter> filter = win32::com_ptr<IMessageFilter>::attach(new win32::message_filter());
+    EXPECT_EQ(filter->RetryRejectedCall(nullptr, 0, SERVERCALL_RETRYLATER), 100u);
+    EXPECT_EQ(filter->RetryRejectedCall(nullptr, 29999, SERVERCALL_RETRYLATER), 100u);
+    EXPECT_EQ(filter->RetryRejectedCall(nullptr, 30000, SERVERCALL_RETRYLATER), static_cast<DWORD>(-1));
+    EXPECT_EQ(filter->RetryRejectedCall(nullptr, 0, SERVERCALL_REJECTED), static_cast<DWORD>(-1));
+}
+
+// A window of this thread that notes whether a message reached it while a call was waiting.
+struct MessageProbe {
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_APP) {
+            auto* probe = reinterpret_cast<MessageProbe*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+            probe->handled_during_call = probe->inside_call;
+            const auto calls = invocations(probe->log->entries());
+            probe->last_call_before = calls.empty() ? "" : calls.back().summary();
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    const StandInLog* log = nullptr;
+    bool inside_call = false;
+    std::optional<bool> handled_during_call;
+    std::string last_call_before;
+};
+
+TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
+    const std::wstring path = document(L"SLOW-PRINT.doc");
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = MessageProbe::procedure;
+    window_class.hInstance = ::GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"OfficeMessageProbe";
+    ::RegisterClassW(&window_class);
+    MessageProbe probe;
+    probe.log = &log;
+    HWND window = ::CreateWindowW(L"OfficeMessageProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  window_class.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&probe));
+
+    // Posted while the (slow) print out runs in Word: after Open shows up in the log.
+    std::thread poster([&] {
+        for (int i = 0; i < 200; ++i) {
+            const auto calls = invocations(log.entries());
+            if (!calls.empty() && calls.back().member == "Open") break;
+            std::this_thread::sleep_for(25ms);
+        }
+        std::this_thread::sleep_for(200ms);
+        ::PostMessageW(window, WM_APP, 0, 0);
+    });
+    probe.inside_call = true;
+    batch_print::PrintDocX(path, 1);
+    probe.inside_call = false;
+    poster.join();
+    win32::wait_handling_messages(100);
+    ::DestroyWindow(window);
+
+    EXPECT_EQ(probe.handled_during_call, std::optional<bool>(true));
+    EXPECT_THAT(probe.last_call_before, ::testing::StartsWith("Word.Documents call Open"))
+        << "handled while the print out was still running";
+}
+
+}  // namespace

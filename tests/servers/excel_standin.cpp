@@ -1,0 +1,159 @@
+// A stand-in for Excel's automation server, for tests: Application, Workbooks, Workbook with the
+// members the batch print tool uses, each call written to the call log (office_log.h). Every
+// new Excel is a process of its own.
+#include <algorithm>
+#include <vector>
+
+#include "standin_server.h"
+
+namespace {
+
+using standin::Arguments;
+using standin::Member;
+using standin::MemberKind;
+
+// {7E4C56DD-3ACA-4FF8-8706-C98E32AE2E10}
+constexpr CLSID excel_class_id = {0x7e4c56dd, 0x3aca, 0x4ff8, {0x87, 0x06, 0xc9, 0x8e, 0x32, 0xae, 0x2e, 0x10}};
+
+class Workbook;
+
+// What the application knows of its workbooks: the open ones, the last opened one active.
+struct OpenWorkbooks {
+    std::vector<Workbook*> open;  // each holds a reference
+    void add(Workbook* workbook);
+    void remove(Workbook* workbook);
+    void close_all();
+};
+
+class Workbook final : public standin::DispatchObject {
+public:
+    Workbook(std::wstring path, OpenWorkbooks& owner)
+        : DispatchObject("Excel.Workbook",
+                         {{L"PrintOut",
+                           MemberKind::Method,
+                           {L"From", L"To", L"Copies", L"Preview", L"ActivePrinter", L"PrintToFile", L"Collate",
+                            L"PrToFileName", L"IgnorePrintAreas"}},
+                          {L"Save", MemberKind::Method, {}},
+                          {L"Close", MemberKind::Method, {L"SaveChanges", L"Filename", L"RouteWorkbook"}}}),
+          path_(std::move(path)),
+          owner_(&owner) {}
+
+    void forget_owner() { owner_ = nullptr; }
+
+protected:
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT&) override {
+        // A closed workbook's object is left without its workbook, as in Excel.
+        if (!owner_) standin::fail(L"Object required", static_cast<HRESULT>(0x800A01A8));
+        if (member.name == L"PrintOut") {
+            arguments.check_plain_from(0);
+            if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
+            if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"PrintOut method of Workbook class failed");
+        } else if (member.name == L"Save") {
+            if (standin::has_marker(path_, L"FAIL-SAVE")) standin::fail(L"Save method of Workbook class failed");
+        } else {
+            arguments.optional_boolean(0);
+            arguments.check_plain_from(1);
+            owner_->remove(this);  // may drop the last reference but the caller's
+        }
+    }
+
+private:
+    std::wstring path_;
+    OpenWorkbooks* owner_;
+};
+
+void OpenWorkbooks::add(Workbook* workbook) {
+    workbook->AddRef();
+    open.push_back(workbook);
+}
+
+void OpenWorkbooks::remove(Workbook* workbook) {
+    const auto found = std::find(open.begin(), open.end(), workbook);
+    if (found == open.end()) return;
+    open.erase(found);
+    workbook->forget_owner();
+    workbook->Release();
+}
+
+void OpenWorkbooks::close_all() {
+    while (!open.empty()) remove(open.back());
+}
+
+class Workbooks final : public standin::DispatchObject {
+public:
+    Workbooks(IDispatch* application, OpenWorkbooks& workbooks)
+        : DispatchObject("Excel.Workbooks",
+                         {{L"Open",
+                           MemberKind::Method,
+                           {L"Filename", L"UpdateLinks", L"ReadOnly", L"Format", L"Password", L"WriteResPassword",
+                            L"IgnoreReadOnlyRecommended", L"Origin", L"Delimiter", L"Editable", L"Notify",
+                            L"Converter", L"AddToMru", L"Local", L"CorruptLoad"},
+                           1}}),
+          application_(application),
+          workbooks_(workbooks) {
+        application_->AddRef();  // the collection keeps its application (and the workbook list) alive
+    }
+    ~Workbooks() override { application_->Release(); }
+
+protected:
+    void invoke_member(const Member&, const Arguments& arguments, VARIANT& result) override {
+        const std::wstring path = arguments.text(0);
+        arguments.check_plain_from(1);
+        if (!standin::file_exists(path))
+            standin::fail(L"Sorry, we couldn't find " + path + L".", static_cast<HRESULT>(0x800A03EC));
+        if (standin::has_marker(path, L"FAIL-OPEN"))
+            standin::fail(L"Excel cannot open the file " + path + L".", static_cast<HRESULT>(0x800A03EC));
+        auto* workbook = new Workbook(path, workbooks_);
+        workbooks_.add(workbook);
+        standin::return_object(result, workbook);
+        workbook->Release();
+    }
+
+private:
+    IDispatch* application_;
+    OpenWorkbooks& workbooks_;
+};
+
+class Application final : public standin::DispatchObject {
+public:
+    Application()
+        : DispatchObject("Excel.Application", {{L"Workbooks", MemberKind::Property, {}},
+                                               {L"ActiveWorkbook", MemberKind::Property, {}},
+                                               {L"Quit", MemberKind::Method, {}},
+                                               {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}}}) {}
+    ~Application() override { workbooks_.close_all(); }
+
+protected:
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
+        if (member.name == L"Workbooks") {
+            auto* workbooks = new Workbooks(this, workbooks_);
+            standin::return_object(result, workbooks);
+            workbooks->Release();
+        } else if (member.name == L"ActiveWorkbook") {
+            // Nothing (an empty object) when no workbook is open.
+            standin::return_object(result, workbooks_.open.empty() ? nullptr : workbooks_.open.back());
+        } else if (member.name == L"Quit") {
+            workbooks_.close_all();
+            standin::request_quit();
+        } else if (arguments.given(0)) {
+            const int value = arguments.integer(0);
+            if (value < 1 || value > 3) standin::fail(L"The value is out of range.", E_INVALIDARG);
+            automation_security_ = value;
+        } else {
+            result.vt = VT_I4;
+            result.lVal = automation_security_;
+        }
+    }
+
+private:
+    OpenWorkbooks workbooks_;
+    int automation_security_ = 1;
+};
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    static const standin::ServerIdentity identity{L"Excel.Application", excel_class_id, "Excel.Application",
+                                                  L"Excel stand-in for tests"};
+    return standin::run_server(identity, [] { return static_cast<IDispatch*>(new Application()); });
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The call log of the Word and Excel stand-ins.
+//
+// Every stand-in process appends one line per event to the file named by the environment
+// variable OFFICE_STANDIN_LOG (no variable: no log). COM starts a stand-in from the client
+// process with the client's environment, so a test sets the variable in its own process (or in
+// the environment of the program it starts) and every stand-in started from there writes to it.
+//
+// A line is UTF-8, fields separated by TAB, ended by LF:
+//
+//   pid  object  kind  member  lcid  result  [argument]...
+//
+//   pid       decimal process id of the stand-in
+//   object    Word.Application | Word.Documents | Word.Document |
+//             Excel.Application | Excel.Workbooks | Excel.Workbook
+//             (start, reject and exit lines name the application object)
+//   kind      start   member = embedding (started by COM) | running (started as a program)
+//             names   a GetIDsOfNames request: member = the name as asked, arguments = the
+//                     further names (of named arguments) as asked
+//             get | put | call   an Invoke: member = the member's own spelling
+//             reject  an incoming call refused as busy (member = Invoke)
+//             exit    member = quit (quit and released) | timeout (lifetime ran out)
+//   lcid      decimal locale argument of Invoke (0 for the other kinds)
+//   result    ok, or the HRESULT returned, as 0x%08X
+//   argument  positional ones in their natural order, then the named ones (Name=...):
+//             BSTR:text, BSTR&:text (by reference), I2:n, I4:n, BOOL:true|false, NULL, EMPTY,
+//             OMITTED (left out: VT_ERROR DISP_E_PARAMNOTFOUND), ERROR:0x%08X, DISPATCH,
+//             VARIANT&:<the value referred to>, or VT=n for anything else; a put has its value
+//             as the one argument.
+//
+// In texts, backslash, TAB, CR and LF are written \\ \t \r \n.
+//
+// Failures on request: a file name containing FAIL-OPEN, FAIL-PRINT or FAIL-SAVE makes that step
+// fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each
+// print out take 1.5 s. OFFICE_STANDIN_BUSY=n makes each stand-in refuse its first n Invoke
+// calls as busy (SERVERCALL_REJECTED from its message filter).
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace office_standins {
+
+struct LogEntry {
+    unsigned long pid = 0;
+    std::string object;
+    std::string kind;
+    std::string member;
+    unsigned long lcid = 0;
+    std::string result = "ok";
+    std::vector<std::string> arguments;
+
+    bool ok() const { return result == "ok"; }
+    // "Word.Document call PrintOut(Background=BOOL:false)", with " -> 0x..." when it failed.
+    std::string summary() const;
+};
+
+// Test output shows an entry by its summary.
+std::ostream& operator<<(std::ostream& out, const LogEntry& entry);
+
+std::string format_log_line(const LogEntry& entry);  // with its LF
+std::vector<LogEntry> parse_log(std::string_view text);
+
+// The Invoke entries (get, put, call) of the log, in order; of one object when given.
+std::vector<LogEntry> invocations(const std::vector<LogEntry>& entries, std::string_view object = {});
+// Their summaries, for comparing a whole sequence at once.
+std::vector<std::string> summaries(const std::vector<LogEntry>& entries);
+// Entries of one kind (and member, when given).
+std::vector<LogEntry> entries_of(const std::vector<LogEntry>& entries, std::string_view kind,
+                                 std::string_view member = {});
+// The stand-in processes that wrote a start line for this application ("Word" or "Excel").
+std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, std::string_view application);
+
+std::string escape_field(std::string_view text);
+std::string unescape_field(std::string_view text);
+
+}  // namespace office_standins

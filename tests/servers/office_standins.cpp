@@ -1,0 +1,82 @@
+#include "office_standins.h"
+
+#include <objbase.h>
+#include <oleauto.h>
+
+#include <thread>
+
+#include "scratch_folder.h"
+
+namespace office_standins {
+namespace {
+
+std::wstring new_log_path() {
+    wchar_t folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
+    wchar_t path[MAX_PATH];
+    ::GetTempFileNameW(folder, L"ofc", 0, path);  // creates it empty, with a name of its own
+    return path;
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(std::wstring name, const std::wstring& value) : name_(std::move(name)) {
+    wchar_t buffer[32768];
+    const DWORD length = ::GetEnvironmentVariableW(name_.c_str(), buffer, 32768);
+    had_value_ = length > 0 || ::GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+    if (had_value_) previous_.assign(buffer, length);
+    ::SetEnvironmentVariableW(name_.c_str(), value.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    ::SetEnvironmentVariableW(name_.c_str(), had_value_ ? previous_.c_str() : nullptr);
+}
+
+StandInLog::StandInLog() : path_(new_log_path()), variable_(L"OFFICE_STANDIN_LOG", path_) {}
+
+StandInLog::~StandInLog() { ::DeleteFileW(path_.c_str()); }
+
+std::vector<LogEntry> StandInLog::entries() const {
+    return parse_log(test_support::read_file(path_));
+}
+
+std::wstring standin_program(const std::wstring& name) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
+}
+
+bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout) {
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return true;
+    const bool ended = ::WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+}
+
+bool all_exited(const std::set<unsigned long>& pids, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (unsigned long pid : pids) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!wait_for_exit(pid, std::max(left, std::chrono::milliseconds(0)))) return false;
+    }
+    return true;
+}
+
+bool wait_until_running(const std::wstring& prog_id, std::chrono::milliseconds timeout) {
+    CLSID class_id{};
+    if (FAILED(::CLSIDFromProgID(prog_id.c_str(), &class_id))) return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        IUnknown* running = nullptr;
+        if (SUCCEEDED(::GetActiveObject(class_id, nullptr, &running)) && running) {
+            running->Release();
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+}  // namespace office_standins

@@ -1,0 +1,66 @@
+#pragma once
+// Using the Word and Excel stand-ins from a test (Windows side).
+//
+//   office_standins::StandInLog log;            // OFFICE_STANDIN_LOG of this process -> a new file
+//   ... code under test creates "Word.Application" / "Excel.Application" ...
+//   auto entries = log.entries();
+//   EXPECT_THAT(summaries(invocations(entries, "Word.Document")), ElementsAre(...));
+//   EXPECT_TRUE(all_exited(started_processes(entries, "Word"), 10s));
+//
+// For a program under test started by the test, pass {L"OFFICE_STANDIN_LOG", log.path()} in its
+// environment: COM starts the stand-ins with the environment of the process that asks for them.
+// The stand-ins are registered in the test prefix by the CTest fixture "office_standins".
+#include <windows.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "office_log.h"
+
+namespace office_standins {
+
+using namespace std::chrono_literals;
+
+// An environment variable of this process for one scope; the previous value comes back after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::wstring name, const std::wstring& value);
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment();
+
+private:
+    std::wstring name_;
+    bool had_value_ = false;
+    std::wstring previous_;
+};
+
+// A fresh call log for one test, named in this process's OFFICE_STANDIN_LOG; removed afterwards.
+class StandInLog {
+public:
+    StandInLog();
+    StandInLog(const StandInLog&) = delete;
+    StandInLog& operator=(const StandInLog&) = delete;
+    ~StandInLog();
+
+    const std::wstring& path() const { return path_; }
+    std::vector<LogEntry> entries() const;
+
+private:
+    std::wstring path_;
+    ScopedEnvironment variable_;
+};
+
+// The stand-in program beside the running test program ("WordStandIn.exe", "ExcelStandIn.exe").
+std::wstring standin_program(const std::wstring& name);
+
+// True when the process has ended (or never existed) within the time.
+bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout);
+bool all_exited(const std::set<unsigned long>& pids, std::chrono::milliseconds timeout);
+
+// Waits until an object of the class is registered as running (COM must be initialised).
+bool wait_until_running(const std::wstring& prog_id, std::chrono::milliseconds timeout);
+
+}  // namespace office_standins

@@ -1,0 +1,110 @@
+#pragma once
+// What the Word and Excel stand-ins share: an IDispatch that answers by name for a fixed table
+// of members and checks arguments as a type-library-driven server does, the call log, the
+// process's lifetime (it ends once Quit was called and the last reference is gone), the
+// busy-refusing message filter and self-registration under the programmatic identifier.
+#include <windows.h>
+#include <oaidl.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct ServerIdentity {
+    const wchar_t* prog_id;     // "Word.Application"
+    CLSID class_id;             // the test class identifier
+    const char* log_name;       // object name of the application in the log
+    const wchar_t* description;
+};
+
+// A failed member call: what Invoke returns, the rgvarg index for puArgErr when it is about one
+// argument, and for DISP_E_EXCEPTION the server's description and scode.
+struct CallError {
+    HRESULT result;
+    std::optional<UINT> argument;
+    std::wstring description;
+    HRESULT scode = 0;
+};
+
+// The failure a real Office gives for a step that went wrong: DISP_E_EXCEPTION with a text.
+[[noreturn]] void fail(const std::wstring& description, HRESULT scode = static_cast<HRESULT>(0x800A03EC));
+
+enum class MemberKind { Method, Property, ReadWriteProperty };
+
+struct Member {
+    std::wstring name;
+    MemberKind kind;
+    std::vector<std::wstring> parameters;  // in positional order; named arguments use these names
+    size_t required = 0;                   // leading parameters that must be given
+};
+
+// The arguments of one call, by parameter position, checked like a real server checks them.
+class Arguments {
+public:
+    Arguments(const Member& member, const DISPPARAMS& parameters, bool put);
+
+    // Present and not left out.
+    bool given(size_t index) const;
+    std::wstring text(size_t index) const;
+    std::optional<bool> optional_boolean(size_t index) const;
+    int integer(size_t index) const;
+    // Any plain optional value: left out, Null, empty, a boolean, a number or a text.
+    void check_plain(size_t index) const;
+    // The same for every parameter from index on.
+    void check_plain_from(size_t index) const;
+
+private:
+    const VARIANT* value(size_t index) const;  // by-reference variants followed; nullptr when absent
+    [[noreturn]] void mismatch(size_t index) const;
+
+    std::vector<const VARIANT*> values_;
+    std::vector<UINT> rgvarg_index_;
+};
+
+class DispatchObject : public IDispatch {
+public:
+    DispatchObject(std::string log_name, std::vector<Member> members);
+    virtual ~DispatchObject();
+    DispatchObject(const DispatchObject&) = delete;
+    DispatchObject& operator=(const DispatchObject&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argument_error) override;
+
+protected:
+    // Carries out one member call; result stays VT_EMPTY for none. Raises CallError.
+    virtual void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) = 0;
+
+private:
+    std::string log_name_;
+    std::vector<Member> members_;
+    LONG references_ = 1;
+};
+
+// Hands an object back as the call's result (the result gets its own reference).
+void return_object(VARIANT& result, IDispatch* object);
+
+void log_event(const std::string& object, const std::string& kind, const std::string& member, unsigned long lcid,
+               HRESULT result, std::vector<std::string> arguments = {});
+
+// The application's Quit: the process ends once no reference to its objects is left.
+void request_quit();
+
+// The program: /RegServer, /UnregServer, -Embedding (started by COM: one application object for
+// one client) or no switch (started as a program: its application object registered as running).
+int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>& create_application);
+
+bool has_marker(const std::wstring& path, const wchar_t* marker);
+bool file_exists(const std::wstring& path);
+std::string utf8(const std::wstring& text);
+
+}  // namespace standin

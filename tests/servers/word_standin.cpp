@@ -1,0 +1,100 @@
+// A stand-in for Word's automation server, for tests: Application, Documents, Document with the
+// members the batch print tool uses, each call written to the call log (office_log.h).
+#include "standin_server.h"
+
+namespace {
+
+using standin::Arguments;
+using standin::Member;
+using standin::MemberKind;
+
+// {FA9841A6-BC1F-47E1-997D-CDEE5E53CCE3}
+constexpr CLSID word_class_id = {0xfa9841a6, 0xbc1f, 0x47e1, {0x99, 0x7d, 0xcd, 0xee, 0x5e, 0x53, 0xcc, 0xe3}};
+
+class Document final : public standin::DispatchObject {
+public:
+    explicit Document(std::wstring path)
+        : DispatchObject("Word.Document",
+                         {{L"PrintOut",
+                           MemberKind::Method,
+                           {L"Background", L"Append", L"Range", L"OutputFileName", L"From", L"To", L"Item",
+                            L"Copies", L"Pages", L"PageType", L"PrintToFile", L"Collate", L"FileName",
+                            L"ActivePrinterMacGX", L"ManualDuplexPrint", L"PrintZoomColumn", L"PrintZoomRow",
+                            L"PrintZoomPaperWidth", L"PrintZoomPaperHeight"}}}),
+          path_(std::move(path)) {}
+
+protected:
+    void invoke_member(const Member&, const Arguments& arguments, VARIANT&) override {
+        arguments.optional_boolean(0);
+        arguments.check_plain_from(1);
+        if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
+        if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"The document could not be printed.");
+    }
+
+private:
+    std::wstring path_;
+};
+
+class Documents final : public standin::DispatchObject {
+public:
+    Documents()
+        : DispatchObject("Word.Documents",
+                         {{L"Open",
+                           MemberKind::Method,
+                           {L"FileName", L"ConfirmConversions", L"ReadOnly", L"AddToRecentFiles",
+                            L"PasswordDocument", L"PasswordTemplate", L"Revert", L"WritePasswordDocument",
+                            L"WritePasswordTemplate", L"Format", L"Encoding", L"Visible", L"OpenAndRepair",
+                            L"DocumentDirection", L"NoEncodingDialog", L"XMLTransform"},
+                           1}}) {}
+
+protected:
+    void invoke_member(const Member&, const Arguments& arguments, VARIANT& result) override {
+        const std::wstring path = arguments.text(0);
+        arguments.check_plain_from(1);
+        if (!standin::file_exists(path))
+            standin::fail(L"Sorry, we couldn't find your file.", static_cast<HRESULT>(0x800A1436));
+        if (standin::has_marker(path, L"FAIL-OPEN")) standin::fail(L"Word was unable to read this document.");
+        auto* document = new Document(path);
+        standin::return_object(result, document);
+        document->Release();
+    }
+};
+
+class Application final : public standin::DispatchObject {
+public:
+    Application()
+        : DispatchObject("Word.Application",
+                         {{L"Documents", MemberKind::Property, {}},
+                          {L"Quit", MemberKind::Method, {L"SaveChanges", L"OriginalFormat", L"RouteDocument"}},
+                          {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}}}) {}
+
+protected:
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
+        if (member.name == L"Documents") {
+            auto* documents = new Documents();
+            standin::return_object(result, documents);
+            documents->Release();
+        } else if (member.name == L"Quit") {
+            arguments.check_plain_from(0);
+            standin::request_quit();
+        } else if (member.kind == MemberKind::ReadWriteProperty && arguments.given(0)) {
+            const int value = arguments.integer(0);
+            if (value < 1 || value > 3) standin::fail(L"The value is out of range.", E_INVALIDARG);
+            automation_security_ = value;
+        } else {
+            result.vt = VT_I4;
+            result.lVal = automation_security_;
+        }
+    }
+
+private:
+    int automation_security_ = 1;  // msoAutomationSecurityLow, as a started Word has it
+};
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    static const standin::ServerIdentity identity{L"Word.Application", word_class_id, "Word.Application",
+                                                  L"Word stand-in for tests"};
+    return standin::run_server(identity, [] { return static_cast<IDispatch*>(new Application()); });
+}
