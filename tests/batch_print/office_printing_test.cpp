@@ -269,6 +269,17 @@ TEST_F(OfficeShutdown, QuitsTheRunningWord) {
 
 // ---- Automation calls and the message filter ----
 
+TEST(OfficeStandIns, RegisterUnderTheProgrammaticIdentifiersWhateverTheirCase) {
+    win32::com_apartment apartment;
+    ASSERT_TRUE(register_standins());
+    CLSID word{}, word_lower{}, excel{};
+    ASSERT_HRESULT_SUCCEEDED(::CLSIDFromProgID(L"Word.Application", &word));
+    ASSERT_HRESULT_SUCCEEDED(::CLSIDFromProgID(L"word.Application", &word_lower));
+    ASSERT_HRESULT_SUCCEEDED(::CLSIDFromProgID(L"Excel.Application", &excel));
+    EXPECT_TRUE(word == word_lower);
+    EXPECT_FALSE(word == excel);
+}
+
 using Automation = OfficeTest;
 
 TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {

@@ -47,6 +47,24 @@ std::wstring standin_program(const std::wstring& name) {
     return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
 }
 
+bool register_standins() {
+    for (const wchar_t* program : {L"WordStandIn.exe", L"ExcelStandIn.exe"}) {
+        std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            return false;
+        ::WaitForSingleObject(process.hProcess, 30000);
+        DWORD exit_code = 1;
+        ::GetExitCodeProcess(process.hProcess, &exit_code);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        if (exit_code != 0) return false;
+    }
+    return true;
+}
+
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout) {
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
     if (!process) return true;

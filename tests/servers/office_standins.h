@@ -9,7 +9,8 @@
 //
 // For a program under test started by the test, pass {L"OFFICE_STANDIN_LOG", log.path()} in its
 // environment: COM starts the stand-ins with the environment of the process that asks for them.
-// The stand-ins are registered in the test prefix by the CTest fixture "office_standins".
+// The stand-ins are registered in the default test prefix by the CTest fixture "office_standins";
+// a test in a Wine prefix of its own calls register_standins() first.
 #include <windows.h>
 
 #include <chrono>
@@ -55,6 +56,9 @@ private:
 
 // The stand-in program beside the running test program ("WordStandIn.exe", "ExcelStandIn.exe").
 std::wstring standin_program(const std::wstring& name);
+
+// Registers both stand-ins in this process's Wine prefix (runs each with /RegServer).
+bool register_standins();
 
 // True when the process has ended (or never existed) within the time.
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout);
