@@ -1,6 +1,9 @@
 #pragma once
 // Word documents and Excel workbooks printed through Office automation, on the default printer.
-// All calls run on the window's thread, in its COM apartment (with the program's message filter).
+// All calls run on the window's thread, in its COM apartment with the program's message filter
+// (win32::com_apartment, win32::message_filter_registration). While a call waits for Word or
+// Excel, that filter dispatches the window's messages, so handlers may run in the middle of a
+// print run: they must not start another run nor destroy what the run is using.
 #include <string>
 
 #include "win32/com_ptr.h"

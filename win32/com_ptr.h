@@ -46,13 +46,6 @@ public:
     }
     void** put_void() { return reinterpret_cast<void**>(put()); }
 
-    template <typename Other>
-    com_ptr<Other> query() const {
-        com_ptr<Other> result;
-        if (pointer_) pointer_->QueryInterface(__uuidof(Other), result.put_void());
-        return result;
-    }
-
 private:
     Interface* pointer_ = nullptr;
 };
