@@ -1,0 +1,215 @@
+// Gravelin.exe loading the hand-off files from its temporary folder at its first activation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch_print/control_ids.h"
+#include "gravelin_test_support.h"
+#include "remote_list_view.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using namespace gravelin_test;
+using test_support::ScratchFolder;
+namespace ids = batch_print::ids;
+
+const std::vector<std::wstring> kHandoffFiles = {L"GravelinPara.Dat", L"GravelinData.Dat", L"GravelinParaSP.Dat",
+                                                 L"GravelinDataSP.Dat"};
+
+const std::string kPlainSettings = utf8_with_mark({L"D:\\文档\\", L"100", L"80", L"700", L"520"});
+const std::vector<std::wstring> kChineseList = {L"   1  年度报告.docx", L"   2  财务\\报表.xlsx", L"   1  合同扫描.jpg"};
+const std::string kPageList = crlf({"   2  a.doc", "   1  b.jpg"});
+
+std::string page_settings(const std::string& flag) {
+    return crlf({"E:\\docs\\", flag, "40", "30", "800", "600", "148", "210"});
+}
+
+struct HandoffCase {
+    const char* name;
+    std::map<std::wstring, std::string> files;
+    std::vector<std::wstring> entries;
+    std::wstring DocPath;
+    RECT window;  // all zero: the design size, centred
+    int tag;
+    std::vector<std::wstring> files_left;
+};
+
+void PrintTo(const HandoffCase& c, std::ostream* os) { *os << c.name; }
+
+class GravelinHandoff : public testing::TestWithParam<HandoffCase> {};
+
+TEST_P(GravelinHandoff, LoadsAtFirstActivation) {
+    const auto& c = GetParam();
+    ScratchFolder temp;
+    for (const auto& [name, bytes] : c.files) test_support::write_file(temp.file(name), bytes);
+
+    Gravelin app(temp);
+    if (!c.entries.empty())
+        ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == int(c.entries.size()); }));
+    app.settle();
+
+    EXPECT_EQ(test_support::list_view_texts(app.list()), c.entries);
+    EXPECT_EQ(test_support::list_view_checks(app.list()), std::vector<bool>(c.entries.size(), true));
+    EXPECT_EQ(test_support::window_text(app.control(ids::EditSouPath)), c.DocPath);
+    EXPECT_EQ(::GetWindowLongPtrW(app.control(ids::cmdPrint), GWLP_USERDATA), c.tag);
+
+    RECT rect{};
+    ::GetWindowRect(app.main(), &rect);
+    if (c.window.right != 0) {
+        EXPECT_EQ(rect.left, c.window.left);
+        EXPECT_EQ(rect.top, c.window.top);
+        EXPECT_EQ(rect.right, c.window.right);
+        EXPECT_EQ(rect.bottom, c.window.bottom);
+    } else {
+        RECT client{};
+        ::GetClientRect(app.main(), &client);
+        EXPECT_EQ(client.right, 643);
+        EXPECT_EQ(client.bottom, 467);
+        EXPECT_NEAR((rect.left + rect.right) / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+        EXPECT_NEAR((rect.top + rect.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    }
+
+    for (const auto& name : kHandoffFiles) {
+        const bool should_stay = std::find(c.files_left.begin(), c.files_left.end(), name) != c.files_left.end();
+        EXPECT_EQ(test_support::exists(temp.file(name)), should_stay) << test_support::utf8(name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GravelinHandoff,
+    testing::Values(
+        HandoffCase{"plain_pair_in_utf8_with_mark",
+                    {{L"GravelinPara.Dat", kPlainSettings}, {L"GravelinData.Dat", utf8_with_mark(kChineseList)}},
+                    kChineseList,
+                    L"D:\\文档\\",
+                    {100, 80, 800, 600},
+                    0,
+                    {}},
+        HandoffCase{"plain_list_in_gbk_without_mark_and_a_blank_line",
+                    {{L"GravelinPara.Dat", crlf({"D:\\", "10", "20", "600", "400"})},
+                     {L"GravelinData.Dat", gbk({L"   1  年度报告.docx", L"", L"   3  照片.jpeg"})}},
+                    {L"   1  年度报告.docx", L"", L"   3  照片.jpeg"},
+                    L"D:\\",
+                    {10, 20, 610, 420},
+                    0,
+                    {}},
+        HandoffCase{"page_pair_automatic",
+                    {{L"GravelinParaSP.Dat", page_settings("1")}, {L"GravelinDataSP.Dat", kPageList}},
+                    {L"   2  a.doc", L"   1  b.jpg"},
+                    L"E:\\docs\\",
+                    {40, 30, 840, 630},
+                    100,
+                    {L"GravelinParaSP.Dat", L"GravelinDataSP.Dat"}},
+        HandoffCase{"page_pair_flag_zero",
+                    {{L"GravelinParaSP.Dat", page_settings("0")}, {L"GravelinDataSP.Dat", kPageList}},
+                    {L"   2  a.doc", L"   1  b.jpg"},
+                    L"E:\\docs\\",
+                    {40, 30, 840, 630},
+                    0,
+                    {L"GravelinParaSP.Dat", L"GravelinDataSP.Dat"}},
+        HandoffCase{"page_pair_flag_one_and_a_blank",
+                    {{L"GravelinParaSP.Dat", page_settings("1 ")}, {L"GravelinDataSP.Dat", kPageList}},
+                    {L"   2  a.doc", L"   1  b.jpg"},
+                    L"E:\\docs\\",
+                    {40, 30, 840, 630},
+                    0,
+                    {L"GravelinParaSP.Dat", L"GravelinDataSP.Dat"}},
+        HandoffCase{"both_pairs_plain_wins",
+                    {{L"GravelinPara.Dat", kPlainSettings},
+                     {L"GravelinData.Dat", utf8_with_mark(kChineseList)},
+                     {L"GravelinParaSP.Dat", page_settings("1")},
+                     {L"GravelinDataSP.Dat", kPageList}},
+                    kChineseList,
+                    L"D:\\文档\\",
+                    {100, 80, 800, 600},
+                    0,
+                    {L"GravelinParaSP.Dat", L"GravelinDataSP.Dat"}},
+        HandoffCase{"no_files", {}, {}, L"", {}, 0, {}},
+        HandoffCase{"list_without_settings",
+                    {{L"GravelinData.Dat", kPageList}, {L"GravelinDataSP.Dat", kPageList}},
+                    {},
+                    L"",
+                    {},
+                    0,
+                    {L"GravelinData.Dat", L"GravelinDataSP.Dat"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    std::map<std::wstring, std::string> files;
+    std::wstring error_part;  // the report contains it
+    std::wstring DocPath;
+    std::optional<POINT> corner;  // applied before the error
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class GravelinHandoffFailure : public testing::TestWithParam<FailureCase> {};
+
+// The error is reported, what was applied stays, the list stays empty and no file is deleted.
+TEST_P(GravelinHandoffFailure, ReportsTheErrorAndKeepsWhatWasApplied) {
+    const auto& c = GetParam();
+    ScratchFolder temp;
+    for (const auto& [name, bytes] : c.files) test_support::write_file(temp.file(name), bytes);
+
+    Gravelin app(temp);
+    const std::wstring report = app.answer_message_box();
+    EXPECT_NE(report.find(c.error_part), std::wstring::npos) << test_support::utf8(report);
+    app.settle();
+
+    EXPECT_EQ(test_support::list_view_count(app.list()), 0);
+    EXPECT_EQ(test_support::window_text(app.control(ids::EditSouPath)), c.DocPath);
+    RECT rect{};
+    ::GetWindowRect(app.main(), &rect);
+    if (c.corner) {
+        EXPECT_EQ(rect.left, c.corner->x);
+        EXPECT_EQ(rect.top, c.corner->y);
+    }
+    RECT client{};
+    ::GetClientRect(app.main(), &client);
+    EXPECT_EQ(client.right, 643) << "the size was not applied";
+    for (const auto& [name, bytes] : c.files) EXPECT_TRUE(test_support::exists(temp.file(name)));
+    EXPECT_EQ(::GetWindowLongPtrW(app.control(ids::cmdPrint), GWLP_USERDATA), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GravelinHandoffFailure,
+    testing::Values(
+        FailureCase{"width_not_a_number",
+                    {{L"GravelinPara.Dat", crlf({"D:\\", "100", "50", "abc", "500"})},
+                     {L"GravelinData.Dat", kPageList}},
+                    L"'abc' is not a valid integer value",
+                    L"D:\\",
+                    POINT{100, 50}},
+        FailureCase{"list_file_missing", {{L"GravelinPara.Dat", kPlainSettings}}, L"GravelinData.Dat", L"", {}},
+        FailureCase{"page_settings_too_short",
+                    {{L"GravelinParaSP.Dat", crlf({"E:\\", "1", "40", "30"})}, {L"GravelinDataSP.Dat", kPageList}},
+                    L"GravelinParaSP.Dat has no line 5",
+                    L"E:\\",
+                    POINT{40, 30}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GravelinHandoff, SecondActivationLoadsNothing) {
+    ScratchFolder temp;
+    Gravelin app(temp);
+    app.settle();
+
+    test_support::write_file(temp.file(L"GravelinPara.Dat"), kPlainSettings);
+    test_support::write_file(temp.file(L"GravelinData.Dat"), utf8_with_mark(kChineseList));
+    app.settle();  // the dialog's end activates the main window again
+    EXPECT_EQ(::GetForegroundWindow(), app.main());
+    app.settle();
+
+    EXPECT_EQ(test_support::list_view_count(app.list()), 0);
+    EXPECT_EQ(test_support::window_text(app.control(ids::EditSouPath)), L"");
+    EXPECT_TRUE(test_support::exists(temp.file(L"GravelinPara.Dat")));
+    EXPECT_TRUE(test_support::exists(temp.file(L"GravelinData.Dat")));
+}
+
+}  // namespace

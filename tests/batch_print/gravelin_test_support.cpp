@@ -1,0 +1,95 @@
+#include "gravelin_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "batch_print/control_ids.h"
+#include "message_box_answerer.h"
+#include "remote_list_view.h"
+
+namespace gravelin_test {
+namespace {
+
+std::wstring program_folder() {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+std::string encode(const std::wstring& text, UINT code_page) {
+    const int length =
+        ::WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(length), '\0');
+    ::WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr,
+                          nullptr);
+    return out;
+}
+
+std::string joined(const std::vector<std::wstring>& lines, UINT code_page) {
+    std::vector<std::string> encoded;
+    for (const auto& line : lines) encoded.push_back(encode(line, code_page));
+    return crlf(encoded);
+}
+
+}  // namespace
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string utf8_with_mark(const std::vector<std::wstring>& lines) { return "\xEF\xBB\xBF" + joined(lines, CP_UTF8); }
+
+std::string gbk(const std::vector<std::wstring>& lines) { return joined(lines, 936); }
+
+bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return ready();
+}
+
+Gravelin::Gravelin(const test_support::ScratchFolder& temporary_folder) {
+    auto folder = temporary_folder.path();
+    folder.pop_back();  // the system adds the separator
+    process_ = std::make_unique<test_support::ChildProcess>(program_folder() + L"Gravelin.exe",
+                                                            std::map<std::wstring, std::wstring>{{L"TMP", folder},
+                                                                                                 {L"TEMP", folder}});
+    main_ = process_->wait_for_window(L"TfrmMain", 20s);
+    if (!main_) throw std::runtime_error("Gravelin's main window did not appear");
+}
+
+HWND Gravelin::control(int id) const { return test_support::find_control(main_, id); }
+
+HWND Gravelin::list() const { return control(batch_print::ids::ListFiles); }
+
+HWND Gravelin::open_copies_dialog() {
+    ::PostMessageW(main_, WM_COMMAND, batch_print::ids::N5, 0);
+    HWND dialog = process_->wait_for_window(L"TfrmInputAFloat", 10s);
+    if (!dialog) throw std::runtime_error("the copies dialog did not appear");
+    return dialog;
+}
+
+void Gravelin::settle() {
+    HWND dialog = open_copies_dialog();
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(batch_print::ids::cmdCancel, BN_CLICKED), 0);
+    if (!eventually([&] { return !::IsWindowVisible(dialog); }))
+        throw std::runtime_error("the copies dialog did not close");
+}
+
+std::wstring Gravelin::answer_message_box() {
+    HWND box = process_->wait_for_message_box(10s);
+    if (!box) throw std::runtime_error("no message box appeared");
+    const auto seen = test_support::read_message_box(box);
+    test_support::press_button(box, IDOK);
+    if (!eventually([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }))
+        throw std::runtime_error("the message box did not close");
+    return seen.text;
+}
+
+}  // namespace gravelin_test

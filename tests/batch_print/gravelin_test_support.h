@@ -1,0 +1,51 @@
+#pragma once
+// Gravelin.exe started by a test with its own temporary folder, and the hand-off files put there.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scratch_folder.h"
+
+namespace gravelin_test {
+
+using namespace std::chrono_literals;
+
+// Lines joined with CR LF, each line ended.
+std::string crlf(const std::vector<std::string>& lines);
+// UTF-8 with a byte-order mark.
+std::string utf8_with_mark(const std::vector<std::wstring>& lines);
+// Code page 936, no mark.
+std::string gbk(const std::vector<std::wstring>& lines);
+
+bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10s);
+
+class Gravelin {
+public:
+    // Starts Gravelin.exe with TMP and TEMP set to the folder and waits for its main window.
+    explicit Gravelin(const test_support::ScratchFolder& temporary_folder);
+
+    test_support::ChildProcess& process() { return *process_; }
+    HWND main() const { return main_; }
+    HWND control(int id) const;
+    HWND list() const;
+
+    // Returns once every message posted so far has been handled: opens the copies dialog
+    // through the menu command and cancels it (which activates the main window again).
+    void settle();
+
+    // The copies dialog after the menu command N5.
+    HWND open_copies_dialog();
+    // The next message box: its text, answered with OK.
+    std::wstring answer_message_box();
+
+private:
+    std::unique_ptr<test_support::ChildProcess> process_;
+    HWND main_ = nullptr;
+};
+
+}  // namespace gravelin_test
