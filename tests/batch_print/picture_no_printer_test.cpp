@@ -1,4 +1,5 @@
-// PrintJPG where Wine has never seen a printer (its print server does not answer).
+// PrintJPG when the print server is gone: Wine drops the printers it had from it, so there is no
+// default printer.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -16,7 +17,7 @@ TEST(PictureWithoutPrinter, ShowsTheMessageOnceAndReturns) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     wchar_t name[256];
     DWORD size = 256;
-    ASSERT_FALSE(::GetDefaultPrinterW(name, &size)) << "this test needs a Wine prefix without printers";
+    ASSERT_FALSE(::GetDefaultPrinterW(name, &size)) << "a printer is left from an earlier run";
 
     std::wstring file = L"Z:";
     for (char c : std::string(std::getenv("PICTURE_FIXTURES")) + "/landscape.jpg") file += c == '/' ? L'\\' : wchar_t(c);
