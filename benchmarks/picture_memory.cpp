@@ -1,0 +1,42 @@
+// Peak memory of printing one picture with PrintJPG: run under Wine against the test printer,
+//   tests/printer/test-printer.sh start DIR
+//   CUPS_SERVER=DIR/cups.sock tools/wine-run.sh build/windows/wine build/windows/bin/picture_memory.exe PICTURE.jpg
+// It prints the process's peak working set and peak committed memory before and after the call.
+#include <windows.h>
+#include <objbase.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "batch_print/picture_printing.h"
+
+namespace {
+
+void report(const char* when) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return;
+    const double mib = 1024.0 * 1024.0;
+    std::printf("%-28s peak working set %8.1f MiB, peak committed %8.1f MiB, working set now %8.1f MiB\n", when,
+                counters.PeakWorkingSetSize / mib, counters.PeakPagefileUsage / mib, counters.WorkingSetSize / mib);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: picture_memory PICTURE.jpg [page width mm] [page height mm]\n");
+        return 2;
+    }
+    const batch_print::PageSizeMm page{argc > 3 ? std::stoi(argv[2]) : 210, argc > 3 ? std::stoi(argv[3]) : 297};
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    report("before printing");
+    const DWORD start = ::GetTickCount();
+    batch_print::PrintJPG(nullptr, argv[1], page);
+    const DWORD elapsed = ::GetTickCount() - start;
+    report("after printing");
+    std::printf("PrintJPG took %lu ms\n", static_cast<unsigned long>(elapsed));
+    ::CoUninitialize();
+    return 0;
+}
