@@ -1,7 +1,8 @@
 # add_native_test(name SOURCES ... LIBS ...): a GoogleTest program of the portable code.
-# add_wine_test(name SOURCES ... LIBS ... [PREFIX name] [ENVIRONMENT ...] [FIXTURES ...]): a GoogleTest
-# program built for Windows and run under Wine; PREFIX gives it a Wine prefix of its own; FIXTURES
-# names CTest fixtures its tests require (e.g. office_standins).
+# add_wine_test(name SOURCES ... LIBS ... [PREFIX name] [ENVIRONMENT ...] [FIXTURES ...]
+#               [RESOURCE_LOCK name] [DEPENDS targets...] [TIMEOUT s]): a GoogleTest program built
+# for Windows and run under Wine; PREFIX gives it a Wine prefix of its own; FIXTURES names CTest
+# fixtures its tests require (e.g. office_standins, test_printer); DEPENDS names programs it starts.
 include(GoogleTest)
 
 function(add_native_test name)
@@ -12,10 +13,13 @@ function(add_native_test name)
 endfunction()
 
 function(add_wine_test name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT;FIXTURES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gtest_main)
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
   set(environment ${ARG_ENVIRONMENT})
   if(ARG_PREFIX)
     list(APPEND environment WINE_TEST_PREFIX=${ARG_PREFIX})
@@ -23,10 +27,13 @@ function(add_wine_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(fixture_properties)
-  if(ARG_FIXTURES)
-    set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${ARG_TIMEOUT} ${fixture_properties})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # gtest_discover_tests hands its properties on as one flat list, which keeps only the first
+  # item of a list value; a script that CTest runs after the discovery sets them whole.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${script} "set_tests_properties(\${${name}_TESTS} PROPERTIES
+    ENVIRONMENT [==[${environment}]==]
+    FIXTURES_REQUIRED [==[${ARG_FIXTURES}]==]
+    RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

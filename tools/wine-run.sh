@@ -41,17 +41,25 @@ start_display() {
   echo ":$number" >"$root/display"
 }
 
+use_xvfb() { [ -z "${DISPLAY:-}" ] || [ -n "${WINE_TEST_XVFB:-}" ]; }
+
 (
   flock 9
+  # The display comes first: a prefix whose desktop started without one cannot make windows
+  # for a while.
+  if use_xvfb; then
+    start_display
+    export DISPLAY
+    DISPLAY=$(cat "$root/display")
+  fi
   [ -f "$WINEPREFIX/.ready" ] || make_prefix
   # A wine server, and Wine's own background programs, that outlive each test program save
   # their start-up on every test; started here, they hold none of the test's output pipes.
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
-  if [ -z "${DISPLAY:-}" ] || [ -n "${WINE_TEST_XVFB:-}" ]; then start_display; fi
 ) 9>"$root/setup.lock"
 
-if [ -z "${DISPLAY:-}" ] || [ -n "${WINE_TEST_XVFB:-}" ]; then
+if use_xvfb; then
   export DISPLAY
   DISPLAY=$(cat "$root/display")
 fi
