@@ -243,7 +243,14 @@ void TfrmMain::FormActivate() {
     if (!IsFirstAct) return;
     // Cleared first: whatever happens below, the hand-off files are read once only.
     IsFirstAct = false;
-    batch_print::LoadHandoffFiles(*this);
+    try {
+        batch_print::LoadHandoffFiles(*this);
+    } catch (...) {
+        // What converted before the error is applied before the error is reported.
+        move_to_handed_over_bounds();
+        throw;
+    }
+    move_to_handed_over_bounds();
 }
 
 void TfrmMain::FormCloseQuery(bool& /*CanClose*/) {
@@ -311,7 +318,10 @@ std::vector<std::u16string> TfrmMain::ReadLines(std::u16string_view file) {
 void TfrmMain::Delete(std::u16string_view file) { ::DeleteFileW((TmpFilePath + win32::wide(file)).c_str()); }
 
 void TfrmMain::AppendEntries(batch_print::PrintList entries) {
-    ListFiles_items.insert(ListFiles_items.end(), std::make_move_iterator(entries.begin()),
+    if (ListFiles_items.empty())
+        ListFiles_items = std::move(entries);
+    else
+        ListFiles_items.insert(ListFiles_items.end(), std::make_move_iterator(entries.begin()),
                            std::make_move_iterator(entries.end()));
     ListFiles.reload();
 }
@@ -327,24 +337,36 @@ void TfrmMain::SetDocPath(const std::u16string& path) {
 }
 
 // Positions and sizes from the hand-off file are screen pixels of the outer window, as they are.
+// Each converted line changes the bounds to apply; the window moves once, when loading ends
+// (also when it ends in an error), instead of once per line.
 void TfrmMain::SetLeft(int left) {
-    const RECT rect = window_rect(window_);
-    ::SetWindowPos(window_, nullptr, left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    bounds.right = left + (bounds.right - bounds.left);
+    bounds.left = left;
 }
 
 void TfrmMain::SetTop(int top) {
-    const RECT rect = window_rect(window_);
-    ::SetWindowPos(window_, nullptr, rect.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    bounds.bottom = top + (bounds.bottom - bounds.top);
+    bounds.top = top;
 }
 
 void TfrmMain::SetWidth(int width) {
-    const RECT rect = window_rect(window_);
-    ::SetWindowPos(window_, nullptr, 0, 0, width, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    bounds.right = bounds.left + width;
 }
 
 void TfrmMain::SetHeight(int height) {
-    const RECT rect = window_rect(window_);
-    ::SetWindowPos(window_, nullptr, 0, 0, rect.right - rect.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    bounds.bottom = bounds.top + height;
+}
+
+void TfrmMain::move_to_handed_over_bounds() {
+    if (!handed_over_bounds_) return;
+    const RECT bounds = *handed_over_bounds_;
+    handed_over_bounds_.reset();
+    ::SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfrmMain::SetPageWidth(int millimetres) { DefaultPageWidth = millimetres; }

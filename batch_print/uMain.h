@@ -3,6 +3,7 @@
 // button and the selection menu. It loads the hand-off files at its first activation.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "batch_print/check_list.h"
@@ -58,6 +59,7 @@ private:
     void layout();
     void set_cmdPrintTag(int tag);
     void set_TimerAutoPrint_enabled(bool enabled);
+    void move_to_handed_over_bounds();
 
     // batch_print::HandoffTarget
     bool Exists(std::u16string_view file) override;
@@ -72,6 +74,9 @@ private:
     void SetHeight(int height) override;
     void SetPageWidth(int millimetres) override;
     void SetPageHeight(int millimetres) override;
+
+    // Position and size from the hand-off file, collected line by line and applied at once.
+    std::optional<RECT> handed_over_bounds_;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;

@@ -1,17 +1,23 @@
 // Loading and showing long hand-off lists in Gravelin's main window, under Wine or Windows.
-// For 1,000 and 100,000 entries: the first activation (reading the hand-off pair, filling the
-// list, deleting the pair) plus the first paint; then the selection commands and the copies
-// rewrite over the whole list, each with a repaint, checked against what the list shows.
+// For 1,000 and 100,000 entries: showing the window, whose first activation reads the hand-off
+// pair, moves and resizes the window, fills the list and deletes the pair, up to the first paint;
+// then the selection commands and the copies rewrite over the whole list, each with a repaint,
+// checked against what the list shows. A settings file with an empty list gives the part of the
+// figure that is not the list; reading the list file and making the entries are also timed alone.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "batch_print/control_ids.h"
+#include "batch_print/core/print_list.h"
+#include "win32/text_file_reader.h"
 #include "batch_print/uMain.h"
 
 namespace {
@@ -59,15 +65,29 @@ void write_handoff_pair(const std::filesystem::path& folder, int entries) {
     }
 }
 
-bool measure(int entries) {
-    const auto folder = std::filesystem::temp_directory_path() / ("list-loading-" + std::to_string(entries));
+struct Figures {
+    double load_ms = 0;
+    double copies_ms = 0;
+};
+
+bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
+    const auto folder = base / ("list-loading-" + std::to_string(entries));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     write_handoff_pair(folder, entries);
     ::SetEnvironmentVariableW(L"TMP", folder.wstring().c_str());
     ::SetEnvironmentVariableW(L"TEMP", folder.wstring().c_str());
 
-    bool ok = true;
+    // The parts that need no window: reading and decoding the list file, making the entries.
+    auto start = Clock::now();
+    auto lines = win32::read_text_file_lines((folder / "GravelinData.Dat").wstring());
+    const double read_ms = milliseconds_since(start);
+    start = Clock::now();
+    const auto entries_made = batch_print::MakePrintList(std::move(lines));
+    const double make_ms = milliseconds_since(start);
+    std::printf("%7d entries: read and decode %6.1f ms | make entries %6.1f ms\n", entries, read_ms, make_ms);
+
+    bool ok = entries_made.size() == static_cast<size_t>(entries);
     {
         TfrmMain form(::GetModuleHandleW(nullptr));
         HWND list = nullptr;
@@ -81,11 +101,16 @@ bool measure(int entries) {
             reinterpret_cast<LPARAM>(&list));
 
         // Showing activates the window, which loads the hand-off pair; then everything is painted.
-        auto start = Clock::now();
+        start = Clock::now();
         form.Show();
         paint_now(form.handle());
         const double load_ms = milliseconds_since(start);
         const int shown = ListView_GetItemCount(list);
+        figures.load_ms = load_ms;
+        if (entries == 0) {
+            std::printf("%7d entries: load and show %8.1f ms (the settings file alone)\n", entries, load_ms);
+            ok = ok && shown == 0;
+        } else {
 
         start = Clock::now();
         form.N2Click();
@@ -106,16 +131,18 @@ bool measure(int entries) {
         form.ResetCopies(25);
         paint_now(list);
         const double copies_ms = milliseconds_since(start);
+        figures.copies_ms = copies_ms;
         const bool copies_ok = item_text(list, 0).rfind(L"  25  ", 0) == 0 &&
                                item_text(list, entries - 2).rfind(L"  25  ", 0) == 0 &&
                                item_text(list, entries - 1).rfind(L"   1  ", 0) == 0 && !item_checked(list, entries - 1);
         process_pending_messages();
 
-        ok = shown == entries && none_ok && invert_ok && copies_ok &&
+        ok = ok && shown == entries && none_ok && invert_ok && copies_ok &&
              !std::filesystem::exists(folder / "GravelinData.Dat");
         std::printf("%7d entries: load and show %8.1f ms | select none %6.1f ms | invert %6.1f ms | "
                     "copies of checked %6.1f ms | %s\n",
                     entries, load_ms, none_ms, invert_ms, copies_ms, ok ? "list checked" : "LIST WRONG");
+        }
     }
     std::filesystem::remove_all(folder);
     return ok;
@@ -126,10 +153,26 @@ bool measure(int entries) {
 int main() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
+    const auto base = std::filesystem::temp_directory_path();
+    const int sizes[] = {0, 1000, 100000};
+    constexpr int kRounds = 5;
+    std::vector<double> load[3];
     bool ok = true;
-    for (int round = 0; round < 3; ++round) {
-        ok = measure(1000) && ok;
-        ok = measure(100000) && ok;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            Figures figures;
+            ok = measure(base, sizes[i], figures) && ok;
+            load[i].push_back(figures.load_ms);
+        }
     }
+    // Medians; the settings file alone (window moved and resized) is the part that is not the list.
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("\nmedian of %d: load and show  0: %.1f ms | 1,000: %.1f ms | 100,000: %.1f ms\n", kRounds,
+                median(load[0]), median(load[1]), median(load[2]));
+    std::printf("the entries' own part (minus the settings alone): 1,000: %.1f ms | 100,000: %.1f ms\n",
+                median(load[1]) - median(load[0]), median(load[2]) - median(load[0]));
     return ok ? 0 : 1;
 }

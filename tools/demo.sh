@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-root=build/windows/wine        # Wine prefix and Xvfb display of the windows preset
+build=${DEMO_BUILD_DIR:-build/windows}   # the windows preset's build folder
+root=$build/wine                         # its Wine prefix and Xvfb display
 out=out
 mkdir -p "$out"
 
@@ -16,9 +17,9 @@ step "1. Set up what is missing"
 tools/setup.sh
 
 step "2. Build the windows preset"
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target Gravelin
-exe=build/windows/bin/Gravelin.exe
+cmake --preset windows -B "$build" >/dev/null
+cmake --build "$build" --target Gravelin
+exe=$build/bin/Gravelin.exe
 
 step "3. Hand-off files in the program's temporary folder"
 temp_windows=$(wine_run cmd.exe /c 'echo %TEMP%' | tr -d '\r' | tail -n 1)
@@ -29,14 +30,13 @@ echo "temporary folder: $temp_windows ($temp_folder)"
 printf '\xEF\xBB\xBF%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' 'D:\公文\二〇二四\' 120 90 720 520 \
   >"$temp_folder/GravelinPara.Dat"
 # The list: copies (four characters), a two-character gap, the file under the document folder.
-printf '\xEF\xBB\xBF%s\r\n' \
+{ printf '\xEF\xBB\xBF'; printf '%s\r\n' \
   '   1  年度工作报告.docx' \
   '   2  财务报表\第一季度.xlsx' \
   '   1  合同扫描件.jpg' \
   '   3  会议纪要.doc' \
   '   1  施工现场照片.jpeg' \
-  '   1  说明.txt' \
-  >"$temp_folder/GravelinData.Dat"
+  '   1  说明.txt'; } >"$temp_folder/GravelinData.Dat"
 cat "$temp_folder/GravelinData.Dat"
 
 step "4. Start Gravelin.exe under Wine"

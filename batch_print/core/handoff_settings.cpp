@@ -98,10 +98,10 @@ std::optional<HandoffKind> LoadHandoffFiles(HandoffTarget& target) {
         return std::nullopt;
 
     const auto settings_lines = target.ReadLines(settings_file(kind));
-    const auto list_lines = target.ReadLines(list_file(kind));
+    auto list_lines = target.ReadLines(list_file(kind));
 
     const auto settings = ApplyHandoffSettings(kind, settings_lines, target);
-    target.AppendEntries(MakePrintList(list_lines));
+    target.AppendEntries(MakePrintList(std::move(list_lines)));
 
     if (kind == HandoffKind::Plain) {
         delete_ignoring_failure(target, kPlainSettingsFile);

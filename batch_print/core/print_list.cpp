@@ -37,10 +37,10 @@ void SetCopiesOfCheckedEntries(PrintList& list, int count) {
         if (item.checked) item.text = RewriteCopies(item.text, count);
 }
 
-PrintList MakePrintList(const std::vector<std::u16string>& lines) {
+PrintList MakePrintList(std::vector<std::u16string> lines) {
     PrintList list;
     list.reserve(lines.size());
-    for (const auto& line : lines) list.push_back({line, true});
+    for (auto& line : lines) list.push_back({std::move(line), true});
     return list;
 }
 

@@ -29,6 +29,6 @@ void InvertSelection(PrintList& list);
 void SetCopiesOfCheckedEntries(PrintList& list, int count);
 
 // One checked entry per line of a hand-off list file, in file order.
-PrintList MakePrintList(const std::vector<std::u16string>& lines);
+PrintList MakePrintList(std::vector<std::u16string> lines);
 
 }  // namespace batch_print
