@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "batch_print/uMain.h"
+#include "win32/com_apartment.h"
+#include "win32/com_message_filter.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 
@@ -25,12 +27,14 @@ int run_message_loop() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win32::set_application_title(L"Gravelin");
 
-    // The COM apartment for Office automation is entered here, before any window exists.
-
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
 
     try {
+        // Office automation and picture decoding share this thread's apartment; the filter
+        // retries calls that a busy Office rejects and handles the window's messages meanwhile.
+        win32::com_apartment apartment;
+        win32::message_filter_registration message_filter;
         TfrmMain frmMain(instance);
         frmMain.Show();
         return run_message_loop();

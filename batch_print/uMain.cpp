@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "batch_print/bevel_panel.h"
 #include "batch_print/control_ids.h"
+#include "batch_print/core/print_run.h"
 #include "batch_print/dpi_layout.h"
+#include "batch_print/shell_print_target.h"
 #include "batch_print/uInputAFloat.h"
 #include "win32/event_guard.h"
+#include "win32/message_box.h"
 #include "win32/text_file_reader.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -20,6 +24,12 @@ using batch_print::scale;
 namespace ids = batch_print::ids;
 
 namespace {
+
+const wchar_t* const kPrintConfirmation =
+    L"您确认操作系统默认的打印机是你当前需要输出的打印机吗？\r"
+    L"如果继续，软件将自动调用默认打印机自动连续打印，且不会再提示确认！\r\r"
+    L"打印之前，务必确认电脑已经安装了Office程序！\r"
+    L"打印之前，建议先关闭已经打开的Word/Excel文件！退出本程序时，会关闭所有Word/Excel文档！是否继续打印？";
 
 constexpr wchar_t kClassName[] = L"TfrmMain";
 constexpr wchar_t kCaption[] = L"连续打印";
@@ -208,6 +218,11 @@ void TfrmMain::Show() {
 }
 
 void TfrmMain::Close() {
+    // A close request during a print run is kept until the run has ended.
+    if (print_run_in_progress_) {
+        close_requested_ = true;
+        return;
+    }
     bool CanClose = true;
     bool answered = false;
     win32::guarded(window_, [&] {
@@ -254,7 +269,10 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::FormCloseQuery(bool& /*CanClose*/) {
-    // The Office shutdown after a print run comes here.
+    // The Office shutdown: only after a confirmed run, and it never keeps the window open.
+    if (!HasPrint) return;
+    batch_print::QuitRunningWord();
+    ExcelApplication.Quit();
 }
 
 void TfrmMain::FormClose() {
@@ -263,11 +281,34 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::cmdPrintClick() {
-    // The print run comes here.
+    // Messages are handled inside the Office calls and while a picture prints, so a second
+    // press can arrive during a run.
+    if (print_run_in_progress_) return;
+    if (cmdPrintTag() != kAutomaticTag && !win32::ask_warning_yes_no(window_, kPrintConfirmation)) return;
+    HasPrint = true;
+
+    print_run_in_progress_ = true;
+    const auto run_ended = [this] {
+        print_run_in_progress_ = false;
+        if (std::exchange(close_requested_, false)) Close();
+    };
+    try {
+        batch_print::ShellPrintTarget target(window_, {DefaultPageWidth, DefaultPageHeight}, ExcelApplication);
+        batch_print::run_print_list(ListFiles_items, win32::u16(DocPath), target);
+    } catch (...) {
+        run_ended();
+        throw;
+    }
+    run_ended();
 }
 
 void TfrmMain::TimerAutoPrintTimer() {
-    // The automatic print run starts here.
+    ::ShowWindow(window_, SW_HIDE);
+    set_TimerAutoPrint_enabled(false);
+    // An error that ends the run is reported; the tool closes all the same, so no hidden
+    // window is left running.
+    win32::guarded(window_, [this] { cmdPrintClick(); });
+    Close();
 }
 
 void TfrmMain::Button3Click() {

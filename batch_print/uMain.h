@@ -9,6 +9,7 @@
 #include "batch_print/check_list.h"
 #include "batch_print/core/handoff_settings.h"
 #include "batch_print/core/print_list.h"
+#include "batch_print/office_printing.h"
 #include "win32/unique_handle.h"
 
 class TfrmMain : private batch_print::HandoffTarget {
@@ -107,4 +108,9 @@ private:
     std::wstring TmpFilePath;
     int DefaultPageWidth = 210;
     int DefaultPageHeight = 297;
+
+    // The tool's own Excel, started by the first workbook and kept until the Office shutdown.
+    batch_print::ExcelAutomation ExcelApplication;
+    bool print_run_in_progress_ = false;
+    bool close_requested_ = false;
 };
