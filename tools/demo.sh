@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The main job, shown end to end: build Gravelin.exe, hand it a print list of Chinese file names
-# through its temporary folder, start it under Wine (on Xvfb when there is no display), save a
-# screenshot of its window under out/ and close it again.
+# The main job, shown end to end, under Wine (on Xvfb when there is no display) in a Wine prefix
+# of its own:
+#   part 1: Gravelin.exe shows a handed-over print list of Chinese file names; a screenshot of
+#           its window goes to out/;
+#   part 2: an automatic run prints a batch of pictures (and documents, where Word and Excel are
+#           installed) on a virtual printer; every printed job is saved as PDF and PNG under out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${DEMO_BUILD_DIR:-build/windows}   # the windows preset's build folder
-root=$build/wine                         # its Wine prefix and Xvfb display
+root=$build/wine                         # its Wine prefixes and Xvfb display
+export WINE_TEST_PREFIX=demo             # the demo's own prefix: no test stand-ins registered
 out=out
 mkdir -p "$out"
 
@@ -76,4 +80,59 @@ if kill -0 "$gravelin" 2>/dev/null; then
   kill "$gravelin" 2>/dev/null || true
 fi
 wait "$gravelin" 2>/dev/null || true
-echo "done: $shot"
+echo "closed"
+
+step "7. A virtual printer: a private print server whose default printer keeps every job"
+printer_dir=$(realpath -m "$build/demo-printer")
+tests/printer/test-printer.sh start "$printer_dir"
+trap 'tests/printer/test-printer.sh stop "$printer_dir" >/dev/null 2>&1 || true' EXIT
+
+step "8. A batch to print: pictures made here, documents beside them"
+docs_unix="$temp_folder/演示文档"
+rm -rf "$docs_unix"
+mkdir -p "$docs_unix"
+convert -size 1200x800 gradient:'#1e6fd9'-'#f2f7ff' -fill '#d93a1e' -draw 'circle 300,400 300,150' \
+  -fill '#2e9b3a' -draw 'rectangle 700,200 1050,600' -quality 92 "$docs_unix/风景照片.jpg"
+convert -size 800x1200 gradient:'#fff4d6'-'#e0a31e' -fill '#4a2a8c' -draw 'polygon 400,150 700,1000 100,1000' \
+  -quality 92 "$docs_unix/人像照片.jpeg"
+printf 'demo document\n' >"$docs_unix/年度工作报告.docx"
+printf 'demo workbook\n' >"$docs_unix/财务报表.xlsx"
+docs_windows="$temp_windows\\演示文档\\"
+# Page settings: document folder, automatic run "1", left, top, width, height, page width and
+# height in millimetres (A4 portrait).
+printf '\xEF\xBB\xBF%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' "$docs_windows" 1 120 90 720 520 210 297 \
+  >"$temp_folder/GravelinParaSP.Dat"
+{ printf '\xEF\xBB\xBF'; printf '%s\r\n' \
+  '   1  年度工作报告.docx' \
+  '   2  风景照片.jpg' \
+  '   1  财务报表.xlsx' \
+  '   1  人像照片.jpeg'; } >"$temp_folder/GravelinDataSP.Dat"
+cat "$temp_folder/GravelinDataSP.Dat"
+office_missing=()
+for prog_id in Word.Application Excel.Application; do
+  wine_run reg.exe query "HKCR\\$prog_id" >/dev/null 2>&1 || office_missing+=("$prog_id")
+done
+if [ "${#office_missing[@]}" -gt 0 ]; then
+  echo "Not installed here: ${office_missing[*]}. Microsoft Word and Excel are absent on this machine,"
+  echo "so the documents in the list cannot be printed; Gravelin passes them over silently, as it does"
+  echo "wherever Office is missing. The pictures are printed by Gravelin itself."
+fi
+
+step "9. The automatic run: Gravelin prints everything and closes by itself"
+CUPS_SERVER="$printer_dir/cups.sock" timeout 300 tools/wine-run.sh "$root" "$exe"
+rm -f "$temp_folder/GravelinParaSP.Dat" "$temp_folder/GravelinDataSP.Dat"
+
+step "10. The printed jobs, as PDF and PNG"
+rm -f "$out"/print-job-*.pdf "$out"/print-job-*.png
+count=0
+while IFS=$'\t' read -r id file title; do
+  count=$((count + 1))
+  gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -sOutputFile="$out/print-job-$count.pdf" "$file"
+  gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=png16m -r50 -sOutputFile="$out/print-job-$count.png" "$file"
+  # The title line is a PostScript string in the ANSI code page (GBK here).
+  title=$(printf '%b' "$(sed 's/^(//; s/)$//; s/\\\([0-7]\{3\}\)/\\0\1/g' <<<"$title")" | iconv -f GBK -t UTF-8)
+  echo "job $id \"$title\": $out/print-job-$count.pdf, $out/print-job-$count.png"
+done < <(tests/printer/test-printer.sh jobs "$printer_dir")
+echo "$count print jobs"
+[ "$count" -gt 0 ] || { echo "nothing was printed" >&2; exit 1; }
+echo "done: $shot and the printed pages under $out/"
