@@ -15,9 +15,11 @@ constexpr int height = 4000;
 struct Buffers {
     std::vector<std::uint8_t> source;
     std::vector<std::uint8_t> destination;
+    std::vector<std::uint8_t> copy;  // memcpy's target; like `destination`, filled once so no run pays its page faults
     Buffers()
         : source(static_cast<std::size_t>(width) * height * 4),
-          destination(batch_print::Dib24Stride(height) * width) {
+          destination(batch_print::Dib24Stride(height) * width),
+          copy(source.size()) {
         for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
     }
 };
@@ -53,10 +55,9 @@ void BlockedTurn(benchmark::State& state) {
 
 void MemcpySource(benchmark::State& state) {
     auto& b = buffers();
-    std::vector<std::uint8_t> copy(b.source.size());
     for (auto _ : state) {
-        std::memcpy(copy.data(), b.source.data(), b.source.size());
-        benchmark::DoNotOptimize(copy.data());
+        std::memcpy(b.copy.data(), b.source.data(), b.source.size());
+        benchmark::DoNotOptimize(b.copy.data());
         benchmark::ClobberMemory();
     }
     set_counters(state);

@@ -8,6 +8,10 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define BATCH_PRINT_ROTATE_SSSE3 1
+#include <immintrin.h>
+#endif
 
 namespace batch_print {
 namespace {
@@ -17,9 +21,16 @@ constexpr std::size_t target_pixel_bytes = 3;
 
 // Tiles of the destination small enough that the source rows they read and the destination
 // rows they write stay in the first-level cache and its address translations while a tile is
-// done. Measured on 6000 by 4000: taller tiles (32 rows) run three times slower.
+// done. Measured on 6000 by 4000: taller tiles (32 rows) run twice to three times slower.
 constexpr std::size_t tile_rows = 16;
 constexpr std::size_t tile_columns = 64;
+// Tiles are grouped in blocks of this many source rows and columns, so that the pages a block
+// touches (a page or two per source row, as many per destination row) stay in the translation
+// cache: about 40% faster on 6000 by 4000 than strips running the full height.
+constexpr std::size_t block_size = 1024;
+// Each source row is on a page of its own, beyond the reach of the hardware prefetcher: the
+// rows this far below are asked for while the current ones are turned (halves the time).
+constexpr std::size_t prefetch_rows = 16;
 
 void check_sizes(std::size_t source_size, std::int32_t width, std::int32_t height, std::size_t destination_size,
                  std::size_t destination_rows, std::size_t destination_stride) {
@@ -68,6 +79,106 @@ void transpose_block(const std::uint8_t* source, std::size_t source_stride, std:
 }
 #endif
 
+// What the 4 by 4 blocks leave: the last destination rows and columns.
+void copy_edges(const std::uint8_t* src, std::size_t w, std::size_t h, std::uint8_t* dst, std::size_t stride) {
+    const std::size_t source_stride = w * source_pixel_bytes;
+    const std::size_t w4 = w & ~std::size_t{3};
+    const std::size_t h4 = h & ~std::size_t{3};
+    for (std::size_t y = 0; y < w; ++y) {
+        const std::size_t x_start = y < w4 ? h4 : 0;
+        for (std::size_t x = x_start; x < h; ++x)
+            copy_pixel(src + x * source_stride + y * source_pixel_bytes, dst + y * stride + x * target_pixel_bytes);
+    }
+}
+
+// Destination pixel (x, y) is source pixel x * W + y of the bottom-up buffer: a destination
+// row walks down a source column. Tiles keep those column walks inside the cache, and
+// inside a tile blocks of 4 by 4 pixels are read as four rows and written as four rows.
+void turn_portable(const std::uint8_t* src, std::size_t w, std::size_t h, std::uint8_t* dst, std::size_t stride) {
+    const std::size_t source_stride = w * source_pixel_bytes;
+    const std::size_t w4 = w & ~std::size_t{3};
+    const std::size_t h4 = h & ~std::size_t{3};
+    for (std::size_t y0 = 0; y0 < w4; y0 += tile_rows) {
+        const std::size_t y1 = std::min(w4, y0 + tile_rows);
+        for (std::size_t x0 = 0; x0 < h4; x0 += tile_columns) {
+            const std::size_t x1 = std::min(h4, x0 + tile_columns);
+            for (std::size_t x = x0; x < x1; x += 4) {
+                for (std::size_t y = y0; y < y1; y += 4) {
+                    transpose_block(src + x * source_stride + y * source_pixel_bytes, source_stride,
+                                    dst + y * stride + x * target_pixel_bytes, stride);
+                }
+            }
+        }
+    }
+    copy_edges(src, w, h, dst, stride);
+}
+
+#if defined(BATCH_PRINT_ROTATE_SSSE3)
+// One tile: source rows [x0, x1) and columns [y0, y1), multiples of four, in 4 by 4 blocks,
+// each a transpose and a byte shuffle packing four pixels into twelve bytes. Every destination
+// row is written forwards, so a sixteen-byte store may spill four bytes into the next block of
+// its row, written later; the last block of a row (x + 4 == h4) stores exactly twelve.
+__attribute__((target("ssse3"))) void turn_tile_ssse3(const std::uint8_t* src, std::size_t source_stride,
+                                                       std::uint8_t* dst, std::size_t stride, std::size_t h4,
+                                                       std::size_t x0, std::size_t x1, std::size_t y0,
+                                                       std::size_t y1) {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const std::size_t tile_bytes = (y1 - y0) * source_pixel_bytes;
+    for (std::size_t x = x0; x < x1; x += 4) {
+        const std::uint8_t* row = src + x * source_stride + y0 * source_pixel_bytes;
+        if (x + prefetch_rows + 4 <= h4) {
+            const std::uint8_t* ahead = row + prefetch_rows * source_stride;
+            for (int i = 0; i < 4; ++i, ahead += source_stride) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + tile_bytes - 1), _MM_HINT_T0);
+            }
+        }
+        const bool last = x + 4 == h4;
+        for (std::size_t y = y0; y < y1; y += 4, row += 4 * source_pixel_bytes) {
+            const auto load = [&](std::size_t r) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + r * source_stride));
+            };
+            const __m128i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3);
+            const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+            const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+            const __m128i packed[4] = {_mm_shuffle_epi8(_mm_unpacklo_epi64(t0, t1), pack),
+                                       _mm_shuffle_epi8(_mm_unpackhi_epi64(t0, t1), pack),
+                                       _mm_shuffle_epi8(_mm_unpacklo_epi64(t2, t3), pack),
+                                       _mm_shuffle_epi8(_mm_unpackhi_epi64(t2, t3), pack)};
+            std::uint8_t* out = dst + y * stride + x * target_pixel_bytes;
+            for (int c = 0; c < 4; ++c, out += stride) {
+                if (!last) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed[c]);
+                } else {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed[c]);
+                    const std::int32_t rest = _mm_cvtsi128_si32(_mm_srli_si128(packed[c], 8));
+                    std::memcpy(out + 8, &rest, 4);
+                }
+            }
+        }
+    }
+}
+
+__attribute__((target("ssse3"))) void turn_ssse3(const std::uint8_t* src, std::size_t w, std::size_t h,
+                                                  std::uint8_t* dst, std::size_t stride) {
+    const std::size_t source_stride = w * source_pixel_bytes;
+    const std::size_t w4 = w & ~std::size_t{3};
+    const std::size_t h4 = h & ~std::size_t{3};
+    for (std::size_t by = 0; by < w4; by += block_size) {
+        const std::size_t by1 = std::min(w4, by + block_size);
+        for (std::size_t bx = 0; bx < h4; bx += block_size) {
+            const std::size_t bx1 = std::min(h4, bx + block_size);
+            for (std::size_t y0 = by; y0 < by1; y0 += tile_rows) {
+                const std::size_t y1 = std::min(by1, y0 + tile_rows);
+                for (std::size_t x0 = bx; x0 < bx1; x0 += tile_columns)
+                    turn_tile_ssse3(src, source_stride, dst, stride, h4, x0, std::min(bx1, x0 + tile_columns), y0, y1);
+            }
+        }
+    }
+    copy_edges(src, w, h, dst, stride);
+}
+#endif
+
 // Where a destination pixel comes from: its source column and its row counted from the top.
 struct Point {
     std::int64_t x;
@@ -111,36 +222,12 @@ void RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, st
                     std::span<std::uint8_t> destination) {
     const std::size_t stride = Dib24Stride(height);
     check_sizes(source.size(), width, height, destination.size(), static_cast<std::size_t>(width), stride);
-    // Destination pixel (x, y) is source pixel x * W + y of the bottom-up buffer: a destination
-    // row walks down a source column. Tiles keep those column walks inside the cache, and
-    // inside a tile blocks of 4 by 4 pixels are read as four rows and written as four rows.
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
-    const std::uint8_t* src = source.data();
-    std::uint8_t* dst = destination.data();
-    const std::size_t source_stride = w * source_pixel_bytes;
-    const std::size_t w4 = w & ~std::size_t{3};
-    const std::size_t h4 = h & ~std::size_t{3};
-
-    for (std::size_t y0 = 0; y0 < w4; y0 += tile_rows) {
-        const std::size_t y1 = std::min(w4, y0 + tile_rows);
-        for (std::size_t x0 = 0; x0 < h4; x0 += tile_columns) {
-            const std::size_t x1 = std::min(h4, x0 + tile_columns);
-            for (std::size_t x = x0; x < x1; x += 4) {
-                for (std::size_t y = y0; y < y1; y += 4) {
-                    transpose_block(src + x * source_stride + y * source_pixel_bytes, source_stride,
-                                    dst + y * stride + x * target_pixel_bytes, stride);
-                }
-            }
-        }
-    }
-    // What the 4 by 4 blocks leave: the last destination rows and columns.
-    for (std::size_t y = 0; y < w; ++y) {
-        const std::size_t x_start = y < w4 ? h4 : 0;
-        for (std::size_t x = x_start; x < h; ++x) {
-            copy_pixel(src + x * source_stride + y * source_pixel_bytes, dst + y * stride + x * target_pixel_bytes);
-        }
-    }
+#if defined(BATCH_PRINT_ROTATE_SSSE3)
+    if (__builtin_cpu_supports("ssse3")) return turn_ssse3(source.data(), w, h, destination.data(), stride);
+#endif
+    turn_portable(source.data(), w, h, destination.data(), stride);
 }
 
 Bgr24Bitmap RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height) {

@@ -58,10 +58,12 @@ TEST_P(RotateSizes, MatchesTheReferenceLoopByteForByte) {
     EXPECT_EQ(actual, expected);
 }
 
-// Around the tile sizes (32 rows, 64 columns), odd rows needing padding, single lines, empty.
+// Around the tile sizes (16 rows, 64 columns), odd rows needing padding, single lines, empty.
 INSTANTIATE_TEST_SUITE_P(Sizes, RotateSizes,
                          testing::Combine(testing::Values(0, 1, 2, 31, 33, 65, 130),
                                           testing::Values(0, 1, 3, 63, 64, 65, 129)));
+// Across the blocks of 1024 by 1024 pixels that group the tiles, with edges left over.
+INSTANTIATE_TEST_SUITE_P(Blocks, RotateSizes, testing::Values(std::tuple{1030, 1027}, std::tuple{1025, 2052}));
 
 TEST(RotateBitmap90, RefusesBuffersThatDoNotMatch) {
     std::vector<std::uint8_t> source(3 * 2 * 4 - 1), destination(3 * 8);
