@@ -9,20 +9,7 @@
 #include "win32/com_message_filter.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
-
-namespace {
-
-int run_message_loop() {
-    MSG message;
-    BOOL got;
-    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    return got == 0 ? static_cast<int>(message.wParam) : 1;
-}
-
-}  // namespace
+#include "win32/message_pump.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win32::set_application_title(L"Gravelin");
@@ -37,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         win32::message_filter_registration message_filter;
         TfrmMain frmMain(instance);
         frmMain.Show();
-        return run_message_loop();
+        return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());
         return 1;

@@ -13,6 +13,7 @@
 #include "batch_print/core/exif_orientation.h"
 #include "batch_print/core/page_geometry.h"
 #include "batch_print/core/rotate_bitmap.h"
+#include "win32/com_apartment.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 #include "win32/unique_handle.h"
@@ -32,20 +33,6 @@ constexpr DWORD orientation_search_bytes = 1 << 20;
 void check(HRESULT result, const char* step) {
     if (FAILED(result)) throw std::runtime_error(step);
 }
-
-// COM for the picture decoder on this thread; an apartment that is already there is used as is.
-class com_apartment_guard {
-public:
-    com_apartment_guard() : initialised_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    com_apartment_guard(const com_apartment_guard&) = delete;
-    com_apartment_guard& operator=(const com_apartment_guard&) = delete;
-    ~com_apartment_guard() {
-        if (initialised_) ::CoUninitialize();
-    }
-
-private:
-    bool initialised_;
-};
 
 win32::unique_hdc default_printer_dc() {
     DWORD size = 0;
@@ -174,7 +161,7 @@ void print_picture(const std::wstring& file, PageSizeMm page_mm) {
                                                   ::GetDeviceCaps(printer.get(), LOGPIXELSX),
                                                   ::GetDeviceCaps(printer.get(), LOGPIXELSY));
 
-    const com_apartment_guard com;
+    const win32::com_apartment com;  // the decoder's; an apartment already there is joined
     DecodedPicture decoded = decode_jpeg(file);
     // The orientation mark first, so the landscape rule sees the picture upright.
     const PictureTurn upright = UprightTurn(read_orientation(file));
