@@ -26,10 +26,10 @@ constexpr std::size_t tile_rows = 16;
 constexpr std::size_t tile_columns = 64;
 // Tiles are grouped in blocks of this many source rows and columns, so that the pages a block
 // touches (a page or two per source row, as many per destination row) stay in the translation
-// cache: about 40% faster on 6000 by 4000 than strips running the full height.
+// cache: on 6000 by 4000, up to 40% less time than strips running the full height.
 constexpr std::size_t block_size = 1024;
 // Each source row is on a page of its own, beyond the reach of the hardware prefetcher: the
-// rows this far below are asked for while the current ones are turned (halves the time).
+// rows this far below are asked for while the current ones are turned (15 to 40% less time).
 constexpr std::size_t prefetch_rows = 16;
 
 void check_sizes(std::size_t source_size, std::int32_t width, std::int32_t height, std::size_t destination_size,
