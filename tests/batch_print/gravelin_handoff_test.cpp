@@ -99,13 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {10, 20, 610, 420},
                     0,
                     {}},
-        HandoffCase{"page_pair_automatic",
-                    {{L"GravelinParaSP.Dat", page_settings("1")}, {L"GravelinDataSP.Dat", kPageList}},
-                    {L"   2  a.doc", L"   1  b.jpg"},
-                    L"E:\\docs\\",
-                    {40, 30, 840, 630},
-                    100,
-                    {L"GravelinParaSP.Dat", L"GravelinDataSP.Dat"}},
         HandoffCase{"page_pair_flag_zero",
                     {{L"GravelinParaSP.Dat", page_settings("0")}, {L"GravelinDataSP.Dat", kPageList}},
                     {L"   2  a.doc", L"   1  b.jpg"},
@@ -194,6 +187,28 @@ INSTANTIATE_TEST_SUITE_P(
                     L"E:\\",
                     POINT{40, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Flag "1" arms the automatic run: the tool prints the list without asking (here a picture that
+// is not there, whose message is answered) and closes; the page pair stays.
+TEST(GravelinHandoff, PagePairWithFlagOneRunsAutomaticallyAndKeepsThePair) {
+    ScratchFolder temp;
+    test_support::write_file(temp.file(L"GravelinParaSP.Dat"), page_settings("1"));
+    test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf({"   1  b.jpg"}));
+    auto folder = temp.path();
+    folder.pop_back();
+    test_support::ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
+
+    HWND box = gravelin.wait_for_message_box(60s);
+    ASSERT_NE(box, nullptr) << "no confirmation is asked; the picture's failure is reported";
+    EXPECT_EQ(test_support::read_message_box(box).text, L"没有打印机，请选择打印机！ ");
+    for (HWND window : test_support::top_level_windows(gravelin.id()))
+        EXPECT_NE(window_class(window), L"TfrmMain") << "the main window is hidden during the run";
+    test_support::press_button(box, IDOK);
+
+    EXPECT_EQ(gravelin.wait_for_exit(30s), std::optional<DWORD>(0)) << "the tool closes after the run";
+    EXPECT_TRUE(test_support::exists(temp.file(L"GravelinParaSP.Dat")));
+    EXPECT_TRUE(test_support::exists(temp.file(L"GravelinDataSP.Dat")));
+}
 
 TEST(GravelinHandoff, SecondActivationLoadsNothing) {
     ScratchFolder temp;

@@ -16,6 +16,7 @@
 #include "batch_print/control_ids.h"
 #include "batch_print/uMain.h"
 #include "gravelin_test_support.h"
+#include "message_box_answerer.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 
@@ -73,23 +74,32 @@ void PrintTo(const TimerCase& c, std::ostream* os) { *os << "flag '" << c.flag <
 
 class AutomaticRunTimer : public InProcessMainWindow, public testing::WithParamInterface<TimerCase> {};
 
+// Flag "1" arms the timer; its first tick runs the print run once without asking (here a
+// picture that is not there, whose message is answered) and closes the window.
 TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
                              crlf({"E:\\", GetParam().flag, "10", "10", "700", "500", "148", "210"}));
     test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf({"   1  a.jpg"}));
+    test_support::MessageBoxAnswerer answerer;
     start();
     ASSERT_EQ(form->print_list().size(), 1u) << "loaded at the first activation";
+    EXPECT_EQ(form->cmdPrintTag(), GetParam().armed ? 100 : 0);
 
     int ticks = 0;
-    pump_until([&] { return ticks >= 2; }, GetParam().armed ? 10s : 1s, [&](const MSG& message) {
+    pump_until([&] { return form->handle() == nullptr; }, GetParam().armed ? 30s : 1s, [&](const MSG& message) {
         if (message.message == WM_TIMER && message.hwnd == form->handle() && message.wParam == ids::TimerAutoPrint)
             ++ticks;
     });
-    if (GetParam().armed)
-        EXPECT_GE(ticks, 2);
-    else
+    if (GetParam().armed) {
+        EXPECT_EQ(ticks, 1) << "the timer stops at its first tick";
+        EXPECT_EQ(form->handle(), nullptr) << "the automatic run closes the window";
+        ASSERT_EQ(answerer.seen().size(), 1u);
+        EXPECT_EQ(answerer.seen()[0].text, L"没有打印机，请选择打印机！ ");
+    } else {
         EXPECT_EQ(ticks, 0);
-    EXPECT_EQ(form->cmdPrintTag(), GetParam().armed ? 100 : 0);
+        EXPECT_NE(form->handle(), nullptr);
+        EXPECT_TRUE(answerer.seen().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutomaticRunTimer,

@@ -29,13 +29,6 @@ namespace ids = batch_print::ids;
 
 constexpr auto kRunTimeout = 90s;
 
-std::wstring program_folder() {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 std::wstring picture_fixture(const std::wstring& name) {
     const char* folder = std::getenv("PICTURE_FIXTURES");
     if (!folder) throw std::runtime_error("PICTURE_FIXTURES is not set");
@@ -105,7 +98,7 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     test_printer::TestPrinter printer;
     const size_t jobs_before = printer.jobs().size();
 
-    ChildProcess gravelin(program_folder() + L"Gravelin.exe", temporary_folder_environment(temp));
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the automatic run closes the tool by itself";
 
     const auto entries = log.entries();
@@ -134,7 +127,7 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
                         "   1  FAIL-SAVE.xls", "   1  last.doc"});
     office_standins::StandInLog log;
 
-    ChildProcess gravelin(program_folder() + L"Gravelin.exe", temporary_folder_environment(temp));
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     EXPECT_EQ(gravelin.wait_for_message_box(0ms), nullptr);
     ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "nothing is shown, the tool closes by itself";
 
@@ -152,7 +145,7 @@ TEST(GravelinPrintRun, AutomaticRunWithACopiesFieldThatDoesNotConvertReportsAndC
     write_page_handoff(temp, docs.path(), "1", {"   1  a.doc", "x1    b.doc"});
     office_standins::StandInLog log;
 
-    ChildProcess gravelin(program_folder() + L"Gravelin.exe", temporary_folder_environment(temp));
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     HWND box = gravelin.wait_for_message_box(kRunTimeout);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' is not a valid integer value");

@@ -45,6 +45,14 @@ std::string utf8_with_mark(const std::vector<std::wstring>& lines) { return "\xE
 
 std::string gbk(const std::vector<std::wstring>& lines) { return joined(lines, 936); }
 
+std::wstring gravelin_program() { return program_folder() + L"Gravelin.exe"; }
+
+std::wstring window_class(HWND window) {
+    wchar_t name[256] = {};
+    ::GetClassNameW(window, name, 256);
+    return name;
+}
+
 bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -57,7 +65,7 @@ bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds ti
 Gravelin::Gravelin(const test_support::ScratchFolder& temporary_folder) {
     auto folder = temporary_folder.path();
     folder.pop_back();  // the system adds the separator
-    process_ = std::make_unique<test_support::ChildProcess>(program_folder() + L"Gravelin.exe",
+    process_ = std::make_unique<test_support::ChildProcess>(gravelin_program(),
                                                             std::map<std::wstring, std::wstring>{{L"TMP", folder},
                                                                                                  {L"TEMP", folder}});
     main_ = process_->wait_for_window(L"TfrmMain", 20s);

@@ -22,6 +22,12 @@ std::string utf8_with_mark(const std::vector<std::wstring>& lines);
 // Code page 936, no mark.
 std::string gbk(const std::vector<std::wstring>& lines);
 
+// Gravelin.exe beside the test program.
+std::wstring gravelin_program();
+
+// The class name of a window (of any process).
+std::wstring window_class(HWND window);
+
 bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10s);
 
 class Gravelin {
