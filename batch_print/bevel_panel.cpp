@@ -1,6 +1,7 @@
 #include "bevel_panel.h"
 
 #include "win32/win32_error.h"
+#include "win32/window_class.h"
 
 namespace batch_print {
 namespace {
@@ -48,24 +49,10 @@ LRESULT CALLBACK panel_procedure(HWND window, UINT message, WPARAM wparam, LPARA
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-void register_class() {
-    static const ATOM atom = [] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof(type);
-        type.lpfnWndProc = panel_procedure;
-        type.hInstance = ::GetModuleHandleW(nullptr);
-        type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        type.lpszClassName = kClassName;
-        return ::RegisterClassExW(&type);
-    }();
-    if (!atom) win32::throw_last_error(L"Cannot register the panel window class.");
-}
-
 }  // namespace
 
 HWND create_bevel_panel(HWND parent, int id, Bevel outer, Bevel inner) {
-    register_class();
+    win32::register_window_class(kClassName, panel_procedure);
     HWND panel = ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                                    0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), reinterpret_cast<void*>(pack(outer, inner)));

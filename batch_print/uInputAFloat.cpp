@@ -13,6 +13,7 @@
 #include "win32/message_box.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
+#include "win32/window_class.h"
 
 using batch_print::scale;
 namespace ids = batch_print::ids;
@@ -52,17 +53,7 @@ std::wstring window_text(HWND window) {
 }  // namespace
 
 TfrmInputAFloat::TfrmInputAFloat(HWND owner, std::wstring_view prompt) : owner_(owner) {
-    static const ATOM atom = [] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof(type);
-        type.lpfnWndProc = window_procedure;
-        type.hInstance = ::GetModuleHandleW(nullptr);
-        type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        type.lpszClassName = kClassName;
-        return ::RegisterClassExW(&type);
-    }();
-    if (!atom) win32::throw_last_error(L"Cannot register the copies dialog class.");
+    win32::register_window_class(kClassName, window_procedure);
 
     const std::wstring caption(prompt);
     window_ = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, 0, 0, 100, 100, owner, nullptr,
@@ -168,13 +159,9 @@ void TfrmInputAFloat::cmdEnsureClick() {
 void TfrmInputAFloat::cmdCancelClick() { end_modal(); }
 
 LRESULT CALLBACK TfrmInputAFloat::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TfrmInputAFloat*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TfrmInputAFloat*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = win32::window_object<TfrmInputAFloat>(window, message, lparam);
     if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCCREATE) self->window_ = window;
     return self->handle_message(message, wparam, lparam);
 }
 

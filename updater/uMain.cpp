@@ -5,6 +5,7 @@
 #include "win32/message_box.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
+#include "win32/window_class.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ win32::unique_hfont tahoma(int pixels, UINT dpi) {
     return font;
 }
 
-void register_window_class(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = instance;
-    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kClassName;
-    if (!::RegisterClassExW(&window_class) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        win32::throw_last_error(L"Cannot register the window class.");
-}
 
 std::wstring window_text(HWND window) {
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
@@ -64,7 +53,7 @@ std::wstring own_folder() {
 }  // namespace
 
 TfrmMain::TfrmMain(HINSTANCE instance) {
-    register_window_class(instance, &TfrmMain::window_procedure);
+    win32::register_window_class(kClassName, &TfrmMain::window_procedure, ::LoadIconW(nullptr, IDI_APPLICATION));
     const UINT dpi = system_dpi();
     RECT frame{0, 0, scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)};
     ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
@@ -97,13 +86,9 @@ void TfrmMain::create_controls() {
 }
 
 LRESULT CALLBACK TfrmMain::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TfrmMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = win32::window_object<TfrmMain>(window, message, lparam);
     if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCCREATE) self->window_ = window;
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
