@@ -6,6 +6,7 @@
 
 #include "com_error.h"
 #include "com_message_filter.h"
+#include "message_pump.h"
 
 namespace win32 {
 

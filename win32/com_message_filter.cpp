@@ -3,27 +3,9 @@
 #include <windows.h>
 
 #include "com_error.h"
+#include "message_pump.h"
 
 namespace win32 {
-namespace {
-
-// Dispatches what is queued but leaves a quit request where it is, for the message loop to
-// find after the call; taking it and posting it again would wake the wait at once, forever.
-void dispatch_messages_before_quit() {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
-        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
-
-}  // namespace
-
 HRESULT STDMETHODCALLTYPE message_filter::QueryInterface(REFIID id, void** object) {
     if (!object) return E_POINTER;
     if (id == IID_IUnknown || id == IID_IMessageFilter) {
@@ -54,7 +36,7 @@ DWORD STDMETHODCALLTYPE message_filter::RetryRejectedCall(HTASK, DWORD tick_coun
 }
 
 DWORD STDMETHODCALLTYPE message_filter::MessagePending(HTASK, DWORD, DWORD) {
-    dispatch_messages_before_quit();
+    process_pending_messages();
     return PENDINGMSG_WAITDEFPROCESS;
 }
 
@@ -66,17 +48,6 @@ message_filter_registration::message_filter_registration() {
 message_filter_registration::~message_filter_registration() {
     com_ptr<IMessageFilter> ours;
     ::CoRegisterMessageFilter(previous_.get(), ours.put());
-}
-
-void wait_handling_messages(DWORD milliseconds) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= milliseconds) return;
-        dispatch_messages_before_quit();
-        // Wakes for messages that arrive from now on; a quit request already queued waits.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed, QS_ALLINPUT, 0);
-    }
 }
 
 }  // namespace win32

@@ -53,7 +53,5 @@ private:
     com_ptr<IMessageFilter> previous_;
 };
 
-// Sleeps up to the given time, dispatching the window messages that arrive meanwhile.
-void wait_handling_messages(DWORD milliseconds);
 
 }  // namespace win32

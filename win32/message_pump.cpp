@@ -1,7 +1,5 @@
 #include "message_pump.h"
 
-#include <windows.h>
-
 namespace win32 {
 
 int run_message_loop() {
@@ -16,13 +14,25 @@ int run_message_loop() {
 
 void process_pending_messages() {
     MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
+        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
         if (message.message == WM_QUIT) {
             ::PostQuitMessage(static_cast<int>(message.wParam));
-            return;
+            break;
         }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
+    }
+}
+
+void wait_handling_messages(DWORD milliseconds) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        process_pending_messages();
+        // Wakes for messages that arrive from now on; a quit request already queued waits.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed, QS_ALLINPUT, 0);
     }
 }
 
