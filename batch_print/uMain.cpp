@@ -104,6 +104,26 @@ RECT window_rect(HWND window) {
     return rect;
 }
 
+// Filling the list and moving the shown window each repaint it, and the list's new scroll bar
+// resizes it; with redrawing paused they cost one repaint at the end. A hidden window is left
+// alone: turning redrawing back on would mark it visible.
+class RedrawPaused {
+public:
+    explicit RedrawPaused(HWND window) : window_(::IsWindowVisible(window) ? window : nullptr) {
+        if (window_) ::SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+    }
+    RedrawPaused(const RedrawPaused&) = delete;
+    RedrawPaused& operator=(const RedrawPaused&) = delete;
+    ~RedrawPaused() {
+        if (!window_) return;
+        ::SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+
+private:
+    HWND window_;
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain(HINSTANCE instance) : instance_(instance) {
@@ -258,6 +278,7 @@ void TfrmMain::FormActivate() {
     if (!IsFirstAct) return;
     // Cleared first: whatever happens below, the hand-off files are read once only.
     IsFirstAct = false;
+    const RedrawPaused paused(window_);
     try {
         batch_print::LoadHandoffFiles(*this);
     } catch (...) {

@@ -1,9 +1,11 @@
 // Loading and showing long hand-off lists in Gravelin's main window, under Wine or Windows.
 // For 1,000 and 100,000 entries: showing the window, whose first activation reads the hand-off
-// pair, moves and resizes the window, fills the list and deletes the pair, up to the first paint;
-// then the selection commands and the copies rewrite over the whole list, each with a repaint,
-// checked against what the list shows. A settings file with an empty list gives the part of the
-// figure that is not the list; reading the list file and making the entries are also timed alone.
+// pair, moves and resizes the window, fills the list and deletes the pair, until every part of
+// the window has been painted once, which is what a user waits for; then the selection commands
+// and the copies rewrite over the whole list, each with a repaint, checked against what the list
+// shows. A settings file with an empty list gives the part of the figure that is not the list;
+// reading the list file and making the entries are timed alone afterwards, so that the window's
+// figure does not follow a read of the same file.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -36,9 +38,8 @@ void process_pending_messages() {
     }
 }
 
-void paint_now(HWND window) {
-    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
+// Paints whatever is still to be painted in the window and its controls; nothing is painted twice.
+void paint_pending(HWND window) { ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 std::wstring item_text(HWND list, int index) {
     wchar_t text[512] = {};
@@ -78,16 +79,8 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
     ::SetEnvironmentVariableW(L"TMP", folder.wstring().c_str());
     ::SetEnvironmentVariableW(L"TEMP", folder.wstring().c_str());
 
-    // The parts that need no window: reading and decoding the list file, making the entries.
+    bool ok = true;
     auto start = Clock::now();
-    auto lines = win32::read_text_file_lines((folder / "GravelinData.Dat").wstring());
-    const double read_ms = milliseconds_since(start);
-    start = Clock::now();
-    const auto entries_made = batch_print::MakePrintList(std::move(lines));
-    const double make_ms = milliseconds_since(start);
-    std::printf("%7d entries: read and decode %6.1f ms | make entries %6.1f ms\n", entries, read_ms, make_ms);
-
-    bool ok = entries_made.size() == static_cast<size_t>(entries);
     {
         TfrmMain form(::GetModuleHandleW(nullptr));
         HWND list = nullptr;
@@ -103,7 +96,7 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
         // Showing activates the window, which loads the hand-off pair; then everything is painted.
         start = Clock::now();
         form.Show();
-        paint_now(form.handle());
+        paint_pending(form.handle());
         const double load_ms = milliseconds_since(start);
         const int shown = ListView_GetItemCount(list);
         figures.load_ms = load_ms;
@@ -114,13 +107,13 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
 
         start = Clock::now();
         form.N2Click();
-        paint_now(list);
+        paint_pending(list);
         const double none_ms = milliseconds_since(start);
         const bool none_ok = !item_checked(list, 0) && !item_checked(list, entries - 1);
 
         start = Clock::now();
         form.N3Click();
-        paint_now(list);
+        paint_pending(list);
         const double invert_ms = milliseconds_since(start);
         const bool invert_ok = item_checked(list, 0) && item_checked(list, entries - 1);
 
@@ -129,7 +122,7 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
         ::SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
         start = Clock::now();
         form.ResetCopies(25);
-        paint_now(list);
+        paint_pending(list);
         const double copies_ms = milliseconds_since(start);
         figures.copies_ms = copies_ms;
         const bool copies_ok = item_text(list, 0).rfind(L"  25  ", 0) == 0 &&
@@ -144,6 +137,18 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
                     entries, load_ms, none_ms, invert_ms, copies_ms, ok ? "list checked" : "LIST WRONG");
         }
     }
+
+    // The parts that need no window: reading and decoding the list file, making the entries.
+    write_handoff_pair(folder, entries);
+    start = Clock::now();
+    auto lines = win32::read_text_file_lines((folder / "GravelinData.Dat").wstring());
+    const double read_ms = milliseconds_since(start);
+    start = Clock::now();
+    const auto entries_made = batch_print::MakePrintList(std::move(lines));
+    const double make_ms = milliseconds_since(start);
+    std::printf("%7d entries: read and decode %6.1f ms | make entries %6.1f ms\n", entries, read_ms, make_ms);
+    ok = ok && entries_made.size() == static_cast<size_t>(entries);
+
     std::filesystem::remove_all(folder);
     return ok;
 }
@@ -174,5 +179,10 @@ int main() {
                 median(load[0]), median(load[1]), median(load[2]));
     std::printf("the entries' own part (minus the settings alone): 1,000: %.1f ms | 100,000: %.1f ms\n",
                 median(load[1]) - median(load[0]), median(load[2]) - median(load[0]));
+    // On a shared machine the other processes only ever add time; the fastest round shows the cost
+    // of the work itself.
+    const auto fastest = [](const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); };
+    std::printf("fastest of %d: load and show  0: %.1f ms | 1,000: %.1f ms | 100,000: %.1f ms\n", kRounds,
+                fastest(load[0]), fastest(load[1]), fastest(load[2]));
     return ok ? 0 : 1;
 }

@@ -31,6 +31,31 @@ std::u16string decode_utf16(std::string_view bytes, bool big_endian) {
     return units;
 }
 
+// Hands each line of the text to visit, without its line end. CR LF, LF and CR end a line;
+// a final line end adds no empty line.
+template <typename Char, typename Visit>
+void for_each_line(std::basic_string_view<Char> text, Visit visit) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != Char('\r') && text[i] != Char('\n')) continue;
+        visit(text.substr(start, i - start));
+        if (text[i] == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n')) ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) visit(text.substr(start));
+}
+
+// The lines converted one by one, in a vector sized for them beforehand.
+template <typename Char, typename Convert>
+std::vector<std::u16string> convert_lines(std::basic_string_view<Char> text, Convert convert) {
+    size_t count = 0;
+    for_each_line(text, [&count](std::basic_string_view<Char>) { ++count; });
+    std::vector<std::u16string> lines;
+    lines.reserve(count);
+    for_each_line(text, [&](std::basic_string_view<Char> line) { lines.push_back(convert(line)); });
+    return lines;
+}
+
 }  // namespace
 
 std::u16string decode_text(std::string_view bytes, const AnsiDecoder& decode_ansi) {
@@ -41,16 +66,14 @@ std::u16string decode_text(std::string_view bytes, const AnsiDecoder& decode_ans
 }
 
 std::vector<std::u16string> split_lines(std::u16string_view text) {
-    std::vector<std::u16string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
+    return convert_lines(text, [](std::u16string_view line) { return std::u16string(line); });
+}
+
+// Line ends are plain ASCII bytes that never occur inside a UTF-8 sequence, and an incomplete
+// sequence cut short by a line end decodes as it does at the end of a line.
+std::vector<std::u16string> decode_lines(std::string_view bytes, const AnsiDecoder& decode_ansi) {
+    if (starts_with(bytes, "\xEF\xBB\xBF")) return convert_lines(bytes.substr(3), utf8_to_utf16);
+    return split_lines(decode_text(bytes, decode_ansi));
 }
 
 }  // namespace text

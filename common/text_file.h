@@ -18,8 +18,8 @@ std::u16string decode_text(std::string_view bytes, const AnsiDecoder& decode_ans
 // Splits at CR LF, lone LF and lone CR; a final line break adds no empty line.
 std::vector<std::u16string> split_lines(std::u16string_view text);
 
-inline std::vector<std::u16string> decode_lines(std::string_view bytes, const AnsiDecoder& decode_ansi) {
-    return split_lines(decode_text(bytes, decode_ansi));
-}
+// The same as split_lines(decode_text(bytes, decode_ansi)). UTF-8 is decoded line by line
+// straight into the lines, without the whole text in between.
+std::vector<std::u16string> decode_lines(std::string_view bytes, const AnsiDecoder& decode_ansi);
 
 }  // namespace text

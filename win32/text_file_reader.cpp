@@ -35,9 +35,10 @@ std::string read_all_bytes(const std::wstring& path) {
 std::u16string decode_ansi(std::string_view bytes) {
     if (bytes.empty()) return {};
     const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), length);
-    return u16(out);
+    std::u16string out(static_cast<size_t>(length), u'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                          reinterpret_cast<wchar_t*>(out.data()), length);
+    return out;
 }
 
 std::vector<std::u16string> read_text_file_lines(const std::wstring& path) {

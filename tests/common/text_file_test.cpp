@@ -71,6 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"blank_lines_kept_untrimmed", u"  1\n\n x \n", {u"  1", u"", u" x "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// decode_lines takes a shorter way for UTF-8; it must give what decoding then splitting gives,
+// also where a broken sequence meets a line end.
+class DecodeLinesAsDecodeThenSplit : public testing::TestWithParam<std::string> {};
+
+TEST_P(DecodeLinesAsDecodeThenSplit, GivesTheSameLines) {
+    const std::string& bytes = GetParam();
+    EXPECT_EQ(text::decode_lines(bytes, fake_ansi), text::split_lines(text::decode_text(bytes, fake_ansi)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeLinesAsDecodeThenSplit,
+    testing::Values("\xEF\xBB\xBF   1  \xE6\x96\x87\r\n   2  b.doc\r\n", "\xEF\xBB\xBF" "a\xE6\x8A\r\nb\xE6\nc\xF0\x9F\r",
+                    "\xEF\xBB\xBF\r\n\n\r\r\n\xFF", "\xEF\xBB\xBF" "a\n\rb\xC0\xAF", "\xEF\xBB\xBF",
+                    "\xB1\xA8\r\n\xB1\xA8", std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00\x42\x00", 10)));
+
 TEST(DecodeLines, VeryLongLineIsOneLine) {
     std::string bytes = "\xEF\xBB\xBF";
     bytes.append(10 * 1024 * 1024, 'x');
