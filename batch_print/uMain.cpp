@@ -17,6 +17,7 @@
 #include "win32/text_file_reader.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
+#include "win32/window_class.h"
 
 using batch_print::Anchor;
 using batch_print::DesignRect;
@@ -127,18 +128,7 @@ private:
 }  // namespace
 
 TfrmMain::TfrmMain(HINSTANCE instance) : instance_(instance) {
-    static const ATOM atom = [instance] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof(type);
-        type.lpfnWndProc = window_procedure;
-        type.hInstance = instance;
-        type.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-        type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        type.lpszClassName = kClassName;
-        return ::RegisterClassExW(&type);
-    }();
-    if (!atom) win32::throw_last_error(L"Cannot register the main window class.");
+    win32::register_window_class(kClassName, window_procedure, ::LoadIconW(nullptr, IDI_APPLICATION));
 
     window_ = ::CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, 0, 0, 100, 100, nullptr, nullptr, instance,
                                 this);
@@ -438,13 +428,9 @@ void TfrmMain::SetPageHeight(int millimetres) { DefaultPageHeight = millimetres;
 // ---- messages
 
 LRESULT CALLBACK TfrmMain::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TfrmMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = win32::window_object<TfrmMain>(window, message, lparam);
     if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCCREATE) self->window_ = window;
     return self->handle_message(message, wparam, lparam);
 }
 
