@@ -14,6 +14,7 @@
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
+#include "win32/window_text.h"
 
 using batch_print::scale;
 namespace ids = batch_print::ids;
@@ -41,13 +42,6 @@ HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD s
 void place(HWND control, int left, int top, int width, int height, UINT dpi) {
     ::SetWindowPos(control, nullptr, scale(left, dpi), scale(top, dpi), scale(width, dpi), scale(height, dpi),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-std::wstring window_text(HWND window) {
-    const int length = ::GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
-    return text;
 }
 
 }  // namespace
@@ -97,7 +91,7 @@ void TfrmInputAFloat::apply_dpi(UINT dpi) {
 
     SIZE label{};
     {
-        const std::wstring text = window_text(Label1);
+        const std::wstring text = win32::window_text(Label1);
         win32::window_dc dc(Label1);
         win32::selected_object selected(dc.get(), font_.get());
         ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &label);
@@ -111,7 +105,7 @@ void TfrmInputAFloat::apply_dpi(UINT dpi) {
 
 void TfrmInputAFloat::set_text(const std::wstring& text) { ::SetWindowTextW(EditFloat, text.c_str()); }
 
-std::wstring TfrmInputAFloat::text() const { return window_text(EditFloat); }
+std::wstring TfrmInputAFloat::text() const { return win32::window_text(EditFloat); }
 
 bool TfrmInputAFloat::ShowModal() {
     const bool owner_was_enabled = owner_ && !::EnableWindow(owner_, FALSE);

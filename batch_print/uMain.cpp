@@ -18,6 +18,7 @@
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
+#include "win32/window_text.h"
 
 using batch_print::Anchor;
 using batch_print::DesignRect;
@@ -70,13 +71,11 @@ void set_font(HWND control, const win32::unique_hfont& font) {
 }
 
 SIZE text_size(HWND control, HFONT font) {
-    const int length = ::GetWindowTextLengthW(control);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    ::GetWindowTextW(control, text.data(), length + 1);
+    const std::wstring text = win32::window_text(control);
     win32::window_dc dc(control);
     win32::selected_object selected(dc.get(), font);
     SIZE size{};
-    ::GetTextExtentPoint32W(dc.get(), text.c_str(), length, &size);
+    ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
 }
 

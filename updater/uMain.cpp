@@ -6,6 +6,7 @@
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
+#include "win32/window_text.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ win32::unique_hfont tahoma(int pixels, UINT dpi) {
                                            DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
     if (!font) win32::throw_last_error(L"Cannot create the font.");
     return font;
-}
-
-
-std::wstring window_text(HWND window) {
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // The folder of this program's executable, with its trailing separator.
@@ -131,7 +125,7 @@ LRESULT TfrmMain::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void TfrmMain::draw_hint(const DRAWITEMSTRUCT& item) const {
-    const std::wstring text = window_text(item.hwndItem);
+    const std::wstring text = win32::window_text(item.hwndItem);
     ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
     win32::selected_object font(item.hDC, hint_font_.get());
     ::SetBkMode(item.hDC, TRANSPARENT);

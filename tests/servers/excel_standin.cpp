@@ -135,19 +135,14 @@ protected:
         } else if (member.name == L"Quit") {
             workbooks_.close_all();
             standin::request_quit();
-        } else if (arguments.given(0)) {
-            const int value = arguments.integer(0);
-            if (value < 1 || value > 3) standin::fail(L"The value is out of range.", E_INVALIDARG);
-            automation_security_ = value;
         } else {
-            result.vt = VT_I4;
-            result.lVal = automation_security_;
+            automation_security_.invoke(arguments, result);
         }
     }
 
 private:
     OpenWorkbooks workbooks_;
-    int automation_security_ = 1;
+    standin::AutomationSecurityProperty automation_security_;
 };
 
 }  // namespace

@@ -330,6 +330,17 @@ void Arguments::check_plain_from(size_t index) const {
 
 // ---- objects ----
 
+void AutomationSecurityProperty::invoke(const Arguments& arguments, VARIANT& result) {
+    if (arguments.given(0)) {
+        const int value = arguments.integer(0);
+        if (value < 1 || value > 3) fail(L"The value is out of range.", E_INVALIDARG);
+        value_ = value;
+    } else {
+        result.vt = VT_I4;
+        result.lVal = value_;
+    }
+}
+
 DispatchObject::DispatchObject(std::string log_name, std::vector<Member> members)
     : log_name_(std::move(log_name)), members_(std::move(members)) {
     ::InterlockedIncrement(&live_objects);

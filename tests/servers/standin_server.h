@@ -64,6 +64,16 @@ private:
     std::vector<UINT> rgvarg_index_;
 };
 
+// The applications' AutomationSecurity property (1 to 3; a started Office has 1, low).
+class AutomationSecurityProperty {
+public:
+    // A put sets it (a value out of range fails like Office); a get answers it.
+    void invoke(const Arguments& arguments, VARIANT& result);
+
+private:
+    int value_ = 1;
+};
+
 class DispatchObject : public IDispatch {
 public:
     DispatchObject(std::string log_name, std::vector<Member> members);

@@ -77,18 +77,13 @@ protected:
         } else if (member.name == L"Quit") {
             arguments.check_plain_from(0);
             standin::request_quit();
-        } else if (member.kind == MemberKind::ReadWriteProperty && arguments.given(0)) {
-            const int value = arguments.integer(0);
-            if (value < 1 || value > 3) standin::fail(L"The value is out of range.", E_INVALIDARG);
-            automation_security_ = value;
         } else {
-            result.vt = VT_I4;
-            result.lVal = automation_security_;
+            automation_security_.invoke(arguments, result);
         }
     }
 
 private:
-    int automation_security_ = 1;  // msoAutomationSecurityLow, as a started Word has it
+    standin::AutomationSecurityProperty automation_security_;
 };
 
 }  // namespace

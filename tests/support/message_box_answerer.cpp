@@ -1,15 +1,11 @@
 #include "message_box_answerer.h"
 
+#include "win32/window_text.h"
+
 namespace test_support {
 namespace {
 thread_local MessageBoxAnswerer* current = nullptr;
 
-std::wstring window_text(HWND window) {
-    const int length = ::GetWindowTextLengthW(window);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
 }  // namespace
 
 bool is_message_box(HWND window) {
@@ -18,7 +14,7 @@ bool is_message_box(HWND window) {
     return std::wstring(class_name) == L"#32770" && ::GetDlgItem(window, 0xFFFF) != nullptr;
 }
 
-SeenBox read_message_box(HWND box) { return {window_text(box), window_text(::GetDlgItem(box, 0xFFFF))}; }
+SeenBox read_message_box(HWND box) { return {win32::window_text(box), win32::window_text(::GetDlgItem(box, 0xFFFF))}; }
 
 MessageBoxAnswerer::MessageBoxAnswerer(std::deque<int> buttons) : buttons_(std::move(buttons)) {
     current = this;
