@@ -45,10 +45,17 @@ ChildProcess::ChildProcess(const std::wstring& program, const std::map<std::wstr
     startup.cb = sizeof(startup);
     std::wstring command_line = L"\"" + program + L"\"";
     auto block = environment_block(environment);
-    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                          CREATE_UNICODE_ENVIRONMENT, block.data(),
-                          working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info_))
-        throw std::runtime_error("CreateProcessW failed: " + std::to_string(::GetLastError()));
+    // Wine now and then refuses a start with ERROR_INTERNAL_ERROR; a second try succeeds.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT, block.data(),
+                             working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info_))
+            break;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3)
+            throw std::runtime_error("CreateProcessW failed: " + std::to_string(error));
+        std::this_thread::sleep_for(200ms);
+    }
     ::WaitForInputIdle(info_.hProcess, 5000);
 }
 
