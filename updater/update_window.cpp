@@ -1,6 +1,7 @@
 #include "update_window.h"
 
 #include "leftover_removal.h"
+#include "own_program.h"
 #include "system_update_ports.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
@@ -26,21 +27,6 @@ win32::unique_hfont tahoma(int pixels, UINT dpi) {
                                            DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
     if (!font) win32::throw_last_error(L"Cannot create the font.");
     return font;
-}
-
-// The folder of this program's executable, with its trailing separator.
-std::wstring own_folder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) win32::throw_last_error(L"Cannot find the program's own path.");
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
 }  // namespace
@@ -140,7 +126,7 @@ void UpdateWindow::draw_hint(const DRAWITEMSTRUCT& item) const {
 
 void UpdateWindow::on_shown() {
     if (!::SetTimer(window_, kUpdateTimerId, kUpdateTimerIntervalMs, nullptr)) win32::throw_last_error(L"Cannot start the timer.");
-    program_folder_ = own_folder();
+    program_folder_ = own_program_folder();
     remove_update_leftovers(program_folder_);
 }
 
