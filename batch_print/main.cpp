@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "batch_print/uMain.h"
+#include "batch_print/main_window.h"
 #include "win32/com_apartment.h"
 #include "win32/com_message_filter.h"
 #include "win32/event_guard.h"
@@ -22,8 +22,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         // retries calls that a busy Office rejects and handles the window's messages meanwhile.
         win32::com_apartment apartment;
         win32::message_filter_registration message_filter;
-        TfrmMain frmMain(instance);
-        frmMain.Show();
+        batch_print::ui::MainWindow main_window(instance);
+        main_window.show();
         return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());

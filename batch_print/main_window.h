@@ -10,44 +10,46 @@
 #include "batch_print/core/handoff_settings.h"
 #include "batch_print/core/print_list.h"
 #include "batch_print/office_printing.h"
+#include "batch_print/picture_printing.h"
 #include "win32/unique_handle.h"
 
-class TfrmMain : private batch_print::HandoffTarget {
+namespace batch_print::ui {
+
+class MainWindow : private HandoffTarget {
 public:
-    static constexpr UINT kTimerAutoPrintInterval = 200;
-    static constexpr int kAutomaticTag = 100;
+    static constexpr UINT kAutomaticRunDelayMs = 200;
 
-    // Creates the window hidden, centred on the screen at its design size (FormCreate).
-    explicit TfrmMain(HINSTANCE instance);
-    TfrmMain(const TfrmMain&) = delete;
-    TfrmMain& operator=(const TfrmMain&) = delete;
-    ~TfrmMain() override;
+    // Creates the window hidden, centred on the screen at its design size .
+    explicit MainWindow(HINSTANCE instance);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
 
-    void Show();
+    void show();
     // Asks the close query, then destroys the window, which ends the message loop.
-    void Close();
+    void close();
 
     HWND handle() const { return window_; }
-    const batch_print::PrintList& print_list() const { return ListFiles_items; }
-    // cmdPrint's tag: 0, or 100 in an automatic run. Kept as the button's GWLP_USERDATA.
-    int cmdPrintTag() const;
+    const PrintList& print_list() const { return print_list_; }
+    // The print button's tag: 0, or kAutomaticRunTag in an automatic run.
+    int print_button_tag() const;
 
     // Events
-    void FormCreate();
-    void FormActivate();
-    void FormCloseQuery(bool& CanClose);
-    void FormClose();
-    void cmdPrintClick();
-    void TimerAutoPrintTimer();
-    void Button3Click();
-    void Label1Click();
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    void N5Click();
+    void reset_start_up_state();
+    void on_activate();
+    void on_close_query(bool& can_close);
+    void on_close();
+    void on_print();
+    void on_automatic_run_timer();
+    void on_selection_menu_button();
+    void on_close_label();
+    void on_select_all();
+    void on_select_none();
+    void on_invert_selection();
+    void on_reset_copies();
 
     // Set copies of checked entries, on the list and on screen.
-    void ResetCopies(int count);
+    void reset_copies(int count);
 
 private:
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -55,20 +57,20 @@ private:
     void on_command(int id, int code);
     LRESULT on_control_colour(HDC dc, HWND control);
     void create_controls();
-    void create_popup_menu();
+    void create_selection_menu();
     void apply_dpi(UINT dpi);
     void layout();
-    void set_cmdPrintTag(int tag);
-    void set_TimerAutoPrint_enabled(bool enabled);
+    void set_print_button_tag(int tag);
+    void set_automatic_run_timer(bool enabled);
     void move_to_handed_over_bounds();
 
-    // batch_print::HandoffTarget
+    // HandoffTarget
     bool Exists(std::u16string_view file) override;
     std::vector<std::u16string> ReadLines(std::u16string_view file) override;
     void Delete(std::u16string_view file) override;
-    void AppendEntries(batch_print::PrintList entries) override;
+    void AppendEntries(PrintList entries) override;
     void ArmAutomaticRun() override;
-    void SetDocPath(const std::u16string& path) override;
+    void SetDocumentFolder(const std::u16string& path) override;
     void SetLeft(int left) override;
     void SetTop(int top) override;
     void SetWidth(int width) override;
@@ -83,34 +85,36 @@ private:
     HWND window_ = nullptr;
     UINT dpi_ = 96;
 
-    HWND Panel1 = nullptr;
-    HWND Label1 = nullptr;
-    HWND Label3 = nullptr;
-    HWND cmdPrint = nullptr;
-    HWND Panel2 = nullptr;
-    HWND Label2 = nullptr;
-    HWND EditSouPath = nullptr;
-    HWND Button3 = nullptr;
-    batch_print::PrintList ListFiles_items;
-    batch_print::CheckList ListFiles{ListFiles_items};
-    win32::unique_hmenu PopupMenu1;
+    HWND title_panel_ = nullptr;
+    HWND close_label_ = nullptr;
+    HWND title_label_ = nullptr;
+    HWND print_button_ = nullptr;
+    HWND folder_panel_ = nullptr;
+    HWND folder_label_ = nullptr;
+    HWND document_folder_edit_ = nullptr;
+    HWND selection_menu_button_ = nullptr;
+    PrintList print_list_;
+    CheckList print_list_view_{print_list_};
+    win32::unique_hmenu selection_menu_;
 
     win32::unique_hfont form_font_;
-    win32::unique_hfont label1_font_;
-    win32::unique_hfont label3_font_;
+    win32::unique_hfont close_label_font_;
+    win32::unique_hfont title_font_;
     win32::unique_hfont edit_font_;
     win32::unique_hfont list_font_;
 
     // Start-up state
-    bool IsFirstAct = true;
-    bool HasPrint = false;
-    std::wstring DocPath;
-    std::wstring TmpFilePath;
-    int DefaultPageWidth = 210;
-    int DefaultPageHeight = 297;
+    bool first_activation_ = true;
+    bool office_used_ = false;
+    std::wstring document_folder_;
+    std::wstring temp_folder_;
+    // The page a picture is fitted to, as handed over.
+    PageSizeMm page_size_mm_{210, 297};
 
     // The tool's own Excel, started by the first workbook and kept until the Office shutdown.
-    batch_print::ExcelAutomation ExcelApplication;
+    ExcelAutomation excel_;
     bool print_run_in_progress_ = false;
     bool close_requested_ = false;
 };
+
+}  // namespace batch_print::ui

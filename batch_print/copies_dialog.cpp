@@ -1,14 +1,14 @@
-#include "uInputAFloat.h"
+#include "copies_dialog.h"
 
 #include <commctrl.h>
 
 #include <stdexcept>
 
 #include "batch_print/bevel_panel.h"
-#include "batch_print/control_ids.h"
 #include "batch_print/core/copies_rules.h"
 #include "batch_print/core/integer_text.h"
 #include "batch_print/dpi_layout.h"
+#include "batch_print/ui_constants.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/wide.h"
@@ -16,12 +16,9 @@
 #include "win32/window_class.h"
 #include "win32/window_text.h"
 
-using batch_print::scale;
-namespace ids = batch_print::ids;
-
+namespace batch_print::ui {
 namespace {
 
-constexpr wchar_t kClassName[] = L"TfrmInputAFloat";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
 constexpr UINT_PTR kEditSubclassId = 1;
@@ -29,7 +26,7 @@ constexpr UINT_PTR kEditSubclassId = 1;
 // Design sizes, at 96 dpi.
 constexpr int kClientWidth = 472;
 constexpr int kClientHeight = 124;
-constexpr int kPanel2Height = 41;
+constexpr int kButtonPanelHeight = 41;
 
 HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
     HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -46,72 +43,71 @@ void place(HWND control, int left, int top, int width, int height, UINT dpi) {
 
 }  // namespace
 
-TfrmInputAFloat::TfrmInputAFloat(HWND owner, std::wstring_view prompt) : owner_(owner) {
-    win32::register_window_class(kClassName, window_procedure);
+CopiesDialog::CopiesDialog(HWND owner, std::wstring_view prompt) : owner_(owner) {
+    win32::register_window_class(kCopiesDialogClass, window_procedure);
 
     const std::wstring caption(prompt);
-    window_ = ::CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, 0, 0, 100, 100, owner, nullptr,
+    window_ = ::CreateWindowExW(kExStyle, kCopiesDialogClass, caption.c_str(), kStyle, 0, 0, 100, 100, owner, nullptr,
                                 ::GetModuleHandleW(nullptr), this);
     if (!window_) win32::throw_last_error(L"Cannot create the copies dialog.");
     create_controls(prompt);
-    iscancel = true;  // FormCreate
+    cancelled_ = true;
 
-    apply_dpi(batch_print::window_dpi(window_));
-    const SIZE outer = batch_print::outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
+    apply_dpi(window_dpi(window_));
+    const SIZE outer = outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
     const HMONITOR monitor = ::MonitorFromWindow(owner ? owner : window_, MONITOR_DEFAULTTOPRIMARY);
-    const POINT corner = batch_print::centred_on(monitor, outer);
+    const POINT corner = centred_on(monitor, outer);
     ::SetWindowPos(window_, nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TfrmInputAFloat::~TfrmInputAFloat() {
+CopiesDialog::~CopiesDialog() {
     if (window_) {
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         ::DestroyWindow(window_);
     }
 }
 
-void TfrmInputAFloat::create_controls(std::wstring_view prompt) {
+void CopiesDialog::create_controls(std::wstring_view prompt) {
     const std::wstring label(prompt);
-    Label1 = create_child(window_, L"STATIC", label.c_str(), SS_LEFT, ids::DialogLabel1);
-    EditFloat = create_child(window_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::EditFloat,
+    prompt_label_ = create_child(window_, L"STATIC", label.c_str(), SS_LEFT, ids::copies_prompt_label);
+    count_edit_ = create_child(window_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::copies_edit,
                              WS_EX_CLIENTEDGE);
-    ::SetWindowSubclass(EditFloat, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    using batch_print::Bevel;
-    Panel2 = batch_print::create_bevel_panel(window_, ids::DialogPanel2, Bevel::Lowered, Bevel::None);
-    ::SetWindowLongPtrW(Panel2, GWL_EXSTYLE, ::GetWindowLongPtrW(Panel2, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    cmdEnsure = create_child(Panel2, L"BUTTON", L"确认", BS_DEFPUSHBUTTON | WS_TABSTOP, ids::cmdEnsure);
-    cmdCancel = create_child(Panel2, L"BUTTON", L"取消", BS_PUSHBUTTON | WS_TABSTOP, ids::cmdCancel);
+    ::SetWindowSubclass(count_edit_, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    button_panel_ = create_bevel_panel(window_, ids::copies_button_panel, Bevel::Lowered, Bevel::None);
+    ::SetWindowLongPtrW(button_panel_, GWL_EXSTYLE, ::GetWindowLongPtrW(button_panel_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    confirm_button_ = create_child(button_panel_, L"BUTTON", kConfirmText, BS_DEFPUSHBUTTON | WS_TABSTOP, ids::confirm_button);
+    cancel_button_ = create_child(button_panel_, L"BUTTON", kCancelText, BS_PUSHBUTTON | WS_TABSTOP, ids::cancel_button);
 }
 
-void TfrmInputAFloat::apply_dpi(UINT dpi) {
+void CopiesDialog::apply_dpi(UINT dpi) {
     dpi_ = dpi;
-    font_ = batch_print::create_font(L"宋体", 12, dpi);
-    for (HWND control : {Label1, EditFloat, cmdEnsure, cmdCancel})
+    font_ = create_font(L"宋体", 12, dpi);
+    for (HWND control : {prompt_label_, count_edit_, confirm_button_, cancel_button_})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 
     SIZE label{};
     {
-        const std::wstring text = win32::window_text(Label1);
-        win32::window_dc dc(Label1);
+        const std::wstring text = win32::window_text(prompt_label_);
+        win32::window_dc dc(prompt_label_);
         win32::selected_object selected(dc.get(), font_.get());
         ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &label);
     }
-    ::SetWindowPos(Label1, nullptr, scale(16, dpi), scale(16, dpi), label.cx, label.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    place(EditFloat, 16, 40, 449, 20, dpi);
-    place(Panel2, 0, kClientHeight - kPanel2Height, kClientWidth, kPanel2Height, dpi);
-    place(cmdEnsure, 128, 9, 72, 22, dpi);
-    place(cmdCancel, 240, 9, 72, 22, dpi);
+    ::SetWindowPos(prompt_label_, nullptr, scale(16, dpi), scale(16, dpi), label.cx, label.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    place(count_edit_, 16, 40, 449, 20, dpi);
+    place(button_panel_, 0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight, dpi);
+    place(confirm_button_, 128, 9, 72, 22, dpi);
+    place(cancel_button_, 240, 9, 72, 22, dpi);
 }
 
-void TfrmInputAFloat::set_text(const std::wstring& text) { ::SetWindowTextW(EditFloat, text.c_str()); }
+void CopiesDialog::set_text(const std::wstring& text) { ::SetWindowTextW(count_edit_, text.c_str()); }
 
-std::wstring TfrmInputAFloat::text() const { return win32::window_text(EditFloat); }
+std::wstring CopiesDialog::text() const { return win32::window_text(count_edit_); }
 
-bool TfrmInputAFloat::ShowModal() {
+bool CopiesDialog::show_modal() {
     const bool owner_was_enabled = owner_ && !::EnableWindow(owner_, FALSE);
     ::ShowWindow(window_, SW_SHOWNORMAL);
-    ::SetFocus(EditFloat);
-    ::SendMessageW(EditFloat, EM_SETSEL, 0, -1);
+    ::SetFocus(count_edit_);
+    ::SendMessageW(count_edit_, EM_SETSEL, 0, -1);
 
     modal_ = true;
     MSG message;
@@ -132,50 +128,50 @@ bool TfrmInputAFloat::ShowModal() {
     if (owner_was_enabled) ::EnableWindow(owner_, TRUE);
     if (owner_) ::SetActiveWindow(owner_);
     ::ShowWindow(window_, SW_HIDE);
-    return !iscancel;
+    return !cancelled_;
 }
 
-void TfrmInputAFloat::end_modal() { modal_ = false; }
+void CopiesDialog::end_modal() { modal_ = false; }
 
-void TfrmInputAFloat::cmdEnsureClick() {
+void CopiesDialog::on_confirm() {
     auto field = win32::u16(text());
     const bool was_empty = field.empty();
-    const auto check = batch_print::AcceptCount(field);
+    const auto check = check_copies_field(field);
     if (was_empty) set_text(win32::wide(field));
     if (!check.accepted) {
         win32::show_information(window_, win32::wide(check.message));
         return;
     }
-    iscancel = false;
+    cancelled_ = false;
     end_modal();
 }
 
-void TfrmInputAFloat::cmdCancelClick() { end_modal(); }
+void CopiesDialog::on_cancel() { end_modal(); }
 
-LRESULT CALLBACK TfrmInputAFloat::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = win32::window_object<TfrmInputAFloat>(window, message, lparam);
+LRESULT CALLBACK CopiesDialog::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = win32::window_object<CopiesDialog>(window, message, lparam);
     if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
     if (message == WM_NCCREATE) self->window_ = window;
     return self->handle_message(message, wparam, lparam);
 }
 
-LRESULT TfrmInputAFloat::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_COMMAND:
             // Enter and Escape arrive here as the ids of the two buttons.
             if (HIWORD(wparam) == BN_CLICKED) {
-                if (LOWORD(wparam) == ids::cmdEnsure) win32::guarded(window_, [this] { cmdEnsureClick(); });
-                if (LOWORD(wparam) == ids::cmdCancel) win32::guarded(window_, [this] { cmdCancelClick(); });
+                if (LOWORD(wparam) == ids::confirm_button) win32::guarded(window_, [this] { on_confirm(); });
+                if (LOWORD(wparam) == ids::cancel_button) win32::guarded(window_, [this] { on_cancel(); });
             }
             return 0;
         case DM_GETDEFID:
-            return MAKELRESULT(ids::cmdEnsure, DC_HASDEFID);
+            return MAKELRESULT(ids::confirm_button, DC_HASDEFID);
         case WM_CTLCOLORSTATIC:
             ::SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         case WM_CLOSE:
             // The close box cancels.
-            win32::guarded(window_, [this] { cmdCancelClick(); });
+            win32::guarded(window_, [this] { on_cancel(); });
             return 0;
         case WM_DPICHANGED: {
             apply_dpi(HIWORD(wparam));
@@ -192,19 +188,21 @@ LRESULT TfrmInputAFloat::handle_message(UINT message, WPARAM wparam, LPARAM lpar
     return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
-// EditFloatKeyPress: typed characters other than backspace and digits never reach the field.
-LRESULT CALLBACK TfrmInputAFloat::edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+// Typed characters other than backspace and digits never reach the field.
+LRESULT CALLBACK CopiesDialog::edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                                  DWORD_PTR) {
-    if (message == WM_CHAR && !batch_print::KeyFilter(static_cast<char16_t>(wparam))) return 0;
+    if (message == WM_CHAR && !copies_key_allowed(static_cast<char16_t>(wparam))) return 0;
     if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, edit_procedure, kEditSubclassId);
     return ::DefSubclassProc(window, message, wparam, lparam);
 }
 
-bool ShowInputAFloat(HWND owner, std::wstring_view prompt, std::wstring_view mask, int& value) {
+bool ask_copies(HWND owner, std::wstring_view prompt, std::wstring_view mask, int& value) {
     if (!mask.empty()) throw std::invalid_argument("The copies dialog takes no edit mask.");
-    TfrmInputAFloat dialog(owner, prompt);
+    CopiesDialog dialog(owner, prompt);
     dialog.set_text(std::to_wstring(value));
-    if (!dialog.ShowModal()) return false;
-    value = batch_print::to_int32(win32::u16(dialog.text()));
+    if (!dialog.show_modal()) return false;
+    value = to_int32(win32::u16(dialog.text()));
     return true;
 }
+
+}  // namespace batch_print::ui
