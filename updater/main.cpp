@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "uMain.h"
+#include "update_window.h"
 #include "win32/com_apartment.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
@@ -14,9 +14,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     try {
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;
-        TfrmMain form(instance);
-        ::ShowWindow(form.handle(), show);
-        ::UpdateWindow(form.handle());
+        updater::ui::UpdateWindow window(instance);
+        ::ShowWindow(window.handle(), show);
+        ::UpdateWindow(window.handle());
         return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());

@@ -40,7 +40,7 @@ DWORD wait_timeout(std::uint64_t milliseconds) {
 
 }  // namespace
 
-bool wait_for_objects_pumping(std::vector<HANDLE> objects, DWORD timeout_ms) {
+bool wait_for_objects_handling_messages(std::vector<HANDLE> objects, DWORD timeout_ms) {
     MessagePump pump;
     const DWORD start = ::GetTickCount();
     while (!objects.empty()) {
@@ -61,16 +61,16 @@ bool wait_for_objects_pumping(std::vector<HANDLE> objects, DWORD timeout_ms) {
     return true;
 }
 
-}  // namespace updater
-
-void DelayPumping(DWORD Milliseconds) {
-    updater::MessagePump pump;
+void delay_handling_messages(DWORD milliseconds) {
+    MessagePump pump;
     const DWORD start = ::GetTickCount();
     for (;;) {
         const DWORD elapsed = ::GetTickCount() - start;  // wraps like the tick count itself
-        if (elapsed > Milliseconds) return;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, updater::wait_timeout(std::uint64_t{Milliseconds} - elapsed + 1),
+        if (elapsed > milliseconds) return;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, wait_timeout(std::uint64_t{milliseconds} - elapsed + 1),
                                       QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         pump.dispatch_pending();
     }
 }
+
+}  // namespace updater

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-// Returns once more than Milliseconds have passed on the system's tick count.
-void DelayPumping(DWORD Milliseconds);
-
 namespace updater {
 
+// Returns once more than milliseconds have passed on the system's tick count.
+void delay_handling_messages(DWORD milliseconds);
+
 // Waits until every object is signalled or the timeout has passed; true when all were.
-bool wait_for_objects_pumping(std::vector<HANDLE> objects, DWORD timeout_ms);
+bool wait_for_objects_handling_messages(std::vector<HANDLE> objects, DWORD timeout_ms);
 
 }  // namespace updater

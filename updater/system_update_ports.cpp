@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "file_copying.h"
+#include "file_replacement.h"
 #include "process_stopping.h"
 #include "program_launching.h"
 #include "pumping_waits.h"
@@ -19,7 +19,7 @@ std::vector<std::u16string> SystemUpdatePorts::read_lines(const std::u16string& 
 }
 
 void SystemUpdatePorts::stop_by_name(std::u16string_view name) {
-    TerminateProcessesByName(win32::wide(name), &terminated_);
+    terminate_processes_named(win32::wide(name), &terminated_);
 }
 
 void SystemUpdatePorts::wait_until_stopped() {
@@ -27,7 +27,7 @@ void SystemUpdatePorts::wait_until_stopped() {
     terminated_.clear();
 }
 
-void SystemUpdatePorts::delay(std::uint32_t milliseconds) { DelayPumping(milliseconds); }
+void SystemUpdatePorts::delay(std::uint32_t milliseconds) { delay_handling_messages(milliseconds); }
 
 std::u16string SystemUpdatePorts::full_path(const std::u16string& path) {
     const std::wstring relative = win32::wide(path);
@@ -44,9 +44,9 @@ std::u16string SystemUpdatePorts::full_path(const std::u16string& path) {
 }
 
 void SystemUpdatePorts::replace(const std::u16string& source, const std::u16string& target) {
-    CopyFileStream(win32::wide(source), win32::wide(target));
+    replace_file(win32::wide(source), win32::wide(target));
 }
 
-void SystemUpdatePorts::launch(const std::u16string& program) { LaunchProgram(win32::wide(program), L""); }
+void SystemUpdatePorts::launch(const std::u16string& program) { launch_program(win32::wide(program), L""); }
 
 }  // namespace updater

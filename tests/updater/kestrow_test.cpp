@@ -142,7 +142,7 @@ TEST_F(KestrowRun, WindowAsLaidOutAndWithoutAnIndexOnlyItsMessage) {
         EXPECT_EQ(place.bottom - place.top, 89);
     });
     EXPECT_EQ(text, kNoIndex);
-    EXPECT_GE(::GetTickCount() - started, 1500u);  // Timer1 runs the update 2000 ms after showing
+    EXPECT_GE(::GetTickCount() - started, 1500u);  // the update timer runs the update 2000 ms after showing
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
     ::Sleep(500);
     for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
@@ -210,6 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
                     L"sub\\Notes.txt"},
         FailingLine{"TargetHeldOpenByARunningProgram", [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
                     L"Bystander.lock"}),
-    [](const testing::TestParamInfo<FailingLine>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailingLine>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -31,15 +31,15 @@ bool replace_installed_file(const std::u16string& app_path, const UpdateItem& it
 }
 
 UpdateOutcome finish(const UpdatePorts& ports, std::u16string_view message, UpdateOutcome outcome) {
-    ports.window.show_message(message);
-    ports.window.close();
+    ports.view.show_message(message);
+    ports.view.close();
     return outcome;
 }
 
 }  // namespace
 
 UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports) {
-    ports.window.show_hint(kPreparingText);
+    ports.view.show_hint(kPreparingText);
 
     const std::u16string index_path = app_path + std::u16string(kIndexFile);
     if (!ports.index.exists(index_path)) return finish(ports, kNoIndexText, UpdateOutcome::NoIndex);
@@ -52,10 +52,10 @@ UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& port
                 return finish(ports, kCopyFailedText, UpdateOutcome::CopyFailed);
     }
 
-    ports.window.show_message(kCompletedText);
+    ports.view.show_message(kCompletedText);
     ports.launcher.launch(app_path + std::u16string(kMainProgram));
     ports.waiter.delay(kLaunchDelayMs);
-    ports.window.close();
+    ports.view.close();
     return UpdateOutcome::Completed;
 }
 

@@ -2,27 +2,14 @@
 // The update run: stop the suite's programs, copy every staged file named in the index over
 // the installed one, report, restart the main program. Sequenced here against small ports
 // that the Windows shell implements.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "observable.h"
+
 namespace updater {
-
-inline constexpr std::u16string_view kPreparingText = u"正在准备更新文件...";
-inline constexpr std::u16string_view kNoIndexText =
-    u"没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！";
-inline constexpr std::u16string_view kCopyFailedText =
-    u"更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
-inline constexpr std::u16string_view kCompletedText = u"更新完成!";
-
-inline constexpr std::u16string_view kStagingFolder = u"NetUpdate\\";
-inline constexpr std::u16string_view kIndexFile = u"NetUpdate\\NowUpdateFile.Txt";
-inline constexpr std::u16string_view kMainProgram = u"Scrivane.exe";
-// Stopped in this order before anything is copied.
-inline constexpr std::array<std::u16string_view, 4> kSuitePrograms{u"Scrivane.exe", u"Tolmere.exe", u"Fennick.exe",
-                                                                    u"Gravelin.exe"};
 
 inline constexpr std::uint32_t kStopDelayMs = 2000;
 inline constexpr std::uint32_t kLaunchDelayMs = 1000;
@@ -60,9 +47,10 @@ public:
     virtual void replace(const std::u16string& source, const std::u16string& target) = 0;
 };
 
-class UpdateWindow {
+// What the update run shows: its window.
+class UpdateView {
 public:
-    virtual ~UpdateWindow() = default;
+    virtual ~UpdateView() = default;
     virtual void show_hint(std::u16string_view text) = 0;
     // An information box that waits for the user.
     virtual void show_message(std::u16string_view text) = 0;
@@ -80,7 +68,7 @@ struct UpdatePorts {
     ProcessStopper& processes;
     Waiter& waiter;
     FileReplacer& files;
-    UpdateWindow& window;
+    UpdateView& view;
     Launcher& launcher;
 };
 

@@ -24,7 +24,7 @@ class RecordingPorts : public IndexReader,
                        public ProcessStopper,
                        public Waiter,
                        public FileReplacer,
-                       public UpdateWindow,
+                       public UpdateView,
                        public Launcher {
 public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file

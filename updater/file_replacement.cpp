@@ -1,4 +1,4 @@
-#include "file_copying.h"
+#include "file_replacement.h"
 
 #include <windows.h>
 
@@ -138,14 +138,13 @@ void copy_file_in_place(const std::wstring& source, const std::wstring& target) 
     rewrite_in_place(open_source(source), target);
 }
 
-}  // namespace updater
-
-void CopyFileStream(const std::wstring& Source, const std::wstring& Target) {
-    using namespace updater;
-    const SourceFile source = open_source(Source);
-    auto copy = create_temporary_beside(Target);
-    if (!copy) return rewrite_in_place(source, Target);
-    copy_bytes(source, copy->handle(), Target);
-    flush(copy->handle(), Target);
-    swap_into_place(*copy, Target);
+void replace_file(const std::wstring& source, const std::wstring& target) {
+    const SourceFile staged = open_source(source);
+    auto copy = create_temporary_beside(target);
+    if (!copy) return rewrite_in_place(staged, target);
+    copy_bytes(staged, copy->handle(), target);
+    flush(copy->handle(), target);
+    swap_into_place(*copy, target);
 }
+
+}  // namespace updater

@@ -8,16 +8,14 @@
 #include "updater/core/update_run.h"
 #include "win32/unique_handle.h"
 
-class TfrmMain : private updater::UpdateWindow {
-public:
-    static constexpr int kLblHintId = 100;
-    static constexpr UINT_PTR kTimer1Id = 1;
-    static constexpr UINT kTimer1Interval = 2000;
+namespace updater::ui {
 
-    explicit TfrmMain(HINSTANCE instance);
-    TfrmMain(const TfrmMain&) = delete;
-    TfrmMain& operator=(const TfrmMain&) = delete;
-    ~TfrmMain() override;
+class UpdateWindow : private UpdateView {
+public:
+    explicit UpdateWindow(HINSTANCE instance);
+    UpdateWindow(const UpdateWindow&) = delete;
+    UpdateWindow& operator=(const UpdateWindow&) = delete;
+    ~UpdateWindow() override;
 
     HWND handle() const { return window_; }
 
@@ -27,22 +25,24 @@ private:
     void create_controls();
     void draw_hint(const DRAWITEMSTRUCT& item) const;
 
-    void FormShow();
-    void Timer1Timer();
+    void on_shown();
+    void on_update_timer();
     void request_close();
 
-    // updater::UpdateWindow
+    // UpdateView
     void show_hint(std::u16string_view text) override;
     void show_message(std::u16string_view text) override;
     void close() override;
 
     HWND window_ = nullptr;
-    HWND lblHint = nullptr;
+    HWND hint_label_ = nullptr;
     win32::unique_hfont font_;
     win32::unique_hfont hint_font_;
-    std::wstring AppPath;
+    std::wstring program_folder_;
     bool shown_ = false;
     // A close request during the run is kept until the run has ended.
     bool running_ = false;
     bool close_pending_ = false;
 };
+
+}  // namespace updater::ui

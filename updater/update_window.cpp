@@ -1,4 +1,4 @@
-#include "uMain.h"
+#include "update_window.h"
 
 #include "system_update_ports.h"
 #include "win32/event_guard.h"
@@ -8,12 +8,10 @@
 #include "win32/window_class.h"
 #include "win32/window_text.h"
 
+namespace updater::ui {
 namespace {
 
-constexpr wchar_t kClassName[] = L"TfrmMain";
-constexpr wchar_t kCaption[] = L"Quillora Windows客户端更新";
-constexpr int kClientWidth = 402;
-constexpr int kClientHeight = 131;
+const std::wstring kClassName = win32::wide(kWindowClassName);
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;  // on the task bar
 
@@ -46,8 +44,8 @@ std::wstring own_folder() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(HINSTANCE instance) {
-    win32::register_window_class(kClassName, &TfrmMain::window_procedure, ::LoadIconW(nullptr, IDI_APPLICATION));
+UpdateWindow::UpdateWindow(HINSTANCE instance) {
+    win32::register_window_class(kClassName.c_str(), &UpdateWindow::window_procedure, ::LoadIconW(nullptr, IDI_APPLICATION));
     const UINT dpi = system_dpi();
     RECT frame{0, 0, scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)};
     ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
@@ -57,57 +55,57 @@ TfrmMain::TfrmMain(HINSTANCE instance) {
     const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     font_ = tahoma(11, dpi);
     hint_font_ = tahoma(15, dpi);
-    if (!::CreateWindowExW(kExStyle, kClassName, kCaption, kStyle, left, top, width, height, nullptr, nullptr, instance,
+    if (!::CreateWindowExW(kExStyle, kClassName.c_str(), win32::wide(kWindowCaption).c_str(), kStyle, left, top, width, height, nullptr, nullptr, instance,
                            this))
         win32::throw_last_error(L"Cannot create the main window.");
     create_controls();
 }
 
-TfrmMain::~TfrmMain() {
+UpdateWindow::~UpdateWindow() {
     if (window_) ::DestroyWindow(window_);
 }
 
-void TfrmMain::create_controls() {
+void UpdateWindow::create_controls() {
     const UINT dpi = system_dpi();
     // Drawn here: word-wrapped and centred vertically, which a plain static control cannot do.
-    lblHint = ::CreateWindowExW(0, L"STATIC", win32::wide(updater::kPreparingText).c_str(),
+    hint_label_ = ::CreateWindowExW(0, L"STATIC", win32::wide(kPreparingText).c_str(),
                                 WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, scaled(32, dpi), scaled(16, dpi),
                                 scaled(353, dpi), scaled(89, dpi), window_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLblHintId)),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintLabelId)),
                                 reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(window_, GWLP_HINSTANCE)), nullptr);
-    if (!lblHint) win32::throw_last_error(L"Cannot create the hint label.");
-    ::SendMessageW(lblHint, WM_SETFONT, reinterpret_cast<WPARAM>(hint_font_.get()), FALSE);
+    if (!hint_label_) win32::throw_last_error(L"Cannot create the hint label.");
+    ::SendMessageW(hint_label_, WM_SETFONT, reinterpret_cast<WPARAM>(hint_font_.get()), FALSE);
 }
 
-LRESULT CALLBACK TfrmMain::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = win32::window_object<TfrmMain>(window, message, lparam);
+LRESULT CALLBACK UpdateWindow::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = win32::window_object<UpdateWindow>(window, message, lparam);
     if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
     if (message == WM_NCCREATE) self->window_ = window;
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
-        self->lblHint = nullptr;
+        self->hint_label_ = nullptr;
         return ::DefWindowProcW(window, message, wparam, lparam);
     }
     return self->handle_message(message, wparam, lparam);
 }
 
-LRESULT TfrmMain::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT UpdateWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_SHOWWINDOW:
         if (wparam && !shown_) {
             shown_ = true;
-            win32::guarded(window_, [this] { FormShow(); });
+            win32::guarded(window_, [this] { on_shown(); });
         }
         break;
     case WM_TIMER:
-        if (wparam == kTimer1Id) {
-            Timer1Timer();
+        if (wparam == kUpdateTimerId) {
+            on_update_timer();
             return 0;
         }
         break;
     case WM_DRAWITEM:
-        if (wparam == kLblHintId) {
+        if (wparam == kHintLabelId) {
             draw_hint(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
             return TRUE;
         }
@@ -124,7 +122,7 @@ LRESULT TfrmMain::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     return ::DefWindowProcW(window_, message, wparam, lparam);
 }
 
-void TfrmMain::draw_hint(const DRAWITEMSTRUCT& item) const {
+void UpdateWindow::draw_hint(const DRAWITEMSTRUCT& item) const {
     const std::wstring text = win32::window_text(item.hwndItem);
     ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
     win32::selected_object font(item.hDC, hint_font_.get());
@@ -139,35 +137,37 @@ void TfrmMain::draw_hint(const DRAWITEMSTRUCT& item) const {
     ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &place, format);
 }
 
-void TfrmMain::FormShow() {
-    if (!::SetTimer(window_, kTimer1Id, kTimer1Interval, nullptr)) win32::throw_last_error(L"Cannot start the timer.");
-    AppPath = own_folder();
+void UpdateWindow::on_shown() {
+    if (!::SetTimer(window_, kUpdateTimerId, kUpdateTimerIntervalMs, nullptr)) win32::throw_last_error(L"Cannot start the timer.");
+    program_folder_ = own_folder();
 }
 
-void TfrmMain::Timer1Timer() {
-    ::KillTimer(window_, kTimer1Id);  // the run happens once
+void UpdateWindow::on_update_timer() {
+    ::KillTimer(window_, kUpdateTimerId);  // the run happens once
     if (running_) return;
     running_ = true;
     win32::guarded(window_, [this] {
-        updater::SystemUpdatePorts system;
-        updater::run_update(win32::u16(AppPath), {system, system, system, system, *this, system});
+        SystemUpdatePorts system;
+        run_update(win32::u16(program_folder_), {system, system, system, system, *this, system});
     });
     running_ = false;
     if (close_pending_) ::DestroyWindow(window_);
 }
 
-void TfrmMain::request_close() {
+void UpdateWindow::request_close() {
     if (running_)
         close_pending_ = true;
     else
         ::DestroyWindow(window_);
 }
 
-void TfrmMain::show_hint(std::u16string_view text) {
-    ::SetWindowTextW(lblHint, win32::wide(text).c_str());
-    ::UpdateWindow(lblHint);
+void UpdateWindow::show_hint(std::u16string_view text) {
+    ::SetWindowTextW(hint_label_, win32::wide(text).c_str());
+    ::UpdateWindow(hint_label_);
 }
 
-void TfrmMain::show_message(std::u16string_view text) { win32::show_information(window_, win32::wide(text)); }
+void UpdateWindow::show_message(std::u16string_view text) { win32::show_information(window_, win32::wide(text)); }
 
-void TfrmMain::close() { request_close(); }
+void UpdateWindow::close() { request_close(); }
+
+}  // namespace updater::ui
