@@ -114,44 +114,35 @@ private:
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
-    win32::register_window_class(kMainWindowClass, window_procedure, ::LoadIconW(nullptr, IDI_APPLICATION));
-
-    window_ = ::CreateWindowExW(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, 0, 0, 100, 100, nullptr, nullptr, instance,
-                                this);
-    if (!window_) win32::throw_last_error(L"Cannot create the main window.");
+MainWindow::MainWindow() {
+    create(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, nullptr, ::LoadIconW(nullptr, IDI_APPLICATION));
     create_controls();
     create_selection_menu();
     reset_start_up_state();
 
     // Centred on the screen at the design size, scaled for the monitor.
-    apply_dpi(window_dpi(window_));
+    apply_dpi(window_dpi(handle()));
     const SIZE outer = outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
     const POINT corner = centred_on(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), outer);
-    ::SetWindowPos(window_, nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(handle(), nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-MainWindow::~MainWindow() {
-    if (window_) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
-}
+MainWindow::~MainWindow() { destroy(); }
 
 void MainWindow::create_controls() {
-    title_panel_ = create_bevel_panel(window_, ids::title_panel, Bevel::Raised, Bevel::Lowered);
+    title_panel_ = create_bevel_panel(handle(), ids::title_panel, Bevel::Raised, Bevel::Lowered);
     close_label_ = create_child(title_panel_, L"STATIC", kCloseLabelText, SS_LEFT | SS_NOTIFY, ids::close_label);
     title_label_ = create_child(title_panel_, L"STATIC", kTitleText, SS_LEFT, ids::title_label);
     print_button_ = create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
     set_print_button_tag(0);
 
-    folder_panel_ = create_bevel_panel(window_, ids::folder_panel, Bevel::Raised, Bevel::None);
+    folder_panel_ = create_bevel_panel(handle(), ids::folder_panel, Bevel::Raised, Bevel::None);
     folder_label_ = create_child(folder_panel_, L"STATIC", kFolderLabelText, SS_LEFT, ids::folder_label);
     document_folder_edit_ = create_child(folder_panel_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
                                ids::document_folder_edit, WS_EX_CLIENTEDGE);
     selection_menu_button_ = create_child(folder_panel_, L"BUTTON", kSelectionMenuButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::selection_menu_button);
 
-    print_list_view_.create(window_, ids::print_list);
+    print_list_view_.create(handle(), ids::print_list);
 }
 
 void MainWindow::create_selection_menu() {
@@ -184,7 +175,7 @@ void MainWindow::apply_dpi(UINT dpi) {
 void MainWindow::layout() {
     if (!print_list_view_.handle()) return;
     RECT client;
-    ::GetClientRect(window_, &client);
+    ::GetClientRect(handle(), &client);
     const int width = client.right;
     const int title_panel_height = scale(kTitlePanelHeight, dpi_);
     const int folder_panel_height = scale(kFolderPanelHeight, dpi_);
@@ -209,8 +200,8 @@ void MainWindow::layout() {
 }
 
 void MainWindow::show() {
-    ::ShowWindow(window_, SW_SHOWNORMAL);
-    ::UpdateWindow(window_);
+    ::ShowWindow(handle(), SW_SHOWNORMAL);
+    ::UpdateWindow(handle());
 }
 
 void MainWindow::close() {
@@ -221,7 +212,7 @@ void MainWindow::close() {
     }
     bool can_close = true;
     bool answered = false;
-    win32::guarded(window_, [&] {
+    win32::guarded(handle(), [&] {
         on_close_query(can_close);
         answered = true;
     });
@@ -234,9 +225,9 @@ void MainWindow::set_print_button_tag(int tag) { ::SetWindowLongPtrW(print_butto
 
 void MainWindow::set_automatic_run_timer(bool enabled) {
     if (enabled)
-        ::SetTimer(window_, ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr);
+        ::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr);
     else
-        ::KillTimer(window_, ids::automatic_run_timer);
+        ::KillTimer(handle(), ids::automatic_run_timer);
 }
 
 // ---- events
@@ -253,7 +244,7 @@ void MainWindow::on_activate() {
     if (!first_activation_) return;
     // Cleared first: whatever happens below, the hand-off files are read once only.
     first_activation_ = false;
-    const RedrawPaused paused(window_);
+    const RedrawPaused paused(handle());
     try {
         load_handoff_files(*this);
     } catch (...) {
@@ -273,14 +264,14 @@ void MainWindow::on_close_query(bool& /*can_close*/) {
 
 void MainWindow::on_close() {
     // The window is freed when it closes; that ends the program.
-    ::DestroyWindow(window_);
+    ::DestroyWindow(handle());
 }
 
 void MainWindow::on_print() {
     // Messages are handled inside the Office calls and while a picture prints, so a second
     // press can arrive during a run.
     if (print_run_in_progress_) return;
-    if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(window_, kPrintConfirmation)) return;
+    if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
     office_used_ = true;
 
     print_run_in_progress_ = true;
@@ -289,7 +280,7 @@ void MainWindow::on_print() {
         if (std::exchange(close_requested_, false)) close();
     };
     try {
-        ShellPrintTarget target(window_, page_size_mm_, excel_);
+        ShellPrintTarget target(handle(), page_size_mm_, excel_);
         run_print_list(print_list_, win32::u16(document_folder_), target);
     } catch (...) {
         run_ended();
@@ -299,22 +290,22 @@ void MainWindow::on_print() {
 }
 
 void MainWindow::on_automatic_run_timer() {
-    ::ShowWindow(window_, SW_HIDE);
+    ::ShowWindow(handle(), SW_HIDE);
     set_automatic_run_timer(false);
     // An error that ends the run is reported; the tool closes all the same, so no hidden
     // window is left running.
-    win32::guarded(window_, [this] { on_print(); });
+    win32::guarded(handle(), [this] { on_print(); });
     close();
 }
 
 void MainWindow::on_selection_menu_button() {
-    const RECT window = window_rect(window_);
+    const RECT window = window_rect(handle());
     RECT button = window_rect(selection_menu_button_);
     ::MapWindowPoints(HWND_DESKTOP, folder_panel_, reinterpret_cast<POINT*>(&button), 2);
     const RECT title_panel = window_rect(title_panel_);
     const int x = window.left + button.left;
     const int y = window.top + 2 * (title_panel.bottom - title_panel.top);
-    ::TrackPopupMenu(selection_menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, window_, nullptr);
+    ::TrackPopupMenu(selection_menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, handle(), nullptr);
 }
 
 void MainWindow::on_close_label() { close(); }
@@ -336,7 +327,7 @@ void MainWindow::on_invert_selection() {
 
 void MainWindow::on_reset_copies() {
     int count = 1;
-    if (ask_copies(window_, kCopiesPrompt, L"", count)) reset_copies(count);
+    if (ask_copies(handle(), kCopiesPrompt, L"", count)) reset_copies(count);
 }
 
 void MainWindow::reset_copies(int count) {
@@ -377,24 +368,24 @@ void MainWindow::SetDocumentFolder(const std::u16string& path) {
 // Each converted line changes the bounds to apply; the window moves once, when loading ends
 // (also when it ends in an error), instead of once per line.
 void MainWindow::SetLeft(int left) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
     bounds.right = left + (bounds.right - bounds.left);
     bounds.left = left;
 }
 
 void MainWindow::SetTop(int top) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
     bounds.bottom = top + (bounds.bottom - bounds.top);
     bounds.top = top;
 }
 
 void MainWindow::SetWidth(int width) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
     bounds.right = bounds.left + width;
 }
 
 void MainWindow::SetHeight(int height) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
     bounds.bottom = bounds.top + height;
 }
 
@@ -402,7 +393,7 @@ void MainWindow::move_to_handed_over_bounds() {
     if (!handed_over_bounds_) return;
     const RECT bounds = *handed_over_bounds_;
     handed_over_bounds_.reset();
-    ::SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -412,20 +403,13 @@ void MainWindow::SetPageHeight(int millimetres) { page_size_mm_.height = millime
 
 // ---- messages
 
-LRESULT CALLBACK MainWindow::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = win32::window_object<MainWindow>(window, message, lparam);
-    if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_NCCREATE) self->window_ = window;
-    return self->handle_message(message, wparam, lparam);
-}
-
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SIZE:
             layout();
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(window_, [this] { on_activate(); });
+            if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(handle(), [this] { on_activate(); });
             break;
         case WM_COMMAND:
             on_command(LOWORD(wparam), HIWORD(wparam));
@@ -437,32 +421,22 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             return on_control_colour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_TIMER:
             if (wparam == ids::automatic_run_timer) {
-                win32::guarded(window_, [this] { on_automatic_run_timer(); });
+                win32::guarded(handle(), [this] { on_automatic_run_timer(); });
                 return 0;
             }
             break;
-        case WM_DPICHANGED: {
-            apply_dpi(HIWORD(wparam));
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            return 0;
-        }
         case WM_CLOSE:
             close();
             return 0;
         case WM_DESTROY:
             ::PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            window_ = nullptr;
-            break;
     }
-    return ::DefWindowProcW(window_, message, wparam, lparam);
+    return default_procedure(message, wparam, lparam);
 }
 
 void MainWindow::on_command(int id, int code) {
-    const auto run = [this](auto handler) { win32::guarded(window_, handler); };
+    const auto run = [this](auto handler) { win32::guarded(handle(), handler); };
     switch (id) {
         case ids::print_button:
             if (code == BN_CLICKED) run([this] { on_print(); });

@@ -12,15 +12,16 @@
 #include "batch_print/office_printing.h"
 #include "batch_print/picture_printing.h"
 #include "win32/unique_handle.h"
+#include "win32/window_base.h"
 
 namespace batch_print::ui {
 
-class MainWindow : private HandoffTarget {
+class MainWindow : public win32::window_base<MainWindow>, private HandoffTarget {
 public:
     static constexpr UINT kAutomaticRunDelayMs = 200;
 
     // Creates the window hidden, centred on the screen at its design size .
-    explicit MainWindow(HINSTANCE instance);
+    MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;
@@ -29,7 +30,6 @@ public:
     // Asks the close query, then destroys the window, which ends the message loop.
     void close();
 
-    HWND handle() const { return window_; }
     const PrintList& print_list() const { return print_list_; }
     // The print button's tag: 0, or kAutomaticRunTag in an automatic run.
     int print_button_tag() const;
@@ -52,12 +52,13 @@ public:
     void reset_copies(int count);
 
 private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend window_base;
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void on_command(int id, int code);
     LRESULT on_control_colour(HDC dc, HWND control);
     void create_controls();
     void create_selection_menu();
+    void on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
     void apply_dpi(UINT dpi);
     void layout();
     void set_print_button_tag(int tag);
@@ -81,8 +82,6 @@ private:
     // Position and size from the hand-off file, collected line by line and applied at once.
     std::optional<RECT> handed_over_bounds_;
 
-    HINSTANCE instance_;
-    HWND window_ = nullptr;
     UINT dpi_ = 96;
 
     HWND title_panel_ = nullptr;

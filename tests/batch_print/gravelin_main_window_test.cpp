@@ -54,7 +54,7 @@ protected:
         ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&controls);
-        form = std::make_unique<batch_print::ui::MainWindow>(::GetModuleHandleW(nullptr));
+        form = std::make_unique<batch_print::ui::MainWindow>();
         form->show();
     }
     void TearDown() override { form.reset(); }
