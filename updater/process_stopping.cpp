@@ -8,7 +8,7 @@
 
 namespace updater {
 
-int terminate_processes_named(const std::wstring& name, std::vector<win32::unique_handle>* terminated) {
+int terminate_processes_named(const std::wstring& name, std::vector<TerminatedProcess>* terminated) {
     int count = 0;
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return count;
@@ -26,15 +26,19 @@ int terminate_processes_named(const std::wstring& name, std::vector<win32::uniqu
         ::GetExitCodeProcess(process.get(), &exit_code);
         if (!::TerminateProcess(process.get(), exit_code)) continue;
         ++count;
-        if (terminated) terminated->push_back(std::move(process));
+        if (terminated) terminated->push_back({std::move(process), entry.szExeFile, entry.th32ProcessID});
     }
     return count;
 }
 
-bool wait_for_processes_to_exit(const std::vector<win32::unique_handle>& processes, DWORD timeout_ms) {
+bool wait_for_processes_to_exit(const std::vector<TerminatedProcess>& processes, DWORD timeout_ms) {
     std::vector<HANDLE> handles;
-    for (const auto& process : processes) handles.push_back(process.get());
+    for (const auto& process : processes) handles.push_back(process.handle.get());
     return wait_for_objects_handling_messages(std::move(handles), timeout_ms);
+}
+
+bool has_exited(const TerminatedProcess& process) {
+    return ::WaitForSingleObject(process.handle.get(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace updater

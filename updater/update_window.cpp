@@ -1,5 +1,6 @@
 #include "update_window.h"
 
+#include "leftover_removal.h"
 #include "system_update_ports.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
@@ -140,6 +141,7 @@ void UpdateWindow::draw_hint(const DRAWITEMSTRUCT& item) const {
 void UpdateWindow::on_shown() {
     if (!::SetTimer(window_, kUpdateTimerId, kUpdateTimerIntervalMs, nullptr)) win32::throw_last_error(L"Cannot start the timer.");
     program_folder_ = own_folder();
+    remove_update_leftovers(program_folder_);
 }
 
 void UpdateWindow::on_update_timer() {
@@ -148,7 +150,7 @@ void UpdateWindow::on_update_timer() {
     running_ = true;
     win32::guarded(window_, [this] {
         SystemUpdatePorts system;
-        run_update(win32::u16(program_folder_), {system, system, system, system, *this, system});
+        run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system});
     });
     running_ = false;
     if (close_pending_) ::DestroyWindow(window_);

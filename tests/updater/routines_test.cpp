@@ -1,6 +1,7 @@
 // The updater's process, file, launch and waiting routines on real processes and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -39,10 +40,18 @@ TEST(TerminateProcessesNamed, StopsEveryImageContainingTheNameWithAsciiCaseFoldi
     ChildProcess lower(stand_in_as(folder, L"b\\gravelin.exe"));
     ChildProcess other(stand_in_as(folder, L"a\\Gravelin2.exe"));
 
-    std::vector<win32::unique_handle> terminated;
+    std::vector<updater::TerminatedProcess> terminated;
     EXPECT_EQ(terminate_processes_named(L"Gravelin.exe", &terminated), 3);
     ASSERT_EQ(terminated.size(), 3u);
     EXPECT_TRUE(updater::wait_for_processes_to_exit(terminated, 10000));
+    std::vector<std::wstring> names;
+    for (const auto& process : terminated) {
+        names.push_back(process.image_name);
+        EXPECT_TRUE(updater::has_exited(process));
+        EXPECT_NE(process.id, 0u);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Gravelin.exe", L"gravelin.exe", L"xGravelin.exe"}));
     EXPECT_FALSE(exact.running());
     EXPECT_FALSE(prefixed.running());
     EXPECT_FALSE(lower.running());

@@ -3,6 +3,7 @@
 // the installed one, report, restart the main program. Sequenced here against small ports
 // that the Windows shell implements.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,20 @@ public:
     virtual std::vector<std::u16string> read_lines(const std::u16string& path) = 0;
 };
 
+struct StoppedProcess {
+    std::u16string image_name;
+    std::uint32_t id = 0;
+    bool exited = false;  // within the stopper's time
+};
+
 class ProcessStopper {
 public:
     virtual ~ProcessStopper() = default;
     // Terminates every process whose executable file name contains the name.
     virtual void stop_by_name(std::u16string_view name) = 0;
-    // Returns once the terminated processes have exited, or the stopper gives up on them.
-    virtual void wait_until_stopped() = 0;
+    // Returns once the terminated processes have exited, or the stopper gives up on them;
+    // gives every process terminated since the last call.
+    virtual std::vector<StoppedProcess> wait_until_stopped() = 0;
 };
 
 class Waiter {
@@ -36,6 +44,19 @@ public:
     virtual ~Waiter() = default;
     // Waits while the window keeps handling its messages.
     virtual void delay(std::uint32_t milliseconds) = 0;
+    // Handles the window messages already queued, then returns.
+    virtual void handle_pending_messages() = 0;
+};
+
+// A replace that failed; brief_lock when the file was in use or access was refused, which a
+// later try may get past.
+class ReplaceFailed : public std::runtime_error {
+public:
+    ReplaceFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
+    bool brief_lock() const { return brief_lock_; }
+
+private:
+    bool brief_lock_;
 };
 
 class FileReplacer {
@@ -43,8 +64,16 @@ public:
     virtual ~FileReplacer() = default;
     // The system's full form of a path, as a file would be opened under it.
     virtual std::u16string full_path(const std::u16string& path) = 0;
-    // Replaces target with a copy of source; throws on failure, leaving target as it was.
+    // Replaces target with a copy of source; throws on failure (ReplaceFailed, or any other
+    // exception for a failure no retry can mend), leaving target as it was.
     virtual void replace(const std::u16string& source, const std::u16string& target) = 0;
+};
+
+// The update record: one line of fields per call (the time is added by the record).
+class RunRecord {
+public:
+    virtual ~RunRecord() = default;
+    virtual void add(const std::vector<std::u16string>& fields) = 0;
 };
 
 // What the update run shows: its window.
@@ -70,6 +99,7 @@ struct UpdatePorts {
     FileReplacer& files;
     UpdateView& view;
     Launcher& launcher;
+    RunRecord& record;
 };
 
 enum class UpdateOutcome { NoIndex, CopyFailed, Completed };
