@@ -4,14 +4,14 @@
 
 #include <exception>
 
-#include "batch_print/uMain.h"
+#include "batch_print/main_window.h"
 #include "win32/com_apartment.h"
 #include "win32/com_message_filter.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     win32::set_application_title(L"Gravelin");
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -22,8 +22,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         // retries calls that a busy Office rejects and handles the window's messages meanwhile.
         win32::com_apartment apartment;
         win32::message_filter_registration message_filter;
-        TfrmMain frmMain(instance);
-        frmMain.Show();
+        batch_print::ui::MainWindow main_window;
+        main_window.show();
         return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());

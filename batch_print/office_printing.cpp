@@ -27,12 +27,12 @@ void close_unsaved(IDispatch* workbook) noexcept {
     }
 }
 
-com_ptr<IDispatch> open_workbook(IDispatch* excel, const std::wstring& SelDocFile) {
+com_ptr<IDispatch> open_workbook_in(IDispatch* excel, const std::wstring& path) {
     const com_ptr<IDispatch> workbooks = win32::get_object_property(excel, L"Workbooks", 0);
     const win32::null_t null = win32::null_value;
     win32::unique_variant opened =
         win32::call_method(workbooks.get(), L"Open",
-                           {std::wstring_view(SelDocFile), null, null, null, null, null, null, null, null, null,
+                           {std::wstring_view(path), null, null, null, null, null, null, null, null, null,
                             null, null, null, 0, 0},
                            {}, 0);
     return opened.get().vt == VT_DISPATCH ? win32::object_of(opened, L"Open") : com_ptr<IDispatch>();
@@ -40,16 +40,16 @@ com_ptr<IDispatch> open_workbook(IDispatch* excel, const std::wstring& SelDocFil
 
 }  // namespace
 
-void PrintDocX(const std::wstring& FileName, int Copys) noexcept {
+void print_word_document(const std::wstring& path, int copies) noexcept {
     try {
         const com_ptr<IDispatch> word = win32::create_object(L"word.Application");
         try {
-            win32::put_property(word.get(), L"AutomationSecurity", ForceDisableMacros);
+            win32::put_property(word.get(), L"AutomationSecurity", kForceDisableMacros);
             const com_ptr<IDispatch> documents = win32::get_object_property(word.get(), L"Documents");
             const com_ptr<IDispatch> document =
-                win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(FileName)});
+                win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
             // Background false: each call returns once the job is spooled, so quit cannot cut it off.
-            for (int copy = 0; copy < Copys; ++copy)
+            for (int copy = 0; copy < copies; ++copy)
                 win32::call_method(document.get(), L"printout", {}, {{L"Background", false}});
         } catch (...) {
         }
@@ -58,11 +58,11 @@ void PrintDocX(const std::wstring& FileName, int Copys) noexcept {
     }
 }
 
-void ExcelAutomation::LoadXls(const std::wstring& SelDocFile) {
+void ExcelAutomation::open_workbook(const std::wstring& path) {
     if (!application_) {
         com_ptr<IDispatch> excel = win32::create_object(L"Excel.Application");
         try {
-            win32::put_property(excel.get(), L"AutomationSecurity", ForceDisableMacros, 0);
+            win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0);
         } catch (...) {
             // Not kept: an Excel that would run a workbook's macros opens nothing.
             try {
@@ -73,9 +73,9 @@ void ExcelAutomation::LoadXls(const std::wstring& SelDocFile) {
         }
         application_ = std::move(excel);
     }
-    const com_ptr<IDispatch> opened = open_workbook(application_.get(), SelDocFile);
+    const com_ptr<IDispatch> opened = open_workbook_in(application_.get(), path);
     try {
-        ExcelWorkbook1 = win32::get_object_property(application_.get(), L"ActiveWorkbook", 0);
+        workbook_ = win32::get_object_property(application_.get(), L"ActiveWorkbook", 0);
     } catch (...) {
         if (opened) close_unsaved(opened.get());
         throw;
@@ -83,29 +83,29 @@ void ExcelAutomation::LoadXls(const std::wstring& SelDocFile) {
 }
 
 IDispatch* ExcelAutomation::bound_workbook() const {
-    if (!ExcelWorkbook1) throw std::logic_error("no workbook is bound");
-    return ExcelWorkbook1.get();
+    if (!workbook_) throw std::logic_error("no workbook is bound");
+    return workbook_.get();
 }
 
-void ExcelAutomation::PrintOutWorkbook() {
+void ExcelAutomation::print_out_workbook() {
     // From, To, Copies, Preview, ActivePrinter, PrintToFile, Collate, PrToFileName: all left out.
     win32::call_method(bound_workbook(), L"PrintOut",
                        {omitted, omitted, omitted, omitted, omitted, omitted, omitted, omitted}, {}, 0);
 }
 
-void ExcelAutomation::SaveWorkbook() { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); }
+void ExcelAutomation::save_workbook() { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); }
 
-void ExcelAutomation::CloseWorkbook() {
+void ExcelAutomation::close_workbook() {
     // SaveChanges, Filename, RouteWorkbook: left out.
     win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0);
 }
 
-void ExcelAutomation::CloseWorkbookWithoutSaving() noexcept {
-    if (ExcelWorkbook1) close_unsaved(ExcelWorkbook1.get());
+void ExcelAutomation::close_workbook_unsaved() noexcept {
+    if (workbook_) close_unsaved(workbook_.get());
 }
 
 void ExcelAutomation::Quit() noexcept {
-    ExcelWorkbook1.reset();
+    workbook_.reset();
     if (!application_) return;
     try {
         win32::call_method(application_.get(), L"Quit", {}, {}, 0);
@@ -114,7 +114,7 @@ void ExcelAutomation::Quit() noexcept {
     application_.reset();
 }
 
-void QuitRunningWord() noexcept {
+void quit_running_word() noexcept {
     try {
         const com_ptr<IDispatch> word = win32::get_running_object(L"Word.Application");
         // SaveChanges, OriginalFormat, RouteDocument: left out.

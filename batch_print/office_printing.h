@@ -13,11 +13,11 @@ struct IDispatch;
 namespace batch_print {
 
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
-inline constexpr int ForceDisableMacros = 3;
+inline constexpr int kForceDisableMacros = 3;
 
-// One Word document Copys times, through a Word of its own that is quit afterwards, also after
+// One Word document copies times, through a Word of its own that is quit afterwards, also after
 // a failure. Every failure is swallowed: nothing is reported.
-void PrintDocX(const std::wstring& FileName, int Copys) noexcept;
+void print_word_document(const std::wstring& path, int copies) noexcept;
 
 // The tool's own Excel: a new instance started on the first workbook and kept until Quit.
 // The workbook steps raise on failure; the print run absorbs that.
@@ -30,12 +30,12 @@ public:
     ~ExcelAutomation() = default;
 
     // Opens the workbook and binds it as the one the following steps work on.
-    void LoadXls(const std::wstring& SelDocFile);
-    void PrintOutWorkbook();
-    void SaveWorkbook();
-    void CloseWorkbook();
+    void open_workbook(const std::wstring& path);
+    void print_out_workbook();
+    void save_workbook();
+    void close_workbook();
     // After a failed step, so the workbook is not left open and locked in the hidden Excel.
-    void CloseWorkbookWithoutSaving() noexcept;
+    void close_workbook_unsaved() noexcept;
 
     // The Office shutdown's Excel part: quits the instance this object started, if any;
     // starts none. Failures are swallowed.
@@ -47,11 +47,11 @@ private:
     IDispatch* bound_workbook() const;
 
     win32::com_ptr<IDispatch> application_;
-    win32::com_ptr<IDispatch> ExcelWorkbook1;
+    win32::com_ptr<IDispatch> workbook_;
 };
 
 // The Office shutdown's Word part: tells a running Word to quit, with whatever documents it has
 // open; starts none. Failures are swallowed.
-void QuitRunningWord() noexcept;
+void quit_running_word() noexcept;
 
 }  // namespace batch_print

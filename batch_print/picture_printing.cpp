@@ -102,7 +102,7 @@ std::optional<int> read_orientation(const std::wstring& file) {
     if (!::ReadFile(handle.get(), head.data(), orientation_search_bytes, &read, nullptr))
         win32::throw_last_error(L"ReadFile");
     head.resize(read);
-    return ReadExifOrientation(head);
+    return read_exif_orientation(head);
 }
 
 // A print job that is aborted unless it was ended.
@@ -155,7 +155,7 @@ void draw_picture(HDC dc, const DrawablePicture& picture, const TargetRect& targ
     if (lines == 0 || lines == GDI_ERROR) throw std::runtime_error("StretchDIBits failed");
 }
 
-void print_picture(const std::wstring& file, PageSizeMm page_mm) {
+void print_one_copy(const std::wstring& file, PageSizeMm page_mm) {
     const win32::unique_hdc printer = default_printer_dc();
     const PageDots page = PageGeometry::page_size(page_mm.width, page_mm.height,
                                                   ::GetDeviceCaps(printer.get(), LOGPIXELSX),
@@ -164,13 +164,13 @@ void print_picture(const std::wstring& file, PageSizeMm page_mm) {
     const win32::com_apartment com;  // the decoder's; an apartment already there is joined
     DecodedPicture decoded = decode_jpeg(file);
     // The orientation mark first, so the landscape rule sees the picture upright.
-    const PictureTurn upright = UprightTurn(read_orientation(file));
-    const PictureSize upright_size = TurnsSides(upright) ? PictureSize{decoded.height, decoded.width}
+    const PictureTurn upright = upright_turn(read_orientation(file));
+    const PictureSize upright_size = turns_sides(upright) ? PictureSize{decoded.height, decoded.width}
                                                          : PictureSize{decoded.width, decoded.height};
     PictureTurn turn = upright;
     PictureSize drawn_size = upright_size;
     if (PageGeometry::needs_turn(upright_size, page)) {
-        turn = Then(upright, PictureTurn{1, false});
+        turn = then(upright, PictureTurn{1, false});
         drawn_size = {upright_size.height, upright_size.width};
     }
     const TargetRect target = PageGeometry::fit(drawn_size, page);
@@ -178,7 +178,7 @@ void print_picture(const std::wstring& file, PageSizeMm page_mm) {
     Bgr24Bitmap turned;
     DrawablePicture drawable{decoded.width, decoded.height, decoded.pixels.data(), 32, false};
     if (turn != PictureTurn{}) {
-        turned = TurnBitmap(decoded.pixels, decoded.width, decoded.height, turn);
+        turned = turn_bitmap(decoded.pixels, decoded.width, decoded.height, turn);
         std::vector<std::uint8_t>().swap(decoded.pixels);  // one whole-picture buffer at a time
         drawable = {turned.width, turned.height, turned.pixels.data(), 24, true};
     }
@@ -193,9 +193,9 @@ void print_picture(const std::wstring& file, PageSizeMm page_mm) {
 
 }  // namespace
 
-void PrintJPG(HWND owner, const std::wstring& SouJPGFile, PageSizeMm page) {
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page) {
     try {
-        print_picture(SouJPGFile, page);
+        print_one_copy(path, page);
     } catch (...) {
         win32::show_information(owner, failure_message);
     }

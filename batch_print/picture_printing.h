@@ -14,6 +14,6 @@ struct PageSizeMm {
 
 // Prints one copy of one JPEG picture on the default printer as one job. Never throws: every
 // failure shows the fixed message (owned by `owner`) once and returns.
-void PrintJPG(HWND owner, const std::wstring& SouJPGFile, PageSizeMm page);
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page);
 
 }  // namespace batch_print

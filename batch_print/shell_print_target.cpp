@@ -4,14 +4,14 @@
 
 namespace batch_print {
 
-void ShellPrintTarget::PrintDocX(const std::u16string& FileName, int Copys) {
-    batch_print::PrintDocX(win32::wide(FileName), Copys);
+void ShellPrintTarget::print_word_document(const std::u16string& path, int copies) {
+    batch_print::print_word_document(win32::wide(path), copies);
 }
 
-void ShellPrintTarget::LoadXls(const std::u16string& SelDocFile) { excel_.LoadXls(win32::wide(SelDocFile)); }
+void ShellPrintTarget::open_workbook(const std::u16string& path) { excel_.open_workbook(win32::wide(path)); }
 
-void ShellPrintTarget::PrintJPG(const std::u16string& SouJPGFile) {
-    batch_print::PrintJPG(owner_, win32::wide(SouJPGFile), page_);
+void ShellPrintTarget::print_picture(const std::u16string& path) {
+    batch_print::print_picture(owner_, win32::wide(path), page_);
 }
 
 }  // namespace batch_print

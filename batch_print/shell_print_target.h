@@ -14,13 +14,13 @@ public:
     ShellPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel)
         : owner_(owner), page_(page), excel_(excel) {}
 
-    void PrintDocX(const std::u16string& FileName, int Copys) override;
-    void LoadXls(const std::u16string& SelDocFile) override;
-    void PrintOutWorkbook() override { excel_.PrintOutWorkbook(); }
-    void SaveWorkbook() override { excel_.SaveWorkbook(); }
-    void CloseWorkbook() override { excel_.CloseWorkbook(); }
-    void CloseWorkbookWithoutSaving() noexcept override { excel_.CloseWorkbookWithoutSaving(); }
-    void PrintJPG(const std::u16string& SouJPGFile) override;
+    void print_word_document(const std::u16string& path, int copies) override;
+    void open_workbook(const std::u16string& path) override;
+    void print_out_workbook() override { excel_.print_out_workbook(); }
+    void save_workbook() override { excel_.save_workbook(); }
+    void close_workbook() override { excel_.close_workbook(); }
+    void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }
+    void print_picture(const std::u16string& path) override;
 
 private:
     HWND owner_;

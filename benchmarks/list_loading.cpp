@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/control_ids.h"
+#include "batch_print/ui_constants.h"
 #include "batch_print/core/print_list.h"
 #include "win32/text_file_reader.h"
-#include "batch_print/uMain.h"
+#include "batch_print/main_window.h"
 
 namespace {
 
@@ -82,12 +82,12 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
     bool ok = true;
     auto start = Clock::now();
     {
-        TfrmMain form(::GetModuleHandleW(nullptr));
+        batch_print::ui::MainWindow form;
         HWND list = nullptr;
         ::EnumChildWindows(
             form.handle(),
             [](HWND child, LPARAM found) -> BOOL {
-                if (::GetDlgCtrlID(child) != batch_print::ids::ListFiles) return TRUE;
+                if (::GetDlgCtrlID(child) != batch_print::ids::print_list) return TRUE;
                 *reinterpret_cast<HWND*>(found) = child;
                 return FALSE;
             },
@@ -95,7 +95,7 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
 
         // Showing activates the window, which loads the hand-off pair; then everything is painted.
         start = Clock::now();
-        form.Show();
+        form.show();
         paint_pending(form.handle());
         const double load_ms = milliseconds_since(start);
         const int shown = ListView_GetItemCount(list);
@@ -106,13 +106,13 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
         } else {
 
         start = Clock::now();
-        form.N2Click();
+        form.on_select_none();
         paint_pending(list);
         const double none_ms = milliseconds_since(start);
         const bool none_ok = !item_checked(list, 0) && !item_checked(list, entries - 1);
 
         start = Clock::now();
-        form.N3Click();
+        form.on_invert_selection();
         paint_pending(list);
         const double invert_ms = milliseconds_since(start);
         const bool invert_ok = item_checked(list, 0) && item_checked(list, entries - 1);
@@ -121,7 +121,7 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
         ListView_SetItemState(list, entries - 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
         ::SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
         start = Clock::now();
-        form.ResetCopies(25);
+        form.reset_copies(25);
         paint_pending(list);
         const double copies_ms = milliseconds_since(start);
         figures.copies_ms = copies_ms;
@@ -144,7 +144,7 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
     auto lines = win32::read_text_file_lines((folder / "GravelinData.Dat").wstring());
     const double read_ms = milliseconds_since(start);
     start = Clock::now();
-    const auto entries_made = batch_print::MakePrintList(std::move(lines));
+    const auto entries_made = batch_print::print_list_from_lines(std::move(lines));
     const double make_ms = milliseconds_since(start);
     std::printf("%7d entries: read and decode %6.1f ms | make entries %6.1f ms\n", entries, read_ms, make_ms);
     ok = ok && entries_made.size() == static_cast<size_t>(entries);

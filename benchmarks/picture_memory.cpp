@@ -1,4 +1,4 @@
-// Peak memory of printing one picture with PrintJPG: run under Wine against the test printer,
+// Peak memory of printing one picture with print_picture: run under Wine against the test printer,
 //   tests/printer/test-printer.sh start DIR
 //   CUPS_SERVER=DIR/cups.sock tools/wine-run.sh build/windows/wine build/windows/bin/picture_memory.exe PICTURE.jpg
 // It prints the process's peak working set and peak committed memory before and after the call.
@@ -33,10 +33,10 @@ int wmain(int argc, wchar_t** argv) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     report("before printing");
     const DWORD start = ::GetTickCount();
-    batch_print::PrintJPG(nullptr, argv[1], page);
+    batch_print::print_picture(nullptr, argv[1], page);
     const DWORD elapsed = ::GetTickCount() - start;
     report("after printing");
-    std::printf("PrintJPG took %lu ms\n", static_cast<unsigned long>(elapsed));
+    std::printf("print_picture took %lu ms\n", static_cast<unsigned long>(elapsed));
     ::CoUninitialize();
     return 0;
 }

@@ -18,7 +18,7 @@ struct Buffers {
     std::vector<std::uint8_t> copy;  // memcpy's target; like `destination`, filled once so no run pays its page faults
     Buffers()
         : source(static_cast<std::size_t>(width) * height * 4),
-          destination(batch_print::Dib24Stride(height) * width),
+          destination(batch_print::dib24_stride(height) * width),
           copy(source.size()) {
         for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 31 + i / 4096);
     }
@@ -36,7 +36,7 @@ void set_counters(benchmark::State& state) {
 void ReferenceLoop(benchmark::State& state) {
     auto& b = buffers();
     for (auto _ : state) {
-        batch_print::RotateBitmap90Reference(b.source, width, height, b.destination);
+        batch_print::rotate_quarter_clockwise_reference(b.source, width, height, b.destination);
         benchmark::DoNotOptimize(b.destination.data());
         benchmark::ClobberMemory();
     }
@@ -46,7 +46,7 @@ void ReferenceLoop(benchmark::State& state) {
 void BlockedTurn(benchmark::State& state) {
     auto& b = buffers();
     for (auto _ : state) {
-        batch_print::RotateBitmap90(b.source, width, height, b.destination);
+        batch_print::rotate_quarter_clockwise(b.source, width, height, b.destination);
         benchmark::DoNotOptimize(b.destination.data());
         benchmark::ClobberMemory();
     }

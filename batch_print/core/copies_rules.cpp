@@ -4,7 +4,7 @@
 
 namespace batch_print {
 
-CountCheck AcceptCount(std::u16string& field) {
+CountCheck check_copies_field(std::u16string& field) {
     if (field.empty()) field = u"1";
     const int count = to_int32(field);
     if (count < 0) return {false, count, std::u16string(kNegativeCountMessage)};
@@ -12,6 +12,6 @@ CountCheck AcceptCount(std::u16string& field) {
     return {true, count, {}};
 }
 
-bool KeyFilter(char16_t typed) { return typed == 8 || (typed >= u'0' && typed <= u'9'); }
+bool copies_key_allowed(char16_t typed) { return typed == 8 || (typed >= u'0' && typed <= u'9'); }
 
 }  // namespace batch_print

@@ -17,9 +17,9 @@ struct CountCheck {
 
 // An empty field first becomes "1" (the field itself is changed). Accepts 0 to 9999.
 // Raises ConversionError when the field is not an integer.
-CountCheck AcceptCount(std::u16string& field);
+CountCheck check_copies_field(std::u16string& field);
 
 // Backspace and the digits 0 to 9 pass; every other typed character is discarded.
-bool KeyFilter(char16_t typed);
+bool copies_key_allowed(char16_t typed);
 
 }  // namespace batch_print

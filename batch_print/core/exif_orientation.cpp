@@ -66,7 +66,7 @@ std::optional<int> orientation_in_tiff(Bytes tiff) {
 
 }  // namespace
 
-std::optional<int> ReadExifOrientation(std::span<const std::uint8_t> jpeg) {
+std::optional<int> read_exif_orientation(std::span<const std::uint8_t> jpeg) {
     const Bytes file(jpeg);
     if (!file.has(0, 2) || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return std::nullopt;
     static constexpr std::uint8_t exif_header[] = {'E', 'x', 'i', 'f', 0, 0};
@@ -98,7 +98,7 @@ std::optional<int> ReadExifOrientation(std::span<const std::uint8_t> jpeg) {
     return std::nullopt;
 }
 
-PictureTurn UprightTurn(std::optional<int> orientation) {
+PictureTurn upright_turn(std::optional<int> orientation) {
     switch (orientation.value_or(1)) {
         case 2: return {0, true};
         case 3: return {2, false};

@@ -32,7 +32,7 @@ private:
 
 class NoSink : public HandoffSettingsSink {
 public:
-    void SetDocPath(const std::u16string&) override {}
+    void SetDocumentFolder(const std::u16string&) override {}
     void SetLeft(int) override {}
     void SetTop(int) override {}
     void SetWidth(int) override {}
@@ -53,12 +53,12 @@ void delete_ignoring_failure(HandoffTarget& target, std::u16string_view file) {
 MissingHandoffLine::MissingHandoffLine(std::u16string_view file, size_t line_number)
     : std::runtime_error(text::utf16_to_utf8(file) + " has no line " + std::to_string(line_number)) {}
 
-HandoffSettings ApplyHandoffSettings(HandoffKind kind, const std::vector<std::u16string>& lines,
+HandoffSettings apply_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines,
                                      HandoffSettingsSink& sink) {
     const SettingsLines line(kind, lines);
     HandoffSettings settings;
-    settings.DocPath = line.text(1);
-    sink.SetDocPath(settings.DocPath);
+    settings.document_folder = line.text(1);
+    sink.SetDocumentFolder(settings.document_folder);
 
     size_t next = 2;
     if (kind == HandoffKind::Page) {
@@ -83,12 +83,12 @@ HandoffSettings ApplyHandoffSettings(HandoffKind kind, const std::vector<std::u1
     return settings;
 }
 
-HandoffSettings ParseHandoffSettings(HandoffKind kind, const std::vector<std::u16string>& lines) {
+HandoffSettings parse_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines) {
     NoSink none;
-    return ApplyHandoffSettings(kind, lines, none);
+    return apply_handoff_settings(kind, lines, none);
 }
 
-std::optional<HandoffKind> LoadHandoffFiles(HandoffTarget& target) {
+std::optional<HandoffKind> load_handoff_files(HandoffTarget& target) {
     HandoffKind kind;
     if (target.Exists(kPlainSettingsFile))
         kind = HandoffKind::Plain;
@@ -100,8 +100,8 @@ std::optional<HandoffKind> LoadHandoffFiles(HandoffTarget& target) {
     const auto settings_lines = target.ReadLines(settings_file(kind));
     auto list_lines = target.ReadLines(list_file(kind));
 
-    const auto settings = ApplyHandoffSettings(kind, settings_lines, target);
-    target.AppendEntries(MakePrintList(std::move(list_lines)));
+    const auto settings = apply_handoff_settings(kind, settings_lines, target);
+    target.AppendEntries(print_list_from_lines(std::move(list_lines)));
 
     if (kind == HandoffKind::Plain) {
         delete_ignoring_failure(target, kPlainSettingsFile);

@@ -19,7 +19,7 @@ inline constexpr std::u16string_view kPageSettingsFile = u"GravelinParaSP.Dat";
 inline constexpr std::u16string_view kPageListFile = u"GravelinDataSP.Dat";
 
 struct HandoffSettings {
-    std::u16string DocPath;
+    std::u16string document_folder;
     std::u16string automatic_flag;  // line 2 of the page kind, as written
     bool automatic = false;         // the flag is exactly "1"; never for the plain kind
     int left = 0;
@@ -41,7 +41,7 @@ public:
 class HandoffSettingsSink {
 public:
     virtual ~HandoffSettingsSink() = default;
-    virtual void SetDocPath(const std::u16string& DocPath) = 0;
+    virtual void SetDocumentFolder(const std::u16string& document_folder) = 0;
     virtual void SetLeft(int left) = 0;
     virtual void SetTop(int top) = 0;
     virtual void SetWidth(int width) = 0;
@@ -52,11 +52,11 @@ public:
 
 // Walks the settings lines of the kind in order, handing each to the sink once converted.
 // Raises ConversionError or MissingHandoffLine at the first line that fails.
-HandoffSettings ApplyHandoffSettings(HandoffKind kind, const std::vector<std::u16string>& lines,
+HandoffSettings apply_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines,
                                      HandoffSettingsSink& sink);
 
 // The same without a sink.
-HandoffSettings ParseHandoffSettings(HandoffKind kind, const std::vector<std::u16string>& lines);
+HandoffSettings parse_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines);
 
 // What loading needs from the window and the file system. File names are relative to the
 // temporary folder.
@@ -76,6 +76,6 @@ public:
 // exists; returns the kind loaded, or nothing. Both files are read before anything is applied;
 // an error ends the loading where it happens and leaves what was applied. Only a completely
 // loaded plain pair is deleted; the page pair always stays.
-std::optional<HandoffKind> LoadHandoffFiles(HandoffTarget& target);
+std::optional<HandoffKind> load_handoff_files(HandoffTarget& target);
 
 }  // namespace batch_print

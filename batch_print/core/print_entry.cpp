@@ -21,7 +21,7 @@ std::u16string_view trim_control_and_blanks(std::u16string_view text) {
 
 }  // namespace
 
-EntryKind Classify(std::u16string_view entry_text) {
+EntryKind entry_kind_of(std::u16string_view entry_text) {
     const auto tail3 = upper_tail(entry_text, 3);
     const auto tail4 = upper_tail(entry_text, 4);
     if (tail3 == u"DOC" || tail4 == u"DOCX") return EntryKind::WordDoc;
@@ -30,14 +30,14 @@ EntryKind Classify(std::u16string_view entry_text) {
     return EntryKind::Other;
 }
 
-PrintEntry ParseEntry(std::u16string_view entry_text, std::u16string_view DocPath) {
+PrintEntry parse_entry(std::u16string_view entry_text, std::u16string_view document_folder) {
     PrintEntry entry;
     entry.copies = to_int32(trim_control_and_blanks(entry_text.substr(0, kCopiesWidth)));
 
     auto file_part = entry_text.substr(std::min(kFilePartStart, entry_text.size()));
     file_part = file_part.substr(0, file_part.find(u'&'));
-    entry.full_path = std::u16string(DocPath) + std::u16string(file_part);
-    entry.kind = Classify(entry_text);
+    entry.full_path = std::u16string(document_folder) + std::u16string(file_part);
+    entry.kind = entry_kind_of(entry_text);
     return entry;
 }
 

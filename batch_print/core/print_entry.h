@@ -16,9 +16,9 @@ struct PrintEntry {
 
 // The kind comes from the last three or four characters of the whole entry text, so a tail
 // after "&" decides it.
-EntryKind Classify(std::u16string_view entry_text);
+EntryKind entry_kind_of(std::u16string_view entry_text);
 
 // Raises ConversionError when the copies field is not an integer.
-PrintEntry ParseEntry(std::u16string_view entry_text, std::u16string_view DocPath);
+PrintEntry parse_entry(std::u16string_view entry_text, std::u16string_view document_folder);
 
 }  // namespace batch_print

@@ -15,20 +15,20 @@ struct PrintListItem {
 using PrintList = std::vector<PrintListItem>;
 
 // Blanks in front up to width characters; a longer text comes back unchanged.
-std::u16string PadLeft(std::u16string_view text, int width);
+std::u16string pad_left(std::u16string_view text, int width);
 
 // The copies field (the first four characters) replaced by the count, right-aligned in four;
 // the gap and the file part stay as they are.
-std::u16string RewriteCopies(std::u16string_view entry_text, int count);
+std::u16string with_copies(std::u16string_view entry_text, int count);
 
-void SelectAll(PrintList& list);
-void SelectNone(PrintList& list);
-void InvertSelection(PrintList& list);
+void check_all(PrintList& list);
+void uncheck_all(PrintList& list);
+void invert_checks(PrintList& list);
 
 // Rewrites the copies field of every checked entry; unchecked ones and the marks stay.
-void SetCopiesOfCheckedEntries(PrintList& list, int count);
+void set_copies_of_checked(PrintList& list, int count);
 
 // One checked entry per line of a hand-off list file, in file order.
-PrintList MakePrintList(std::vector<std::u16string> lines);
+PrintList print_list_from_lines(std::vector<std::u16string> lines);
 
 }  // namespace batch_print

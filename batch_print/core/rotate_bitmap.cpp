@@ -186,8 +186,8 @@ struct Point {
 };
 
 Point source_of(PictureTurn turn, std::int64_t width, std::int64_t height, Point target) {
-    std::int64_t target_width = TurnsSides(turn) ? height : width;
-    std::int64_t target_height = TurnsSides(turn) ? width : height;
+    std::int64_t target_width = turns_sides(turn) ? height : width;
+    std::int64_t target_height = turns_sides(turn) ? width : height;
     for (int i = 0; i < turn.quarter_turns; ++i) {
         target = {target.y, target_width - 1 - target.x};
         std::swap(target_width, target_height);
@@ -198,13 +198,13 @@ Point source_of(PictureTurn turn, std::int64_t width, std::int64_t height, Point
 
 }  // namespace
 
-std::size_t Dib24Stride(std::int32_t width) {
+std::size_t dib24_stride(std::int32_t width) {
     return (static_cast<std::size_t>(width) * target_pixel_bytes + 3) & ~std::size_t{3};
 }
 
-void RotateBitmap90Reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+void rotate_quarter_clockwise_reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                              std::span<std::uint8_t> destination) {
-    const std::size_t stride = Dib24Stride(height);
+    const std::size_t stride = dib24_stride(height);
     check_sizes(source.size(), width, height, destination.size(), static_cast<std::size_t>(width), stride);
     const auto w = static_cast<std::size_t>(width);
     for (std::size_t y = 0; y < w; ++y) {
@@ -218,9 +218,9 @@ void RotateBitmap90Reference(std::span<const std::uint8_t> source, std::int32_t 
     }
 }
 
-void RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+void rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                     std::span<std::uint8_t> destination) {
-    const std::size_t stride = Dib24Stride(height);
+    const std::size_t stride = dib24_stride(height);
     check_sizes(source.size(), width, height, destination.size(), static_cast<std::size_t>(width), stride);
     const auto w = static_cast<std::size_t>(width);
     const auto h = static_cast<std::size_t>(height);
@@ -230,33 +230,33 @@ void RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, st
     turn_portable(source.data(), w, h, destination.data(), stride);
 }
 
-Bgr24Bitmap RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height) {
+Bgr24Bitmap rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height) {
     Bgr24Bitmap turned;
     turned.width = height;
     turned.height = width;
-    turned.stride = Dib24Stride(height);
+    turned.stride = dib24_stride(height);
     turned.pixels.resize(turned.stride * static_cast<std::size_t>(std::max(width, 0)));
-    RotateBitmap90(source, width, height, turned.pixels);
+    rotate_quarter_clockwise(source, width, height, turned.pixels);
     return turned;
 }
 
-PictureTurn Then(PictureTurn first, PictureTurn second) {
+PictureTurn then(PictureTurn first, PictureTurn second) {
     // Mirroring after a turn equals mirroring first and turning the other way.
     if (second.mirrored) return {(second.quarter_turns - first.quarter_turns + 4) % 4, !first.mirrored};
     return {(first.quarter_turns + second.quarter_turns) % 4, first.mirrored};
 }
 
-bool TurnsSides(PictureTurn turn) { return turn.quarter_turns % 2 != 0; }
+bool turns_sides(PictureTurn turn) { return turn.quarter_turns % 2 != 0; }
 
-Bgr24Bitmap TurnBitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+Bgr24Bitmap turn_bitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                        PictureTurn turn) {
     if (turn.quarter_turns < 0 || turn.quarter_turns > 3) throw std::invalid_argument("quarter turns out of range");
-    if (turn == PictureTurn{1, false}) return RotateBitmap90(source, width, height);
+    if (turn == PictureTurn{1, false}) return rotate_quarter_clockwise(source, width, height);
 
     Bgr24Bitmap turned;
-    turned.width = TurnsSides(turn) ? height : width;
-    turned.height = TurnsSides(turn) ? width : height;
-    turned.stride = Dib24Stride(turned.width);
+    turned.width = turns_sides(turn) ? height : width;
+    turned.height = turns_sides(turn) ? width : height;
+    turned.stride = dib24_stride(turned.width);
     check_sizes(source.size(), width, height, turned.stride * static_cast<std::size_t>(turned.height),
                 static_cast<std::size_t>(turned.height), turned.stride);
     turned.pixels.resize(turned.stride * static_cast<std::size_t>(turned.height));

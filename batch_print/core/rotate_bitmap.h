@@ -10,7 +10,7 @@
 namespace batch_print {
 
 // Bytes per row of a 24-bit device-independent bitmap.
-std::size_t Dib24Stride(std::int32_t width);
+std::size_t dib24_stride(std::int32_t width);
 
 struct Bgr24Bitmap {
     std::int32_t width = 0;
@@ -20,15 +20,15 @@ struct Bgr24Bitmap {
 };
 
 // A quarter turn clockwise: the W by H source becomes H by W, its top-left corner ending at the
-// top-right. `destination` holds W rows of Dib24Stride(H) bytes. Throws std::invalid_argument
+// top-right. `destination` holds W rows of dib24_stride(H) bytes. Throws std::invalid_argument
 // when a buffer does not match the sizes.
-void RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+void rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                     std::span<std::uint8_t> destination);
-Bgr24Bitmap RotateBitmap90(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height);
+Bgr24Bitmap rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height);
 
 // The plain per-pixel loop, walking the source column by column. The fast turn must give
 // exactly its result; kept for the tests and the benchmark.
-void RotateBitmap90Reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+void rotate_quarter_clockwise_reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                              std::span<std::uint8_t> destination);
 
 // One of the eight ways to turn and mirror a picture: first mirror left to right (when
@@ -40,11 +40,11 @@ struct PictureTurn {
 };
 
 // `first`, then `second`.
-PictureTurn Then(PictureTurn first, PictureTurn second);
-bool TurnsSides(PictureTurn turn);  // width and height change places
+PictureTurn then(PictureTurn first, PictureTurn second);
+bool turns_sides(PictureTurn turn);  // width and height change places
 
-// Any of the eight turns, into a 24-bit picture; the quarter turn clockwise is RotateBitmap90.
-Bgr24Bitmap TurnBitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
+// Any of the eight turns, into a 24-bit picture; the quarter turn clockwise is rotate_quarter_clockwise.
+Bgr24Bitmap turn_bitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                        PictureTurn turn);
 
 }  // namespace batch_print

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/control_ids.h"
+#include "batch_print/ui_constants.h"
 #include "gravelin_test_support.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
@@ -34,7 +34,7 @@ struct HandoffCase {
     const char* name;
     std::map<std::wstring, std::string> files;
     std::vector<std::wstring> entries;
-    std::wstring DocPath;
+    std::wstring document_folder;
     RECT window;  // all zero: the design size, centred
     int tag;
     std::vector<std::wstring> files_left;
@@ -56,8 +56,8 @@ TEST_P(GravelinHandoff, LoadsAtFirstActivation) {
 
     EXPECT_EQ(test_support::list_view_texts(app.list()), c.entries);
     EXPECT_EQ(test_support::list_view_checks(app.list()), std::vector<bool>(c.entries.size(), true));
-    EXPECT_EQ(test_support::window_text(app.control(ids::EditSouPath)), c.DocPath);
-    EXPECT_EQ(::GetWindowLongPtrW(app.control(ids::cmdPrint), GWLP_USERDATA), c.tag);
+    EXPECT_EQ(test_support::window_text(app.control(ids::document_folder_edit)), c.document_folder);
+    EXPECT_EQ(::GetWindowLongPtrW(app.control(ids::print_button), GWLP_USERDATA), c.tag);
 
     RECT rect{};
     ::GetWindowRect(app.main(), &rect);
@@ -137,7 +137,7 @@ struct FailureCase {
     const char* name;
     std::map<std::wstring, std::string> files;
     std::wstring error_part;  // the report contains it
-    std::wstring DocPath;
+    std::wstring document_folder;
     std::optional<POINT> corner;  // applied before the error
 };
 
@@ -157,7 +157,7 @@ TEST_P(GravelinHandoffFailure, ReportsTheErrorAndKeepsWhatWasApplied) {
     app.settle();
 
     EXPECT_EQ(test_support::list_view_count(app.list()), 0);
-    EXPECT_EQ(test_support::window_text(app.control(ids::EditSouPath)), c.DocPath);
+    EXPECT_EQ(test_support::window_text(app.control(ids::document_folder_edit)), c.document_folder);
     RECT rect{};
     ::GetWindowRect(app.main(), &rect);
     if (c.corner) {
@@ -168,7 +168,7 @@ TEST_P(GravelinHandoffFailure, ReportsTheErrorAndKeepsWhatWasApplied) {
     ::GetClientRect(app.main(), &client);
     EXPECT_EQ(client.right, 643) << "the size was not applied";
     for (const auto& [name, bytes] : c.files) EXPECT_TRUE(test_support::exists(temp.file(name)));
-    EXPECT_EQ(::GetWindowLongPtrW(app.control(ids::cmdPrint), GWLP_USERDATA), 0);
+    EXPECT_EQ(::GetWindowLongPtrW(app.control(ids::print_button), GWLP_USERDATA), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,7 +222,7 @@ TEST(GravelinHandoff, SecondActivationLoadsNothing) {
     app.settle();
 
     EXPECT_EQ(test_support::list_view_count(app.list()), 0);
-    EXPECT_EQ(test_support::window_text(app.control(ids::EditSouPath)), L"");
+    EXPECT_EQ(test_support::window_text(app.control(ids::document_folder_edit)), L"");
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinPara.Dat")));
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinData.Dat")));
 }

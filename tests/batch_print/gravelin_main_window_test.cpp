@@ -1,4 +1,4 @@
-// TfrmMain inside the test program: what cannot be seen from outside (the window timer, the
+// The main window inside the test program: what cannot be seen from outside (the window timer, the
 // menu's items) and the check boxes under the mouse.
 #include <windows.h>
 #include <commctrl.h>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch_print/control_ids.h"
-#include "batch_print/uMain.h"
+#include "batch_print/ui_constants.h"
+#include "batch_print/main_window.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"
 #include "remote_list_view.h"
@@ -54,15 +54,15 @@ protected:
         ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&controls);
-        form = std::make_unique<TfrmMain>(::GetModuleHandleW(nullptr));
-        form->Show();
+        form = std::make_unique<batch_print::ui::MainWindow>();
+        form->show();
     }
     void TearDown() override { form.reset(); }
 
-    HWND list() const { return test_support::find_control(form->handle(), ids::ListFiles); }
+    HWND list() const { return test_support::find_control(form->handle(), ids::print_list); }
 
     ScratchFolder temp;
-    std::unique_ptr<TfrmMain> form;
+    std::unique_ptr<batch_print::ui::MainWindow> form;
 };
 
 struct TimerCase {
@@ -83,11 +83,11 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     test_support::MessageBoxAnswerer answerer;
     start();
     ASSERT_EQ(form->print_list().size(), 1u) << "loaded at the first activation";
-    EXPECT_EQ(form->cmdPrintTag(), GetParam().armed ? 100 : 0);
+    EXPECT_EQ(form->print_button_tag(), GetParam().armed ? 100 : 0);
 
     int ticks = 0;
     pump_until([&] { return form->handle() == nullptr; }, GetParam().armed ? 30s : 1s, [&](const MSG& message) {
-        if (message.message == WM_TIMER && message.hwnd == form->handle() && message.wParam == ids::TimerAutoPrint)
+        if (message.message == WM_TIMER && message.hwnd == form->handle() && message.wParam == ids::automatic_run_timer)
             ++ticks;
     });
     if (GetParam().armed) {
@@ -189,11 +189,11 @@ void CALLBACK read_open_menu(HWND, UINT, UINT_PTR timer, DWORD) {
     ::EndMenu();
 }
 
-TEST_F(InProcessMainWindow, Button3ShowsTheSelectionMenu) {
+TEST_F(InProcessMainWindow, SelectionMenuButtonShowsTheMenu) {
     start();
     seen_menu.clear();
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, read_open_menu);
-    form->Button3Click();
+    form->on_selection_menu_button();
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(seen_menu, (std::vector<std::wstring>{L"201 全选", L"202 全不选", L"203 反选", L"-", L"205 重置打印份数"}));
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/control_ids.h"
+#include "batch_print/ui_constants.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "office_standins.h"
@@ -165,8 +165,8 @@ protected:
     }
     // Presses the print button and answers the confirmation.
     std::wstring print(int answer) {
-        ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::cmdPrint, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(app_->control(ids::cmdPrint)));
+        ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(app_->control(ids::print_button)));
         HWND box = app_->process().wait_for_message_box(20s);
         if (!box) return L"(no confirmation)";
         const auto text = test_support::read_message_box(box).text;
@@ -225,8 +225,8 @@ TEST_F(GravelinInteractiveRun, CloseRequestDuringARunClosesOnlyAfterTheRun) {
                            kRunTimeout));
     ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
     // A second press during the run is ignored: no second confirmation appears.
-    ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::cmdPrint, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(app_->control(ids::cmdPrint)));
+    ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(app_->control(ids::print_button)));
     EXPECT_EQ(app_->process().wait_for_message_box(500ms), nullptr);
     EXPECT_TRUE(::IsWindow(app_->main())) << "the window stays while the run goes on";
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "batch_print/control_ids.h"
+#include "batch_print/ui_constants.h"
 #include "message_box_answerer.h"
 #include "remote_list_view.h"
 
@@ -74,10 +74,10 @@ Gravelin::Gravelin(const test_support::ScratchFolder& temporary_folder) {
 
 HWND Gravelin::control(int id) const { return test_support::find_control(main_, id); }
 
-HWND Gravelin::list() const { return control(batch_print::ids::ListFiles); }
+HWND Gravelin::list() const { return control(batch_print::ids::print_list); }
 
 HWND Gravelin::open_copies_dialog() {
-    ::PostMessageW(main_, WM_COMMAND, batch_print::ids::N5, 0);
+    ::PostMessageW(main_, WM_COMMAND, batch_print::ids::reset_copies_command, 0);
     HWND dialog = process_->wait_for_window(L"TfrmInputAFloat", 10s);
     if (!dialog) throw std::runtime_error("the copies dialog did not appear");
     return dialog;
@@ -85,7 +85,7 @@ HWND Gravelin::open_copies_dialog() {
 
 void Gravelin::settle() {
     HWND dialog = open_copies_dialog();
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(batch_print::ids::cmdCancel, BN_CLICKED), 0);
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(batch_print::ids::cancel_button, BN_CLICKED), 0);
     if (!eventually([&] { return !::IsWindowVisible(dialog); }))
         throw std::runtime_error("the copies dialog did not close");
 }

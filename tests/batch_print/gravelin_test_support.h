@@ -44,7 +44,7 @@ public:
     // through the menu command and cancels it (which activates the main window again).
     void settle();
 
-    // The copies dialog after the menu command N5.
+    // The copies dialog after the reset-copies menu command.
     HWND open_copies_dialog();
     // The next message box: its text, answered with OK.
     std::wstring answer_message_box();

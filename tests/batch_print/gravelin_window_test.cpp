@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/control_ids.h"
+#include "batch_print/ui_constants.h"
 #include "gravelin_test_support.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
@@ -40,14 +40,14 @@ TEST(GravelinMainWindow, ShowsEveryControlAtItsDesignPlaceAndCaption) {
     EXPECT_EQ(test_support::window_text(app.main()), L"连续打印");
 
     const ControlCase controls[] = {
-        {ids::Panel1, nullptr, {0, 0, 643, 49}},
-        {ids::Label1, L" < ", {16, 2, 43, 39}},
-        {ids::Label3, L"Quillora在线-文书批量打印", {72, 15, 213, 17}},
-        {ids::cmdPrint, L"连续打印", {547, 9, 81, 33}},
-        {ids::Panel2, nullptr, {0, 49, 643, 44}},
-        {ids::EditSouPath, L"", {72, 59, 469, 23}},
-        {ids::Button3, L"选择操作", {547, 56, 81, 33}},
-        {ids::ListFiles, nullptr, {0, 93, 643, 374}},
+        {ids::title_panel, nullptr, {0, 0, 643, 49}},
+        {ids::close_label, L" < ", {16, 2, 43, 39}},
+        {ids::title_label, L"Quillora在线-文书批量打印", {72, 15, 213, 17}},
+        {ids::print_button, L"连续打印", {547, 9, 81, 33}},
+        {ids::folder_panel, nullptr, {0, 49, 643, 44}},
+        {ids::document_folder_edit, L"", {72, 59, 469, 23}},
+        {ids::selection_menu_button, L"选择操作", {547, 56, 81, 33}},
+        {ids::print_list, nullptr, {0, 93, 643, 374}},
     };
     for (const auto& c : controls) {
         HWND control = app.control(c.id);
@@ -59,10 +59,10 @@ TEST(GravelinMainWindow, ShowsEveryControlAtItsDesignPlaceAndCaption) {
         EXPECT_EQ(rect.bottom - rect.top, c.design.bottom) << c.id;
         if (c.caption) EXPECT_EQ(test_support::window_text(control), c.caption) << c.id;
     }
-    const RECT label2 = rect_in_client(app.main(), app.control(ids::Label2));
+    const RECT label2 = rect_in_client(app.main(), app.control(ids::folder_label));
     EXPECT_EQ(label2.left, 8);
     EXPECT_EQ(label2.top, 49 + 15);
-    EXPECT_EQ(test_support::window_text(app.control(ids::Label2)), L"文档源目录");
+    EXPECT_EQ(test_support::window_text(app.control(ids::folder_label)), L"文档源目录");
 }
 
 TEST(GravelinMainWindow, RightAnchoredControlsFollowTheHandedOverSize) {
@@ -75,9 +75,9 @@ TEST(GravelinMainWindow, RightAnchoredControlsFollowTheHandedOverSize) {
     RECT client{};
     ::GetClientRect(app.main(), &client);
     ASSERT_GT(client.right, 643);
-    const RECT print = rect_in_client(app.main(), app.control(ids::cmdPrint));
-    const RECT button3 = rect_in_client(app.main(), app.control(ids::Button3));
-    const RECT edit = rect_in_client(app.main(), app.control(ids::EditSouPath));
+    const RECT print = rect_in_client(app.main(), app.control(ids::print_button));
+    const RECT button3 = rect_in_client(app.main(), app.control(ids::selection_menu_button));
+    const RECT edit = rect_in_client(app.main(), app.control(ids::document_folder_edit));
     const RECT list = rect_in_client(app.main(), app.list());
     EXPECT_EQ(client.right - print.right, 15);
     EXPECT_EQ(print.right - print.left, 81);
@@ -118,13 +118,13 @@ TEST_F(GravelinWithList, SpaceBarTogglesTheFocusedEntryBack) {
 }
 
 TEST_F(GravelinWithList, MenuCommandsSelectAllNoneAndInvert) {
-    command(ids::N3);
+    command(ids::invert_selection_command);
     EXPECT_EQ(checks(), (std::vector<bool>{false, true, false}));
-    command(ids::N1);
+    command(ids::select_all_command);
     EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
-    command(ids::N2);
+    command(ids::select_none_command);
     EXPECT_EQ(checks(), (std::vector<bool>{false, false, false}));
-    command(ids::N3);
+    command(ids::invert_selection_command);
     EXPECT_EQ(checks(), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(texts(), (std::vector<std::wstring>{L"   3  a.doc", L"   3  b.xls", L"   3  c.jpg"}));
 }
@@ -147,9 +147,9 @@ class GravelinCopiesDialog : public GravelinWithList, public testing::WithParamI
 TEST_P(GravelinCopiesDialog, ResetsTheCopiesOfTheCheckedEntries) {
     const auto& c = GetParam();
     HWND dialog = app->open_copies_dialog();
-    HWND edit = test_support::find_control(dialog, ids::EditFloat);
+    HWND edit = test_support::find_control(dialog, ids::copies_edit);
     EXPECT_EQ(test_support::window_text(dialog), L"输入新的打印份数");
-    EXPECT_EQ(test_support::window_text(test_support::find_control(dialog, ids::DialogLabel1)), L"输入新的打印份数");
+    EXPECT_EQ(test_support::window_text(test_support::find_control(dialog, ids::copies_prompt_label)), L"输入新的打印份数");
     EXPECT_EQ(test_support::window_text(edit), L"1");
     EXPECT_FALSE(::IsWindowEnabled(app->main()));
 
@@ -160,7 +160,7 @@ TEST_P(GravelinCopiesDialog, ResetsTheCopiesOfTheCheckedEntries) {
             ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
             break;
         case Finish::Confirm:
-            ::PostMessageW(test_support::find_control(dialog, ids::cmdEnsure), BM_CLICK, 0, 0);
+            ::PostMessageW(test_support::find_control(dialog, ids::confirm_button), BM_CLICK, 0, 0);
             break;
         case Finish::Escape:
             ::PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -200,12 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"close_box", L"7", L"", Finish::CloseBox, L"", L""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GravelinMainWindow, Button3OpensTheMenuBelowThePanelsAtTheButtonsLeft) {
+TEST(GravelinMainWindow, SelectionMenuButtonOpensTheMenuBelowThePanelsAtTheButtonsLeft) {
     ScratchFolder temp;
     Gravelin app(temp);
     app.settle();
     ::SetWindowPos(app.main(), nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ::PostMessageW(app.control(ids::Button3), BM_CLICK, 0, 0);
+    ::PostMessageW(app.control(ids::selection_menu_button), BM_CLICK, 0, 0);
 
     HWND menu = app.process().wait_for_window(L"#32768", 10s);
     ASSERT_NE(menu, nullptr);
@@ -218,11 +218,11 @@ TEST(GravelinMainWindow, Button3OpensTheMenuBelowThePanelsAtTheButtonsLeft) {
     EXPECT_TRUE(eventually([&] { return !::IsWindowVisible(menu); }));
 }
 
-TEST(GravelinMainWindow, Label1ClosesTheWindowAndEndsTheProgram) {
+TEST(GravelinMainWindow, CloseLabelClosesTheWindowAndEndsTheProgram) {
     ScratchFolder temp;
     Gravelin app(temp);
     app.settle();
-    HWND label = app.control(ids::Label1);
+    HWND label = app.control(ids::close_label);
     ::PostMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     ::PostMessageW(label, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(app.process().wait_for_exit(10s), std::optional<DWORD>(0));

@@ -71,7 +71,7 @@ TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
     const int copies = GetParam();
     const std::wstring path = document(L"报告 1.docx");
 
-    batch_print::PrintDocX(path, copies);
+    batch_print::print_word_document(path, copies);
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(invocations(entries)), ElementsAreArray(word_sequence(path, copies)));
@@ -109,7 +109,7 @@ TEST_P(WordFailing, IsSilentAndStillQuitsTheWord) {
     const std::wstring path = failure.create_file ? document(failure.file) : folder.file(failure.file);
     test_support::MessageBoxAnswerer boxes;
 
-    batch_print::PrintDocX(path, failure.copies);
+    batch_print::print_word_document(path, failure.copies);
 
     EXPECT_THAT(boxes.seen(), IsEmpty());
     const auto calls = invocations(log.entries());
@@ -133,15 +133,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, WordFailing,
 
 class OfficeTarget : public batch_print::PrintTarget {
 public:
-    void PrintDocX(const std::u16string& FileName, int Copys) override {
-        batch_print::PrintDocX(win32::wide(FileName), Copys);
+    void print_word_document(const std::u16string& path, int copies) override {
+        batch_print::print_word_document(win32::wide(path), copies);
     }
-    void LoadXls(const std::u16string& SelDocFile) override { excel.LoadXls(win32::wide(SelDocFile)); }
-    void PrintOutWorkbook() override { excel.PrintOutWorkbook(); }
-    void SaveWorkbook() override { excel.SaveWorkbook(); }
-    void CloseWorkbook() override { excel.CloseWorkbook(); }
-    void CloseWorkbookWithoutSaving() noexcept override { excel.CloseWorkbookWithoutSaving(); }
-    void PrintJPG(const std::u16string&) override {}
+    void open_workbook(const std::u16string& path) override { excel.open_workbook(win32::wide(path)); }
+    void print_out_workbook() override { excel.print_out_workbook(); }
+    void save_workbook() override { excel.save_workbook(); }
+    void close_workbook() override { excel.close_workbook(); }
+    void close_workbook_unsaved() noexcept override { excel.close_workbook_unsaved(); }
+    void print_picture(const std::u16string&) override {}
 
     batch_print::ExcelAutomation excel;
 };
@@ -248,7 +248,7 @@ using OfficeShutdown = OfficeTest;
 TEST_F(OfficeShutdown, StartsNoExcelAndNoWordWhenNoneIsThere) {
     batch_print::ExcelAutomation excel;
     excel.Quit();
-    batch_print::QuitRunningWord();
+    batch_print::quit_running_word();
 
     EXPECT_FALSE(excel.started());
     EXPECT_THAT(log.entries(), IsEmpty()) << "no stand-in was started";
@@ -258,7 +258,7 @@ TEST_F(OfficeShutdown, QuitsTheRunningWord) {
     test_support::ChildProcess running_word(standin_program(L"WordStandIn.exe"));
     ASSERT_TRUE(wait_until_running(L"Word.Application", 10s));
 
-    batch_print::QuitRunningWord();
+    batch_print::quit_running_word();
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(entries_of(entries, "start")), ElementsAre("Word.Application start running()"))
@@ -316,7 +316,7 @@ TEST_F(Automation, CallsThatABusyServerRefusesAreRetried) {
     ScopedEnvironment busy(L"OFFICE_STANDIN_BUSY", L"3");
     const std::wstring path = document(L"busy.doc");
 
-    batch_print::PrintDocX(path, 1);
+    batch_print::print_word_document(path, 1);
 
     const auto entries = log.entries();
     EXPECT_THAT(entries_of(entries, "reject"), SizeIs(3));
@@ -375,7 +375,7 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
         ::PostMessageW(window, WM_APP, 0, 0);
     });
     probe.inside_call = true;
-    batch_print::PrintDocX(path, 1);
+    batch_print::print_word_document(path, 1);
     probe.inside_call = false;
     poster.join();
     win32::wait_handling_messages(100);

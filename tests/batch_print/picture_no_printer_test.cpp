@@ -1,4 +1,4 @@
-// PrintJPG when the print server is gone: Wine drops the printers it had from it, so there is no
+// print_picture when the print server is gone: Wine drops the printers it had from it, so there is no
 // default printer.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,7 +24,7 @@ TEST(PictureWithoutPrinter, ShowsTheMessageOnceAndReturns) {
     ASSERT_NE(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 
     test_support::MessageBoxAnswerer answerer;
-    batch_print::PrintJPG(nullptr, file, {210, 297});
+    batch_print::print_picture(nullptr, file, {210, 297});
     ASSERT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(answerer.seen()[0].text, L"没有打印机，请选择打印机！ ");
     ::CoUninitialize();

@@ -1,4 +1,4 @@
-// PrintJPG on the test printer: every page is printed for real, rendered and measured.
+// print_picture on the test printer: every page is printed for real, rendered and measured.
 #include "batch_print/picture_printing.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     const auto before = printer.jobs().size();
     test_support::MessageBoxAnswerer answerer;
 
-    batch_print::PrintJPG(nullptr, picture(c.file), c.page);
+    batch_print::print_picture(nullptr, picture(c.file), c.page);
 
     ASSERT_TRUE(answerer.seen().empty()) << "the failure message was shown";
     const auto jobs = printer.jobs();
@@ -162,9 +162,9 @@ TEST_P(PictureFailures, ShowTheMessageOncePerCallAndPrintNothing) {
     const auto before = printer.jobs().size();
     test_support::MessageBoxAnswerer answerer;
 
-    batch_print::PrintJPG(nullptr, picture(GetParam()), a4);
+    batch_print::print_picture(nullptr, picture(GetParam()), a4);
     ASSERT_EQ(answerer.seen().size(), 1u);
-    batch_print::PrintJPG(nullptr, picture(GetParam()), a4);  // the next copy tries again
+    batch_print::print_picture(nullptr, picture(GetParam()), a4);  // the next copy tries again
 
     ASSERT_EQ(answerer.seen().size(), 2u);
     for (const auto& box : answerer.seen()) EXPECT_EQ(box.text, failure_message);

@@ -22,7 +22,7 @@ class AcceptCountCases : public testing::TestWithParam<CountCase> {};
 TEST_P(AcceptCountCases, AcceptsZeroTo9999) {
     const auto& c = GetParam();
     auto field = c.field;
-    const auto check = batch_print::AcceptCount(field);
+    const auto check = batch_print::check_copies_field(field);
     EXPECT_EQ(field, c.field_after);
     EXPECT_EQ(check.accepted, c.accepted);
     EXPECT_EQ(check.count, c.count);
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                               batch_print::kNegativeCountMessage}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AcceptCount, MessagesAreTheDialogTexts) {
+TEST(check_copies_field, MessagesAreTheDialogTexts) {
     EXPECT_EQ(batch_print::kNegativeCountMessage, u"请输入正确的打印份数！");
     EXPECT_EQ(batch_print::kTooManyCopiesMessage, u"最大打印份数不能超过9999份");
 }
@@ -50,16 +50,16 @@ class AcceptCountNotANumber : public testing::TestWithParam<std::u16string> {};
 
 TEST_P(AcceptCountNotANumber, RaisesConversionError) {
     auto field = GetParam();
-    EXPECT_THROW(batch_print::AcceptCount(field), batch_print::ConversionError);
+    EXPECT_THROW(batch_print::check_copies_field(field), batch_print::ConversionError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptCountNotANumber,
                          testing::Values(u"abc", u" 5", u"5 ", u"1.5", u"2147483648", u"99999999999"));
 
-TEST(KeyFilter, PassesBackspaceAndDigitsOnly) {
+TEST(copies_key_allowed, PassesBackspaceAndDigitsOnly) {
     for (int code = 0; code < 0x10000; ++code) {
         const bool expected = code == 8 || (code >= '0' && code <= '9');
-        EXPECT_EQ(batch_print::KeyFilter(static_cast<char16_t>(code)), expected) << code;
+        EXPECT_EQ(batch_print::copies_key_allowed(static_cast<char16_t>(code)), expected) << code;
     }
 }
 

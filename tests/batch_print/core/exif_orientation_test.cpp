@@ -92,7 +92,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class ExifOrientation : public testing::TestWithParam<Case> {};
 
 TEST_P(ExifOrientation, ReadsTheMarkOrNothing) {
-    EXPECT_EQ(ReadExifOrientation(GetParam().file), GetParam().expected);
+    EXPECT_EQ(read_exif_orientation(GetParam().file), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,16 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GarbageBetweenSegments", Bytes{0xFF, 0xD8, 0x00, 0x11, 0xFF, 0xD9}, std::nullopt}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(UprightTurn, MapsEveryMark) {
-    EXPECT_EQ(UprightTurn(std::nullopt), (PictureTurn{0, false}));
-    EXPECT_EQ(UprightTurn(1), (PictureTurn{0, false}));
-    EXPECT_EQ(UprightTurn(2), (PictureTurn{0, true}));
-    EXPECT_EQ(UprightTurn(3), (PictureTurn{2, false}));
-    EXPECT_EQ(UprightTurn(4), (PictureTurn{2, true}));
-    EXPECT_EQ(UprightTurn(5), (PictureTurn{3, true}));
-    EXPECT_EQ(UprightTurn(6), (PictureTurn{1, false}));
-    EXPECT_EQ(UprightTurn(7), (PictureTurn{1, true}));
-    EXPECT_EQ(UprightTurn(8), (PictureTurn{3, false}));
+TEST(upright_turn, MapsEveryMark) {
+    EXPECT_EQ(upright_turn(std::nullopt), (PictureTurn{0, false}));
+    EXPECT_EQ(upright_turn(1), (PictureTurn{0, false}));
+    EXPECT_EQ(upright_turn(2), (PictureTurn{0, true}));
+    EXPECT_EQ(upright_turn(3), (PictureTurn{2, false}));
+    EXPECT_EQ(upright_turn(4), (PictureTurn{2, true}));
+    EXPECT_EQ(upright_turn(5), (PictureTurn{3, true}));
+    EXPECT_EQ(upright_turn(6), (PictureTurn{1, false}));
+    EXPECT_EQ(upright_turn(7), (PictureTurn{1, true}));
+    EXPECT_EQ(upright_turn(8), (PictureTurn{3, false}));
 }
 
 }  // namespace

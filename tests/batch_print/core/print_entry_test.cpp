@@ -15,7 +15,7 @@ using batch_print::EntryKind;
 struct ParseCase {
     const char* name;
     std::u16string entry;
-    std::u16string DocPath;
+    std::u16string document_folder;
     int copies;
     std::u16string full_path;
     EntryKind kind;
@@ -25,7 +25,7 @@ class ParseEntryCases : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseEntryCases, GivesCopiesPathAndKind) {
     const auto& c = GetParam();
-    const auto entry = batch_print::ParseEntry(c.entry, c.DocPath);
+    const auto entry = batch_print::parse_entry(c.entry, c.document_folder);
     EXPECT_EQ(entry.copies, c.copies);
     EXPECT_EQ(entry.full_path, c.full_path);
     EXPECT_EQ(entry.kind, c.kind);
@@ -60,7 +60,7 @@ class ParseEntryBadCopies : public testing::TestWithParam<BadCopiesCase> {};
 
 TEST_P(ParseEntryBadCopies, RaisesConversionErrorNamingTheField) {
     try {
-        batch_print::ParseEntry(GetParam().entry, u"C:\\");
+        batch_print::parse_entry(GetParam().entry, u"C:\\");
         FAIL() << "no error";
     } catch (const batch_print::ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("'"), std::string::npos);
@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseEntryBadCopies,
                                          BadCopiesCase{"sign_only", u"  -   a.doc"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ParseEntry, ErrorTextNamesTheCopiesField) {
+TEST(parse_entry, ErrorTextNamesTheCopiesField) {
     try {
-        batch_print::ParseEntry(u" x1   a.doc", u"C:\\");
+        batch_print::parse_entry(u" x1   a.doc", u"C:\\");
         FAIL() << "no error";
     } catch (const batch_print::ConversionError& e) {
         EXPECT_EQ(std::string(e.what()), "'x1' is not a valid integer value");
@@ -92,7 +92,7 @@ void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << '"' << text::utf1
 
 class ClassifyCases : public testing::TestWithParam<ClassifyCase> {};
 
-TEST_P(ClassifyCases, ByTheLastThreeOrFourCharacters) { EXPECT_EQ(batch_print::Classify(GetParam().text), GetParam().kind); }
+TEST_P(ClassifyCases, ByTheLastThreeOrFourCharacters) { EXPECT_EQ(batch_print::entry_kind_of(GetParam().text), GetParam().kind); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClassifyCases,
                          testing::Values(ClassifyCase{u"   1  a.doc", EntryKind::WordDoc},

@@ -24,7 +24,7 @@ void PrintTo(const PadCase& c, std::ostream* os) {
 class PadLeftCases : public testing::TestWithParam<PadCase> {};
 
 TEST_P(PadLeftCases, PadsWithBlanksAndNeverShortens) {
-    EXPECT_EQ(batch_print::PadLeft(GetParam().text, GetParam().width), GetParam().padded);
+    EXPECT_EQ(batch_print::pad_left(GetParam().text, GetParam().width), GetParam().padded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PadLeftCases,
@@ -45,7 +45,7 @@ void PrintTo(const RewriteCase& c, std::ostream* os) {
 class RewriteCopiesCases : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteCopiesCases, ReplacesTheFirstFourCharactersOnly) {
-    EXPECT_EQ(batch_print::RewriteCopies(GetParam().entry, GetParam().count), GetParam().rewritten);
+    EXPECT_EQ(batch_print::with_copies(GetParam().entry, GetParam().count), GetParam().rewritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RewriteCopiesCases,
@@ -68,34 +68,34 @@ std::vector<bool> marks(const PrintList& list) {
 
 TEST(PrintListSelection, AllNoneAndInvertActOnEveryEntry) {
     auto list = sample();
-    batch_print::InvertSelection(list);
+    batch_print::invert_checks(list);
     EXPECT_EQ(marks(list), (std::vector<bool>{false, true, false}));
-    batch_print::SelectAll(list);
+    batch_print::check_all(list);
     EXPECT_EQ(marks(list), (std::vector<bool>{true, true, true}));
-    batch_print::SelectNone(list);
+    batch_print::uncheck_all(list);
     EXPECT_EQ(marks(list), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(list[1].text, u"   2  b.xls");
 }
 
-TEST(SetCopiesOfCheckedEntries, RewritesCheckedEntriesOnlyAndKeepsMarks) {
+TEST(set_copies_of_checked, RewritesCheckedEntriesOnlyAndKeepsMarks) {
     auto list = sample();
-    batch_print::SetCopiesOfCheckedEntries(list, 25);
+    batch_print::set_copies_of_checked(list, 25);
     EXPECT_EQ(list[0].text, u"  25  a.doc");
     EXPECT_EQ(list[1].text, u"   2  b.xls");
     EXPECT_EQ(list[2].text, u"  25  c.jpg");
     EXPECT_EQ(marks(list), (std::vector<bool>{true, false, true}));
 }
 
-TEST(SetCopiesOfCheckedEntries, NothingCheckedChangesNothing) {
+TEST(set_copies_of_checked, NothingCheckedChangesNothing) {
     auto list = sample();
-    batch_print::SelectNone(list);
+    batch_print::uncheck_all(list);
     const auto before = list;
-    batch_print::SetCopiesOfCheckedEntries(list, 9);
+    batch_print::set_copies_of_checked(list, 9);
     for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].text, before[i].text);
 }
 
-TEST(MakePrintList, OneCheckedEntryPerLineBlankLinesIncluded) {
-    const auto list = batch_print::MakePrintList({u"   1  a.doc", u"", u"   2  b.jpg"});
+TEST(print_list_from_lines, OneCheckedEntryPerLineBlankLinesIncluded) {
+    const auto list = batch_print::print_list_from_lines({u"   1  a.doc", u"", u"   2  b.jpg"});
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].text, u"");
     EXPECT_EQ(marks(list), (std::vector<bool>{true, true, true}));

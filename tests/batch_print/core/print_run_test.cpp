@@ -18,28 +18,28 @@ class RecordingTarget : public batch_print::PrintTarget {
 public:
     std::vector<std::string> calls;
 
-    void PrintDocX(const std::u16string& file, int copies) override {
+    void print_word_document(const std::u16string& file, int copies) override {
         calls.push_back("doc " + text::utf16_to_utf8(file) + " x" + std::to_string(copies));
     }
-    void LoadXls(const std::u16string& file) override {
+    void open_workbook(const std::u16string& file) override {
         current_ = text::utf16_to_utf8(file);
         calls.push_back("open " + current_);
         fail_if("FAIL-OPEN");
     }
-    void PrintOutWorkbook() override {
+    void print_out_workbook() override {
         calls.push_back("printout");
         fail_if("FAIL-PRINT");
     }
-    void SaveWorkbook() override {
+    void save_workbook() override {
         calls.push_back("save");
         fail_if("FAIL-SAVE");
     }
-    void CloseWorkbook() override {
+    void close_workbook() override {
         calls.push_back("close");
         fail_if("FAIL-CLOSE");
     }
-    void CloseWorkbookWithoutSaving() noexcept override { calls.push_back("close unsaved"); }
-    void PrintJPG(const std::u16string& file) override { calls.push_back("jpg " + text::utf16_to_utf8(file)); }
+    void close_workbook_unsaved() noexcept override { calls.push_back("close unsaved"); }
+    void print_picture(const std::u16string& file) override { calls.push_back("jpg " + text::utf16_to_utf8(file)); }
 
 private:
     void fail_if(const std::string& marker) const {

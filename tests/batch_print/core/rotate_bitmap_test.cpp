@@ -35,9 +35,9 @@ std::vector<std::uint8_t> numbered(int width, int height) {
 
 const Pixel A{1, 2, 3}, B{4, 5, 6}, C{7, 8, 9}, D{10, 11, 12}, E{13, 14, 15}, F{16, 17, 18};
 
-TEST(RotateBitmap90, TurnsThreeByTwoClockwise) {
+TEST(rotate_quarter_clockwise, TurnsThreeByTwoClockwise) {
     const auto source = bottom_up({{A, B, C}, {D, E, F}});
-    const Bgr24Bitmap turned = RotateBitmap90(source, 3, 2);
+    const Bgr24Bitmap turned = rotate_quarter_clockwise(source, 3, 2);
     ASSERT_EQ(turned.width, 2);
     ASSERT_EQ(turned.height, 3);
     EXPECT_EQ(turned.stride, 8u);  // 6 bytes of pixels padded to 8
@@ -51,10 +51,10 @@ class RotateSizes : public testing::TestWithParam<std::tuple<int, int>> {};
 TEST_P(RotateSizes, MatchesTheReferenceLoopByteForByte) {
     const auto [width, height] = GetParam();
     const auto source = numbered(width, height);
-    const std::size_t size = Dib24Stride(height) * static_cast<std::size_t>(width);
+    const std::size_t size = dib24_stride(height) * static_cast<std::size_t>(width);
     std::vector<std::uint8_t> expected(size, 0x5A), actual(size, 0x5A);  // padding must stay untouched
-    RotateBitmap90Reference(source, width, height, expected);
-    RotateBitmap90(source, width, height, actual);
+    rotate_quarter_clockwise_reference(source, width, height, expected);
+    rotate_quarter_clockwise(source, width, height, actual);
     EXPECT_EQ(actual, expected);
 }
 
@@ -65,16 +65,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RotateSizes,
 // Across the blocks of 1024 by 1024 pixels that group the tiles, with edges left over.
 INSTANTIATE_TEST_SUITE_P(Blocks, RotateSizes, testing::Values(std::tuple{1030, 1027}, std::tuple{1025, 2052}));
 
-TEST(RotateBitmap90, RefusesBuffersThatDoNotMatch) {
+TEST(rotate_quarter_clockwise, RefusesBuffersThatDoNotMatch) {
     std::vector<std::uint8_t> source(3 * 2 * 4 - 1), destination(3 * 8);
-    EXPECT_THROW(RotateBitmap90(source, 3, 2, destination), std::invalid_argument);
+    EXPECT_THROW(rotate_quarter_clockwise(source, 3, 2, destination), std::invalid_argument);
     source.resize(3 * 2 * 4);
     destination.resize(3 * 8 - 1);
-    EXPECT_THROW(RotateBitmap90(source, 3, 2, destination), std::invalid_argument);
-    EXPECT_THROW(RotateBitmap90Reference(source, 3, 2, destination), std::invalid_argument);
+    EXPECT_THROW(rotate_quarter_clockwise(source, 3, 2, destination), std::invalid_argument);
+    EXPECT_THROW(rotate_quarter_clockwise_reference(source, 3, 2, destination), std::invalid_argument);
 }
 
-// TurnBitmap, checked on the 3 by 2 picture against each turn drawn by hand.
+// turn_bitmap, checked on the 3 by 2 picture against each turn drawn by hand.
 struct TurnCase {
     PictureTurn turn;
     std::vector<std::vector<Pixel>> expected;  // top row first
@@ -84,10 +84,10 @@ class Turn : public testing::TestWithParam<TurnCase> {};
 
 TEST_P(Turn, GivesTheExpectedPicture) {
     const auto& c = GetParam();
-    const Bgr24Bitmap turned = TurnBitmap(bottom_up({{A, B, C}, {D, E, F}}), 3, 2, c.turn);
+    const Bgr24Bitmap turned = turn_bitmap(bottom_up({{A, B, C}, {D, E, F}}), 3, 2, c.turn);
     ASSERT_EQ(turned.height, static_cast<int>(c.expected.size()));
     ASSERT_EQ(turned.width, static_cast<int>(c.expected[0].size()));
-    EXPECT_EQ(turned.stride, Dib24Stride(turned.width));
+    EXPECT_EQ(turned.stride, dib24_stride(turned.width));
     for (int y = 0; y < turned.height; ++y)
         for (int x = 0; x < turned.width; ++x) EXPECT_EQ(at(turned, x, y), c.expected[y][x]) << x << "," << y;
 }
@@ -115,9 +115,9 @@ TEST(Turn, ThenComposesTurns) {
     for (int a = 0; a < 8; ++a)
         for (int b = 0; b < 8; ++b) {
             const PictureTurn first{a % 4, a >= 4}, second{b % 4, b >= 4};
-            const Bgr24Bitmap once = TurnBitmap(source, width, height, first);
-            const Bgr24Bitmap twice = TurnBitmap(to_bottom_up(once), once.width, once.height, second);
-            const Bgr24Bitmap composed = TurnBitmap(source, width, height, Then(first, second));
+            const Bgr24Bitmap once = turn_bitmap(source, width, height, first);
+            const Bgr24Bitmap twice = turn_bitmap(to_bottom_up(once), once.width, once.height, second);
+            const Bgr24Bitmap composed = turn_bitmap(source, width, height, then(first, second));
             EXPECT_EQ(composed.pixels, twice.pixels) << a << " then " << b;
         }
 }
@@ -125,8 +125,8 @@ TEST(Turn, ThenComposesTurns) {
 TEST(Turn, LargerThanATileMatchesTheQuarterTurnAppliedRepeatedly) {
     const int width = 70, height = 45;
     const auto source = numbered(width, height);
-    const Bgr24Bitmap three_quarters = TurnBitmap(source, width, height, {3, false});
-    const Bgr24Bitmap half = TurnBitmap(source, width, height, {2, false});
+    const Bgr24Bitmap three_quarters = turn_bitmap(source, width, height, {3, false});
+    const Bgr24Bitmap half = turn_bitmap(source, width, height, {2, false});
     // A half turn maps (x, y) to (W-1-x, H-1-y); three quarters map (x, y) to (y, W-1-x).
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

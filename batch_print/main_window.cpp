@@ -1,0 +1,475 @@
+#include "main_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "batch_print/bevel_panel.h"
+#include "batch_print/copies_dialog.h"
+#include "batch_print/core/print_run.h"
+#include "batch_print/dpi_layout.h"
+#include "batch_print/shell_print_target.h"
+#include "batch_print/ui_constants.h"
+#include "win32/event_guard.h"
+#include "win32/message_box.h"
+#include "win32/text_file_reader.h"
+#include "win32/wide.h"
+#include "win32/win32_error.h"
+#include "win32/window_class.h"
+#include "win32/window_text.h"
+
+namespace batch_print::ui {
+namespace {
+
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_APPWINDOW;
+
+// Design sizes, at 96 dpi.
+constexpr int kClientWidth = 643;
+constexpr int kClientHeight = 467;
+constexpr int kTitlePanelHeight = 49;
+constexpr int kFolderPanelHeight = 44;
+constexpr DesignRect kCloseLabel{16, 2, 43, 39};
+constexpr DesignRect kTitleLabel{72, 15, 213, 17};
+constexpr DesignRect kPrintButton{547, 9, 81, 33};
+constexpr DesignRect kDocumentFolderEdit{72, 10, 469, 23};
+constexpr DesignRect kSelectionMenuButton{547, 7, 81, 33};
+constexpr int kFolderLabelLeft = 8;
+constexpr int kFolderLabelTop = 15;
+
+constexpr wchar_t kSongTi[] = L"宋体";
+
+HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
+    HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                                   nullptr);
+    if (!child) win32::throw_last_error(L"Cannot create a control of the main window.");
+    return child;
+}
+
+void place(HWND control, const RECT& rect) {
+    ::SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void set_font(HWND control, const win32::unique_hfont& font) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+}
+
+SIZE text_size(HWND control, HFONT font) {
+    const std::wstring text = win32::window_text(control);
+    win32::window_dc dc(control);
+    win32::selected_object selected(dc.get(), font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+// The user's temporary folder in its long form; the form given when it has none; empty when
+// the system gives no temporary folder.
+std::wstring temporary_folder() {
+    const DWORD needed = ::GetTempPathW(0, nullptr);
+    if (needed == 0) return {};
+    std::wstring path(needed, L'\0');
+    const DWORD length = ::GetTempPathW(needed, path.data());
+    if (length == 0 || length >= needed) return {};
+    path.resize(length);
+
+    const DWORD long_needed = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (long_needed == 0) return path;
+    std::wstring long_path(long_needed, L'\0');
+    const DWORD long_length = ::GetLongPathNameW(path.c_str(), long_path.data(), long_needed);
+    if (long_length == 0 || long_length >= long_needed) return path;
+    long_path.resize(long_length);
+    return long_path;
+}
+
+RECT window_rect(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect;
+}
+
+// Filling the list and moving the shown window each repaint it, and the list's new scroll bar
+// resizes it; with redrawing paused they cost one repaint at the end. A hidden window is left
+// alone: turning redrawing back on would mark it visible.
+class RedrawPaused {
+public:
+    explicit RedrawPaused(HWND window) : window_(::IsWindowVisible(window) ? window : nullptr) {
+        if (window_) ::SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+    }
+    RedrawPaused(const RedrawPaused&) = delete;
+    RedrawPaused& operator=(const RedrawPaused&) = delete;
+    ~RedrawPaused() {
+        if (!window_) return;
+        ::SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+
+private:
+    HWND window_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    create(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, nullptr, ::LoadIconW(nullptr, IDI_APPLICATION));
+    create_controls();
+    create_selection_menu();
+    reset_start_up_state();
+
+    // Centred on the screen at the design size, scaled for the monitor.
+    apply_dpi(window_dpi(handle()));
+    const SIZE outer = outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
+    const POINT corner = centred_on(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), outer);
+    ::SetWindowPos(handle(), nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+MainWindow::~MainWindow() { destroy(); }
+
+void MainWindow::create_controls() {
+    title_panel_ = create_bevel_panel(handle(), ids::title_panel, Bevel::Raised, Bevel::Lowered);
+    close_label_ = create_child(title_panel_, L"STATIC", kCloseLabelText, SS_LEFT | SS_NOTIFY, ids::close_label);
+    title_label_ = create_child(title_panel_, L"STATIC", kTitleText, SS_LEFT, ids::title_label);
+    print_button_ = create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
+    set_print_button_tag(0);
+
+    folder_panel_ = create_bevel_panel(handle(), ids::folder_panel, Bevel::Raised, Bevel::None);
+    folder_label_ = create_child(folder_panel_, L"STATIC", kFolderLabelText, SS_LEFT, ids::folder_label);
+    document_folder_edit_ = create_child(folder_panel_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
+                               ids::document_folder_edit, WS_EX_CLIENTEDGE);
+    selection_menu_button_ = create_child(folder_panel_, L"BUTTON", kSelectionMenuButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::selection_menu_button);
+
+    print_list_view_.create(handle(), ids::print_list);
+}
+
+void MainWindow::create_selection_menu() {
+    selection_menu_.reset(::CreatePopupMenu());
+    if (!selection_menu_) win32::throw_last_error(L"Cannot create the selection menu.");
+    ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::select_all_command, kSelectAllText);
+    ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::select_none_command, kSelectNoneText);
+    ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::invert_selection_command, kInvertSelectionText);
+    ::AppendMenuW(selection_menu_.get(), MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::reset_copies_command, kResetCopiesText);
+}
+
+void MainWindow::apply_dpi(UINT dpi) {
+    dpi_ = dpi;
+    form_font_ = create_font(kSongTi, 12, dpi);
+    close_label_font_ = create_font(L"Tahoma", 32, dpi);
+    title_font_ = create_font(kSongTi, 17, dpi);
+    edit_font_ = create_font(kSongTi, 15, dpi);
+    list_font_ = create_font(kSongTi, 15, dpi);
+    set_font(close_label_, close_label_font_);
+    set_font(title_label_, title_font_);
+    set_font(print_button_, form_font_);
+    set_font(folder_label_, form_font_);
+    set_font(document_folder_edit_, edit_font_);
+    set_font(selection_menu_button_, form_font_);
+    print_list_view_.set_font(list_font_.get());
+    layout();
+}
+
+void MainWindow::layout() {
+    if (!print_list_view_.handle()) return;
+    RECT client;
+    ::GetClientRect(handle(), &client);
+    const int width = client.right;
+    const int title_panel_height = scale(kTitlePanelHeight, dpi_);
+    const int folder_panel_height = scale(kFolderPanelHeight, dpi_);
+    place(title_panel_, {0, 0, width, title_panel_height});
+    place(folder_panel_, {0, title_panel_height, width, title_panel_height + folder_panel_height});
+    const int list_top = title_panel_height + folder_panel_height;
+    place(print_list_view_.handle(), {0, list_top, width, std::max<int>(client.bottom, list_top)});
+
+    const auto anchored = [&](const DesignRect& design, Anchor anchor) {
+        return anchored_rect(design, anchor, kClientWidth, width, dpi_);
+    };
+    place(close_label_, anchored(kCloseLabel, Anchor::Left));
+    place(title_label_, anchored(kTitleLabel, Anchor::Left));
+    place(print_button_, anchored(kPrintButton, Anchor::Right));
+    const SIZE folder_label = text_size(folder_label_, form_font_.get());
+    const int folder_label_left = scale(kFolderLabelLeft, dpi_);
+    const int folder_label_top = scale(kFolderLabelTop, dpi_);
+    place(folder_label_, {folder_label_left, folder_label_top, folder_label_left + folder_label.cx, folder_label_top + folder_label.cy});
+    place(document_folder_edit_, anchored(kDocumentFolderEdit, Anchor::LeftAndRight));
+    place(selection_menu_button_, anchored(kSelectionMenuButton, Anchor::Right));
+    print_list_view_.fit_column();
+}
+
+void MainWindow::show() {
+    ::ShowWindow(handle(), SW_SHOWNORMAL);
+    ::UpdateWindow(handle());
+}
+
+void MainWindow::close() {
+    // A close request during a print run is kept until the run has ended.
+    if (print_run_in_progress_) {
+        close_requested_ = true;
+        return;
+    }
+    bool can_close = true;
+    bool answered = false;
+    win32::guarded(handle(), [&] {
+        on_close_query(can_close);
+        answered = true;
+    });
+    if (answered && can_close) on_close();
+}
+
+int MainWindow::print_button_tag() const { return static_cast<int>(::GetWindowLongPtrW(print_button_, GWLP_USERDATA)); }
+
+void MainWindow::set_print_button_tag(int tag) { ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, tag); }
+
+void MainWindow::set_automatic_run_timer(bool enabled) {
+    if (enabled)
+        ::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr);
+    else
+        ::KillTimer(handle(), ids::automatic_run_timer);
+}
+
+// ---- events
+
+void MainWindow::reset_start_up_state() {
+    first_activation_ = true;
+    office_used_ = false;
+    document_folder_.clear();
+    temp_folder_ = temporary_folder();
+    page_size_mm_ = {210, 297};
+}
+
+void MainWindow::on_activate() {
+    if (!first_activation_) return;
+    // Cleared first: whatever happens below, the hand-off files are read once only.
+    first_activation_ = false;
+    const RedrawPaused paused(handle());
+    try {
+        load_handoff_files(*this);
+    } catch (...) {
+        // What converted before the error is applied before the error is reported.
+        move_to_handed_over_bounds();
+        throw;
+    }
+    move_to_handed_over_bounds();
+}
+
+void MainWindow::on_close_query(bool& /*can_close*/) {
+    // The Office shutdown: only after a confirmed run, and it never keeps the window open.
+    if (!office_used_) return;
+    quit_running_word();
+    excel_.Quit();
+}
+
+void MainWindow::on_close() {
+    // The window is freed when it closes; that ends the program.
+    ::DestroyWindow(handle());
+}
+
+void MainWindow::on_print() {
+    // Messages are handled inside the Office calls and while a picture prints, so a second
+    // press can arrive during a run.
+    if (print_run_in_progress_) return;
+    if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
+    office_used_ = true;
+
+    print_run_in_progress_ = true;
+    const auto run_ended = [this] {
+        print_run_in_progress_ = false;
+        if (std::exchange(close_requested_, false)) close();
+    };
+    try {
+        ShellPrintTarget target(handle(), page_size_mm_, excel_);
+        run_print_list(print_list_, win32::u16(document_folder_), target);
+    } catch (...) {
+        run_ended();
+        throw;
+    }
+    run_ended();
+}
+
+void MainWindow::on_automatic_run_timer() {
+    ::ShowWindow(handle(), SW_HIDE);
+    set_automatic_run_timer(false);
+    // An error that ends the run is reported; the tool closes all the same, so no hidden
+    // window is left running.
+    win32::guarded(handle(), [this] { on_print(); });
+    close();
+}
+
+void MainWindow::on_selection_menu_button() {
+    const RECT window = window_rect(handle());
+    RECT button = window_rect(selection_menu_button_);
+    ::MapWindowPoints(HWND_DESKTOP, folder_panel_, reinterpret_cast<POINT*>(&button), 2);
+    const RECT title_panel = window_rect(title_panel_);
+    const int x = window.left + button.left;
+    const int y = window.top + 2 * (title_panel.bottom - title_panel.top);
+    ::TrackPopupMenu(selection_menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, handle(), nullptr);
+}
+
+void MainWindow::on_close_label() { close(); }
+
+void MainWindow::on_select_all() {
+    check_all(print_list_);
+    print_list_view_.refresh();
+}
+
+void MainWindow::on_select_none() {
+    uncheck_all(print_list_);
+    print_list_view_.refresh();
+}
+
+void MainWindow::on_invert_selection() {
+    invert_checks(print_list_);
+    print_list_view_.refresh();
+}
+
+void MainWindow::on_reset_copies() {
+    int count = 1;
+    if (ask_copies(handle(), kCopiesPrompt, L"", count)) reset_copies(count);
+}
+
+void MainWindow::reset_copies(int count) {
+    set_copies_of_checked(print_list_, count);
+    print_list_view_.refresh();
+}
+
+// ---- hand-off loading
+
+bool MainWindow::Exists(std::u16string_view file) { return win32::file_exists(temp_folder_ + win32::wide(file)); }
+
+std::vector<std::u16string> MainWindow::ReadLines(std::u16string_view file) {
+    return win32::read_text_file_lines(temp_folder_ + win32::wide(file));
+}
+
+void MainWindow::Delete(std::u16string_view file) { ::DeleteFileW((temp_folder_ + win32::wide(file)).c_str()); }
+
+void MainWindow::AppendEntries(PrintList entries) {
+    if (print_list_.empty())
+        print_list_ = std::move(entries);
+    else
+        print_list_.insert(print_list_.end(), std::make_move_iterator(entries.begin()),
+                           std::make_move_iterator(entries.end()));
+    print_list_view_.reload();
+}
+
+void MainWindow::ArmAutomaticRun() {
+    set_print_button_tag(kAutomaticRunTag);
+    set_automatic_run_timer(true);
+}
+
+void MainWindow::SetDocumentFolder(const std::u16string& path) {
+    document_folder_ = win32::wide(path);
+    ::SetWindowTextW(document_folder_edit_, document_folder_.c_str());
+}
+
+// Positions and sizes from the hand-off file are screen pixels of the outer window, as they are.
+// Each converted line changes the bounds to apply; the window moves once, when loading ends
+// (also when it ends in an error), instead of once per line.
+void MainWindow::SetLeft(int left) {
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
+    bounds.right = left + (bounds.right - bounds.left);
+    bounds.left = left;
+}
+
+void MainWindow::SetTop(int top) {
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
+    bounds.bottom = top + (bounds.bottom - bounds.top);
+    bounds.top = top;
+}
+
+void MainWindow::SetWidth(int width) {
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
+    bounds.right = bounds.left + width;
+}
+
+void MainWindow::SetHeight(int height) {
+    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
+    bounds.bottom = bounds.top + height;
+}
+
+void MainWindow::move_to_handed_over_bounds() {
+    if (!handed_over_bounds_) return;
+    const RECT bounds = *handed_over_bounds_;
+    handed_over_bounds_.reset();
+    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::SetPageWidth(int millimetres) { page_size_mm_.width = millimetres; }
+
+void MainWindow::SetPageHeight(int millimetres) { page_size_mm_.height = millimetres; }
+
+// ---- messages
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_SIZE:
+            layout();
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(handle(), [this] { on_activate(); });
+            break;
+        case WM_COMMAND:
+            on_command(LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_NOTIFY:
+            if (auto handled = print_list_view_.on_notify(*reinterpret_cast<NMHDR*>(lparam))) return *handled;
+            break;
+        case WM_CTLCOLORSTATIC:
+            return on_control_colour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_TIMER:
+            if (wparam == ids::automatic_run_timer) {
+                win32::guarded(handle(), [this] { on_automatic_run_timer(); });
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            close();
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+    }
+    return default_procedure(message, wparam, lparam);
+}
+
+void MainWindow::on_command(int id, int code) {
+    const auto run = [this](auto handler) { win32::guarded(handle(), handler); };
+    switch (id) {
+        case ids::print_button:
+            if (code == BN_CLICKED) run([this] { on_print(); });
+            break;
+        case ids::selection_menu_button:
+            if (code == BN_CLICKED) run([this] { on_selection_menu_button(); });
+            break;
+        case ids::close_label:
+            if (code == STN_CLICKED) run([this] { on_close_label(); });
+            break;
+        case ids::select_all_command:
+            run([this] { on_select_all(); });
+            break;
+        case ids::select_none_command:
+            run([this] { on_select_none(); });
+            break;
+        case ids::invert_selection_command:
+            run([this] { on_invert_selection(); });
+            break;
+        case ids::reset_copies_command:
+            run([this] { on_reset_copies(); });
+            break;
+    }
+}
+
+LRESULT MainWindow::on_control_colour(HDC dc, HWND control) {
+    if (control == document_folder_edit_) {
+        ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_INFOBK));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_INFOBK));
+    }
+    ::SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+}  // namespace batch_print::ui

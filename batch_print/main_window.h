@@ -1,0 +1,119 @@
+#pragma once
+// Gravelin's main window: the document folder, the print list with its check marks, the print
+// button and the selection menu. It loads the hand-off files at its first activation.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "batch_print/check_list.h"
+#include "batch_print/core/handoff_settings.h"
+#include "batch_print/core/print_list.h"
+#include "batch_print/office_printing.h"
+#include "batch_print/picture_printing.h"
+#include "win32/unique_handle.h"
+#include "win32/window_base.h"
+
+namespace batch_print::ui {
+
+class MainWindow : public win32::window_base<MainWindow>, private HandoffTarget {
+public:
+    static constexpr UINT kAutomaticRunDelayMs = 200;
+
+    // Creates the window hidden, centred on the screen at its design size .
+    MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
+
+    void show();
+    // Asks the close query, then destroys the window, which ends the message loop.
+    void close();
+
+    const PrintList& print_list() const { return print_list_; }
+    // The print button's tag: 0, or kAutomaticRunTag in an automatic run.
+    int print_button_tag() const;
+
+    // Events
+    void reset_start_up_state();
+    void on_activate();
+    void on_close_query(bool& can_close);
+    void on_close();
+    void on_print();
+    void on_automatic_run_timer();
+    void on_selection_menu_button();
+    void on_close_label();
+    void on_select_all();
+    void on_select_none();
+    void on_invert_selection();
+    void on_reset_copies();
+
+    // Set copies of checked entries, on the list and on screen.
+    void reset_copies(int count);
+
+private:
+    friend window_base;
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void on_command(int id, int code);
+    LRESULT on_control_colour(HDC dc, HWND control);
+    void create_controls();
+    void create_selection_menu();
+    void on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
+    void apply_dpi(UINT dpi);
+    void layout();
+    void set_print_button_tag(int tag);
+    void set_automatic_run_timer(bool enabled);
+    void move_to_handed_over_bounds();
+
+    // HandoffTarget
+    bool Exists(std::u16string_view file) override;
+    std::vector<std::u16string> ReadLines(std::u16string_view file) override;
+    void Delete(std::u16string_view file) override;
+    void AppendEntries(PrintList entries) override;
+    void ArmAutomaticRun() override;
+    void SetDocumentFolder(const std::u16string& path) override;
+    void SetLeft(int left) override;
+    void SetTop(int top) override;
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+    void SetPageWidth(int millimetres) override;
+    void SetPageHeight(int millimetres) override;
+
+    // Position and size from the hand-off file, collected line by line and applied at once.
+    std::optional<RECT> handed_over_bounds_;
+
+    UINT dpi_ = 96;
+
+    HWND title_panel_ = nullptr;
+    HWND close_label_ = nullptr;
+    HWND title_label_ = nullptr;
+    HWND print_button_ = nullptr;
+    HWND folder_panel_ = nullptr;
+    HWND folder_label_ = nullptr;
+    HWND document_folder_edit_ = nullptr;
+    HWND selection_menu_button_ = nullptr;
+    PrintList print_list_;
+    CheckList print_list_view_{print_list_};
+    win32::unique_hmenu selection_menu_;
+
+    win32::unique_hfont form_font_;
+    win32::unique_hfont close_label_font_;
+    win32::unique_hfont title_font_;
+    win32::unique_hfont edit_font_;
+    win32::unique_hfont list_font_;
+
+    // Start-up state
+    bool first_activation_ = true;
+    bool office_used_ = false;
+    std::wstring document_folder_;
+    std::wstring temp_folder_;
+    // The page a picture is fitted to, as handed over.
+    PageSizeMm page_size_mm_{210, 297};
+
+    // The tool's own Excel, started by the first workbook and kept until the Office shutdown.
+    ExcelAutomation excel_;
+    bool print_run_in_progress_ = false;
+    bool close_requested_ = false;
+};
+
+}  // namespace batch_print::ui
