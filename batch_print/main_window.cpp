@@ -224,11 +224,12 @@ int MainWindow::print_button_tag() const { return static_cast<int>(::GetWindowLo
 void MainWindow::set_print_button_tag(int tag) { ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, tag); }
 
 void MainWindow::set_automatic_run_timer(bool enabled) {
-    if (enabled)
-        if (!::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr))
-            win32::throw_last_error(L"无法启动自动打印的计时器。");
-    else
+    if (!enabled) {
         ::KillTimer(handle(), ids::automatic_run_timer);
+        return;
+    }
+    if (!::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr))
+        win32::throw_last_error(L"无法启动自动打印的计时器。");
 }
 
 // ---- events
