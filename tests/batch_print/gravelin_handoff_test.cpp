@@ -177,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"width_not_a_number",
                     {{L"GravelinPara.Dat", crlf({"D:\\", "100", "50", "abc", "500"})},
                      {L"GravelinData.Dat", kPageList}},
-                    L"'abc' is not a valid integer value",
+                    L"'abc' 不是有效的整数值",
                     L"D:\\",
                     POINT{100, 50}},
         FailureCase{"list_file_missing", {{L"GravelinPara.Dat", kPlainSettings}}, L"GravelinData.Dat", L"", {}},
         FailureCase{"page_settings_too_short",
                     {{L"GravelinParaSP.Dat", crlf({"E:\\", "1", "40", "30"})}, {L"GravelinDataSP.Dat", kPageList}},
-                    L"GravelinParaSP.Dat has no line 5",
+                    L"GravelinParaSP.Dat 没有第 5 行",
                     L"E:\\",
                     POINT{40, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -208,6 +208,24 @@ TEST(GravelinHandoff, PagePairWithFlagOneRunsAutomaticallyAndKeepsThePair) {
     EXPECT_EQ(gravelin.wait_for_exit(30s), std::optional<DWORD>(0)) << "the tool closes after the run";
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinParaSP.Dat")));
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinDataSP.Dat")));
+}
+
+// A position handed over from a display that is gone comes onto the nearest work area, at its size.
+TEST(GravelinHandoff, PositionOnNoMonitorMovesOntoTheNearestWorkArea) {
+    ScratchFolder temp;
+    test_support::write_file(temp.file(L"GravelinPara.Dat"), crlf({"D:\\", "100000", "100000", "700", "500"}));
+    test_support::write_file(temp.file(L"GravelinData.Dat"), crlf({"   1  a.doc"}));
+    Gravelin app(temp);
+    ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == 1; }));
+
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT rect{};
+    ::GetWindowRect(app.main(), &rect);
+    EXPECT_EQ(rect.right - rect.left, 700);
+    EXPECT_EQ(rect.bottom - rect.top, 500);
+    EXPECT_EQ(rect.right, work.right) << "moved left just far enough";
+    EXPECT_EQ(rect.bottom, work.bottom);
 }
 
 TEST(GravelinHandoff, SecondActivationLoadsNothing) {

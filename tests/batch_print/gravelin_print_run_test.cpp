@@ -148,7 +148,7 @@ TEST(GravelinPrintRun, AutomaticRunWithACopiesFieldThatDoesNotConvertReportsAndC
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     HWND box = gravelin.wait_for_message_box(kRunTimeout);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' is not a valid integer value");
+    EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' 不是有效的整数值");
     test_support::press_button(box, IDOK);
     ASSERT_EQ(gravelin.wait_for_exit(30s), 0u);
     EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc"));

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"over_9999_is_refused", L"10000", L"", Finish::Confirm, L"最大打印份数不能超过9999份", L""},
                     DialogCase{"negative_is_refused", L"-5", L"", Finish::Enter, L"请输入正确的打印份数！", L""},
                     DialogCase{"pasted_text_is_a_conversion_error", L"abc", L"", Finish::Confirm,
-                               L"'abc' is not a valid integer value", L""},
+                               L"'abc' 不是有效的整数值", L""},
                     DialogCase{"escape_with_an_empty_field", L"", L"", Finish::Escape, L"", L""},
                     DialogCase{"cancel_button", L"7", L"", Finish::Escape, L"", L""},
                     DialogCase{"close_box", L"7", L"", Finish::CloseBox, L"", L""}),

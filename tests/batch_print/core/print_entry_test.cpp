@@ -79,7 +79,7 @@ TEST(parse_entry, ErrorTextNamesTheCopiesField) {
         batch_print::parse_entry(u" x1   a.doc", u"C:\\");
         FAIL() << "no error";
     } catch (const batch_print::ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "'x1' is not a valid integer value");
+        EXPECT_EQ(std::string(e.what()), "'x1' 不是有效的整数值");
     }
 }
 
