@@ -210,6 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
                     L"sub\\Notes.txt"},
         FailingLine{"TargetHeldOpenByARunningProgram", [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
                     L"Bystander.lock"}),
-    [](const testing::TestParamInfo<FailingLine>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FailingLine>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -120,16 +120,16 @@ win32::unique_handle open_unshared(const std::wstring& path) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyFileStreamFailure,
     testing::Values(
-        CopyFailure{"SourceMissing", [](auto& t, auto&) { ::DeleteFileW(t.source.c_str()); }, L"installed.bin"},
-        CopyFailure{"TargetHeldOpen", [](auto& t, auto& held) { held.push_back(open_unshared(t.target)); },
+        CopyFailure{"SourceMissing", [](auto& files, auto&) { ::DeleteFileW(files.source.c_str()); }, L"installed.bin"},
+        CopyFailure{"TargetHeldOpen", [](auto& files, auto& held) { held.push_back(open_unshared(files.target)); },
                     L"installed.bin"},
         CopyFailure{"TargetReadOnly",
-                    [](auto& t, auto&) { ::SetFileAttributesW(t.target.c_str(), FILE_ATTRIBUTE_READONLY); },
+                    [](auto& files, auto&) { ::SetFileAttributesW(files.target.c_str(), FILE_ATTRIBUTE_READONLY); },
                     L"installed.bin"},
-        CopyFailure{"SourceHeldOpen", [](auto& t, auto& held) { held.push_back(open_unshared(t.source)); },
+        CopyFailure{"SourceHeldOpen", [](auto& files, auto& held) { held.push_back(open_unshared(files.source)); },
                     L"installed.bin"},
         CopyFailure{"TargetFolderMissing", [](auto&, auto&) {}, L"missing\\installed.bin"}),
-    [](const testing::TestParamInfo<CopyFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CopyFailure>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CopyFileStreamTest, InPlaceFormRewritesExactlyOrRefusesALockedTarget) {
     write_file(source, "short");
@@ -173,9 +173,9 @@ class CountingWindow {
 public:
     CountingWindow() {
         WNDCLASSW window_class{};
-        window_class.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
-            if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-            return ::DefWindowProcW(window, message, wparam, lparam);
+        window_class.lpfnWndProc = [](HWND handle, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+            if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+            return ::DefWindowProcW(handle, message, wparam, lparam);
         };
         window_class.lpszClassName = L"CountingWindow";
         ::RegisterClassW(&window_class);
