@@ -5,7 +5,9 @@
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto mark = batch_print::ReadExifOrientation(std::span<const std::uint8_t>(data, size));
-    batch_print::UprightTurn(mark);
+    const auto mark = batch_print::read_exif_orientation(std::span<const std::uint8_t>(data, size));
+    const batch_print::PictureTurn turn = batch_print::upright_turn(mark);
+    fuzz::require(!mark || (*mark >= 1 && *mark <= 8));
+    (void)turn;
     return 0;
 }

@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto raw = fuzz::bytes(data + 1, size - 1);
     const std::u16string path = data[0] & 1 ? fuzz::utf16(raw) : fuzz::latin1(raw);
     if (!updater::is_confined_relative_path(path)) return 0;
+    for (const char16_t c : path) fuzz::require(c >= 0x20);  // no control character passes
     const std::u16string full = full_path(path);
     // Inside or the folder itself (which the later full-path check refuses), never above it.
     fuzz::require(updater::lies_inside_folder(full, kFolder) || full + u"\\" == kFolder);

@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (width == 0 || height == 0) return 0;
     std::vector<std::uint8_t> source(static_cast<std::size_t>(width) * height * 4);
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = data[2 + i % (size - 2)];
-    const std::size_t turned_size = static_cast<std::size_t>(width) * Dib24Stride(height);
+    const std::size_t turned_size = static_cast<std::size_t>(width) * dib24_stride(height);
     std::vector<std::uint8_t> fast(turned_size, 0xAA), reference(turned_size, 0xAA);
-    RotateBitmap90(source, width, height, fast);
-    RotateBitmap90Reference(source, width, height, reference);
+    rotate_quarter_clockwise(source, width, height, fast);
+    rotate_quarter_clockwise_reference(source, width, height, reference);
     fuzz::require(fast == reference);
     return 0;
 }
