@@ -57,10 +57,11 @@ void measure(const char* name, Wait wait) {
 }  // namespace
 
 int main() {
-    const HWND window = ::CreateWindowExW(0, L"STATIC", L"benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
-                                          130, nullptr, nullptr, nullptr, nullptr);
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 130,
+                                          nullptr, nullptr, nullptr, nullptr);
     delay_handling_messages(200);  // settle the window's first messages
-    for (int round = 1; round <= 3; ++round) measure("delay_handling_messages(2000)", [] { delay_handling_messages(2000); });
+    for (int round = 1; round <= 3; ++round)
+        measure("delay_handling_messages(2000)", [] { delay_handling_messages(2000); });
     // The process times tick in 10 ms steps under Wine: five waits in a row resolve 0.1 %.
     measure("5 x delay_handling_messages(2000)", [] {
         for (int i = 0; i < 5; ++i) delay_handling_messages(2000);

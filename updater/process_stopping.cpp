@@ -18,9 +18,8 @@ int terminate_processes_named(const std::wstring& name, std::vector<TerminatedPr
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
         if (!image_name_matches(win32::u16(entry.szExeFile), win32::u16(name))) continue;
         // Only the rights the steps below use: terminate, read the exit code, wait for the end.
-        win32::unique_handle process(
-            ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
-                          entry.th32ProcessID));
+        win32::unique_handle process(::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE,
+                                                   FALSE, entry.th32ProcessID));
         if (!process) continue;
         DWORD exit_code = 0;
         ::GetExitCodeProcess(process.get(), &exit_code);

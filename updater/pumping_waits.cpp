@@ -20,9 +20,8 @@ bool wait_for_objects_handling_messages(std::vector<HANDLE> objects, DWORD timeo
         // One call watches at most MAXIMUM_WAIT_OBJECTS - 1 objects besides the message queue.
         const DWORD count = static_cast<DWORD>(std::min<size_t>(objects.size(), MAXIMUM_WAIT_OBJECTS - 1));
         // Wakes for messages that arrive from now on; the ones queued before were handled.
-        const DWORD result =
-            ::MsgWaitForMultipleObjectsEx(count, objects.data(), std::min<DWORD>(timeout_ms - elapsed, INFINITE - 1),
-                                          QS_ALLINPUT, 0);
+        const DWORD result = ::MsgWaitForMultipleObjectsEx(
+            count, objects.data(), std::min<DWORD>(timeout_ms - elapsed, INFINITE - 1), QS_ALLINPUT, 0);
         if (result < WAIT_OBJECT_0 + count) {
             objects.erase(objects.begin() + (result - WAIT_OBJECT_0));
         } else if (result == WAIT_OBJECT_0 + count) {

@@ -37,8 +37,8 @@ UpdateWindow::UpdateWindow() {
     const UINT dpi = win32::window_dpi(handle());
     apply_dpi(dpi);
     // Centred on the screen.
-    const RECT frame =
-        win32::outer_rect_for_client({0, 0, scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)}, kStyle, kExStyle, dpi);
+    const RECT frame = win32::outer_rect_for_client({0, 0, scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)},
+                                                    kStyle, kExStyle, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     ::SetWindowPos(handle(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
@@ -49,10 +49,9 @@ UpdateWindow::~UpdateWindow() { destroy(); }
 
 void UpdateWindow::create_hint_label() {
     // Drawn here: word-wrapped and centred vertically, which a plain static control cannot do.
-    hint_label_ = ::CreateWindowExW(0, L"STATIC", win32::wide(kPreparingText).c_str(),
-                                    WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0, handle(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintLabelId)),
-                                    ::GetModuleHandleW(nullptr), nullptr);
+    hint_label_ = ::CreateWindowExW(
+        0, L"STATIC", win32::wide(kPreparingText).c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0, handle(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintLabelId)), ::GetModuleHandleW(nullptr), nullptr);
     if (!hint_label_) win32::throw_last_error(L"Cannot create the hint label.");
 }
 
@@ -75,35 +74,28 @@ void UpdateWindow::on_dpi_changed(UINT dpi) {
 
 LRESULT UpdateWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_SHOWWINDOW:
-        if (wparam && !shown_) {
-            shown_ = true;
-            win32::guarded(handle(), [this] { on_shown(); });
-        }
-        break;
-    case WM_TIMER:
-        if (wparam == kUpdateTimerId) {
-            on_update_timer();
-            return 0;
-        }
-        break;
-    case WM_DRAWITEM:
-        if (wparam == kHintLabelId) {
-            draw_hint(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
-            return TRUE;
-        }
-        break;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(font_.get());
-    case WM_CLOSE:
-        request_close();
-        return 0;
-    case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY:
-        hint_label_ = nullptr;
-        break;
+        case WM_SHOWWINDOW:
+            if (wparam && !shown_) {
+                shown_ = true;
+                win32::guarded(handle(), [this] { on_shown(); });
+            }
+            break;
+        case WM_TIMER:
+            if (wparam == kUpdateTimerId) {
+                on_update_timer();
+                return 0;
+            }
+            break;
+        case WM_DRAWITEM:
+            if (wparam == kHintLabelId) {
+                draw_hint(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+                return TRUE;
+            }
+            break;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(font_.get());
+        case WM_CLOSE: request_close(); return 0;
+        case WM_DESTROY: ::PostQuitMessage(0); return 0;
+        case WM_NCDESTROY: hint_label_ = nullptr; break;
     }
     return default_procedure(message, wparam, lparam);
 }

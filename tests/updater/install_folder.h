@@ -50,8 +50,8 @@ public:
     const std::wstring& app() const { return app_; }
     std::wstring staged(const std::wstring& path) const { return app_ + L"NetUpdate\\" + path; }
 
-    void add_stand_in(const std::wstring& exe_name);                        // a copy of the stand-in program
-    test_support::ChildProcess& start(const std::wstring& exe_name);        // kept running until the end
+    void add_stand_in(const std::wstring& exe_name);                  // a copy of the stand-in program
+    test_support::ChildProcess& start(const std::wstring& exe_name);  // kept running until the end
     test_support::ChildProcess& running(const std::wstring& exe_name) { return *started_.at(exe_name); }
     void write_index(std::string_view bytes) { test_support::write_file(staged(L"NowUpdateFile.Txt"), bytes); }
 

@@ -16,8 +16,8 @@ using test_support::ChildProcess;
 using test_support::read_file;
 using test_support::ScratchFolder;
 using test_support::write_file;
-using updater_tests::InstallFolder;
 using updater_tests::eventually;
+using updater_tests::InstallFolder;
 using updater_tests::lines_of;
 
 const std::wstring kCompleted = L"更新完成!";
@@ -54,9 +54,9 @@ protected:
     std::wstring run_kestrow(const std::function<void(HWND window)>& during_run = {},
                              const std::function<void(HWND window)>& at_message = {}) {
         // The update record goes to the temporary folder that Kestrow is given.
-        kestrow = std::make_unique<ChildProcess>(install.app() + L"Kestrow.exe",
-                                                 std::map<std::wstring, std::wstring>{{L"TMP", temp.path()},
-                                                                                      {L"TEMP", temp.path()}});
+        kestrow = std::make_unique<ChildProcess>(
+            install.app() + L"Kestrow.exe",
+            std::map<std::wstring, std::wstring>{{L"TMP", temp.path()}, {L"TEMP", temp.path()}});
         const HWND window = kestrow->wait_for_window(L"TfrmMain", 20s);
         EXPECT_NE(window, nullptr);
         if (during_run) during_run(window);
@@ -140,10 +140,11 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
     EXPECT_NE(lines[1].find("Scrivane.exe | " + std::to_string(install.running(L"Scrivane.exe").id())),
               std::string::npos)
         << lines[1];
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
-              (std::vector<std::string>{"line | 1 | xGravelin.lock | replaced | 1", "line | 2 | Gravelin.lock | replaced | 1",
-                                        "line | 3 | Scrivane.exe | replaced | 1", "line | 4 | sub\\Notes.txt | replaced | 1",
-                                        "end | completed | main program started"}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 6, lines.end()),
+        (std::vector<std::string>{"line | 1 | xGravelin.lock | replaced | 1", "line | 2 | Gravelin.lock | replaced | 1",
+                                  "line | 3 | Scrivane.exe | replaced | 1", "line | 4 | sub\\Notes.txt | replaced | 1",
+                                  "end | completed | main program started"}));
 }
 
 TEST_F(KestrowRun, EmptyIndexStopsNothingReportsCompletionAndStartsTheMainProgram) {
@@ -260,8 +261,7 @@ TEST_F(KestrowRun, AnswersMessagesWhileItCopiesManyFiles) {
         ASSERT_TRUE(eventually([&] { return test_support::exists(first); }, 30000));
         for (int i = 0; i < 10 && !test_support::exists(last); ++i) {
             DWORD_PTR result = 0;
-            if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) &&
-                !test_support::exists(last))
+            if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) && !test_support::exists(last))
                 ++answered_while_copying;
         }
     });
@@ -310,8 +310,8 @@ TEST_F(KestrowRun, ReplacesItsOwnRunningFileAndTheNextStartRemovesTheLeftover) {
 struct FailingLine {
     const char* name;
     std::function<std::string(InstallFolder&)> line;  // also prepares the install
-    std::wstring target;                               // line 2's target, relative to the program folder
-    std::string outcome;                               // line 2's outcome and tries in the record
+    std::wstring target;                              // line 2's target, relative to the program folder
+    std::string outcome;                              // line 2's outcome and tries in the record
 };
 
 void PrintTo(const FailingLine& c, std::ostream* out) { *out << c.name; }
@@ -334,7 +334,7 @@ TEST_P(KestrowFailure, ShowsTheFailureAndLeavesTheFailingTargetIntact) {
         EXPECT_FALSE(test_support::exists(install.scratch() + L"outside.txt"));
     } else {
         const std::string expected = GetParam().target == L"Bystander.lock" ? "held by the unrelated program"
-                                                                             : "old notes, longer than the new ones";
+                                                                            : "old notes, longer than the new ones";
         EXPECT_EQ(read_file(target), expected);
     }
     EXPECT_EQ(read_file(install.app() + L"Tolmere.lock"), "old Tolmere data");
@@ -366,9 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     L"", "refused | 0"},
         FailingLine{"AbsolutePath",
-                    [](InstallFolder& install) {
-                        return test_support::utf8(install.scratch()) + "outside.txt\t2";
-                    },
+                    [](InstallFolder& install) { return test_support::utf8(install.scratch()) + "outside.txt\t2"; },
                     L"", "refused | 0"},
         FailingLine{"MissingStagedCopy",
                     [](InstallFolder& install) {

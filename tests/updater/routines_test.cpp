@@ -20,12 +20,12 @@ using test_support::ChildProcess;
 using test_support::read_file;
 using test_support::ScratchFolder;
 using test_support::write_file;
-using updater_tests::eventually;
-using updater_tests::file_names;
 using updater::delay_handling_messages;
 using updater::launch_program;
 using updater::replace_file;
 using updater::terminate_processes_named;
+using updater_tests::eventually;
+using updater_tests::file_names;
 
 std::wstring stand_in_as(const ScratchFolder& folder, const std::wstring& relative) {
     std::filesystem::create_directories(std::filesystem::path(folder.file(relative)).parent_path());

@@ -21,8 +21,8 @@ void append_line(const std::wstring& file, const std::wstring& line) {
                                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) return;
     const std::wstring text = line + L"\n";
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                             nullptr, nullptr);
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(length), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr,
                           nullptr);
@@ -58,7 +58,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring base = path.substr(0, path.rfind(L'.'));
     // Held until the process ends; a copy onto it fails while this program runs.
     win32::unique_handle lock(::CreateFileW((base + L".lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     append_line(base + L".starts", ::GetCommandLineW());
     release_on_go(base, lock);
 

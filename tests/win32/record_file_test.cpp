@@ -56,7 +56,8 @@ TEST(RecordFile, AFileHeldWithoutSharingIsLeftAsItWas) {
     const std::wstring path = folder.file(L"Log.txt");
     write_file(path, kMark + "earlier\r\n");
     {
-        const win32::unique_handle held(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        const win32::unique_handle held(
+            ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
         win32::append_record_line(path, {u"ignored"});
     }

@@ -15,7 +15,7 @@ inline constexpr std::u16string_view kMainProgram = u"Scrivane.exe";
 inline constexpr std::u16string_view kOwnProgram = u"Kestrow.exe";
 // Stopped in this order before anything is copied.
 inline constexpr std::array<std::u16string_view, 4> kSuitePrograms{u"Scrivane.exe", u"Tolmere.exe", u"Fennick.exe",
-                                                                    u"Gravelin.exe"};
+                                                                   u"Gravelin.exe"};
 // The update record, in the user's temporary folder.
 inline constexpr std::u16string_view kUpdateRecordFile = u"KestrowUpdateLog.txt";
 
@@ -32,8 +32,7 @@ inline constexpr std::uint32_t kUpdateTimerIntervalMs = 2000;
 inline constexpr std::u16string_view kPreparingText = u"正在准备更新文件...";
 inline constexpr std::u16string_view kNoIndexText =
     u"没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！";
-inline constexpr std::u16string_view kCopyFailedText =
-    u"更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
+inline constexpr std::u16string_view kCopyFailedText = u"更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
 inline constexpr std::u16string_view kCompletedText = u"更新完成!";
 
 }  // namespace updater

@@ -14,7 +14,8 @@ bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 // ".." and its look-alikes: Windows drops trailing dots and spaces from a name, so ". ." or
 // "... " could end up as a step up.
 bool is_dots_only(std::u16string_view name) {
-    const bool dots_and_spaces = std::all_of(name.begin(), name.end(), [](char16_t c) { return c == u'.' || c == u' '; });
+    const bool dots_and_spaces =
+        std::all_of(name.begin(), name.end(), [](char16_t c) { return c == u'.' || c == u' '; });
     return dots_and_spaces && std::count(name.begin(), name.end(), u'.') >= 2;
 }
 
@@ -42,7 +43,7 @@ std::u16string folded(std::u16string_view path) {
 }  // namespace
 
 bool is_confined_relative_path(std::u16string_view path) {
-    if (path.empty() || is_separator(path.front())) return false;  // rooted, UNC, \\?\ and \\.\ forms
+    if (path.empty() || is_separator(path.front())) return false;    // rooted, UNC, \\?\ and \\.\ forms
     if (path.find(u':') != std::u16string_view::npos) return false;  // drives and alternate streams
     // A NUL ends the path early for the system; no file name holds a control character.
     if (std::any_of(path.begin(), path.end(), [](char16_t c) { return c < u'\u0020'; })) return false;

@@ -19,8 +19,8 @@ void stop_suite_programs(const UpdatePorts& ports) {
     for (const auto name : kSuitePrograms) ports.processes.stop_by_name(name);
     ports.waiter.delay(kStopDelayMs);
     for (const auto& process : ports.processes.wait_until_stopped())
-        ports.record.add({u"stopped", process.image_name, decimal(process.id),
-                          process.exited ? u"exited" : u"still running"});
+        ports.record.add(
+            {u"stopped", process.image_name, decimal(process.id), process.exited ? u"exited" : u"still running"});
 }
 
 struct LineResult {
@@ -79,7 +79,8 @@ bool replace_installed_file(const std::u16string& app_path, const UpdateItem& it
 }
 
 UpdateOutcome finish(const UpdatePorts& ports, std::u16string_view message, UpdateOutcome outcome) {
-    ports.record.add({u"end", outcome == UpdateOutcome::NoIndex ? u"no index" : u"failed", u"main program not started"});
+    ports.record.add(
+        {u"end", outcome == UpdateOutcome::NoIndex ? u"no index" : u"failed", u"main program not started"});
     ports.view.show_message(message);
     ports.view.close();
     return outcome;

@@ -23,14 +23,13 @@ TEST_P(ImageNameMatches, SubstringWithAsciiFolding) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ImageNameMatches,
     testing::Values(MatchCase{u"Gravelin.exe", u"Gravelin.exe", true},
-                    MatchCase{u"xGravelin.exe", u"Gravelin.exe", true},   // substring, not equality
-                    MatchCase{u"gravelin.exe", u"Gravelin.exe", true},    // a to z folded
+                    MatchCase{u"xGravelin.exe", u"Gravelin.exe", true},  // substring, not equality
+                    MatchCase{u"gravelin.exe", u"Gravelin.exe", true},   // a to z folded
                     MatchCase{u"GRAVELIN.EXE", u"gravelin.exe", true},
                     MatchCase{u"Gravelin.exe.bak", u"Gravelin.exe", true},
-                    MatchCase{u"Gravelin2.exe", u"Gravelin.exe", false},
-                    MatchCase{u"Gravelin", u"Gravelin.exe", false},
+                    MatchCase{u"Gravelin2.exe", u"Gravelin.exe", false}, MatchCase{u"Gravelin", u"Gravelin.exe", false},
                     MatchCase{u"Kestrow.exe", u"Scrivane.exe", false},
-                    MatchCase{u"Ärger.exe", u"ärger.exe", false},          // only a to z fold
+                    MatchCase{u"Ärger.exe", u"ärger.exe", false},  // only a to z fold
                     MatchCase{u"Ärger.exe", u"Ärger.EXE", true},
                     MatchCase{u"ＳCRIVANE.EXE", u"ｓcrivane.exe", false}));  // nor full-width letters
 

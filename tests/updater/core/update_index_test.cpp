@@ -20,8 +20,7 @@ TEST_P(UpdateItemPath, IsTheTextBeforeTheFirstTab) { EXPECT_EQ(update_item(GetPa
 INSTANTIATE_TEST_SUITE_P(Lines, UpdateItemPath,
                          testing::Values(LineCase{u"Scrivane.exe\t1.2.0\t2024", u"Scrivane.exe"},
                                          LineCase{u"模板\\报告.dot\tx", u"模板\\报告.dot"},
-                                         LineCase{u"a b.txt\t", u"a b.txt"},
-                                         LineCase{u"\tonly fields", u""},
+                                         LineCase{u"a b.txt\t", u"a b.txt"}, LineCase{u"\tonly fields", u""},
                                          LineCase{u"Scrivane.exe", u""},  // no tab: no path
                                          LineCase{u"", u""}));
 

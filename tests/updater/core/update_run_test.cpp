@@ -81,7 +81,7 @@ const std::string kHint = "hint 正在准备更新文件...";
 const std::string kExists = "exists C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt";
 const std::string kRead = "read C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt";
 const std::vector<std::string> kStopping{"stop Scrivane.exe", "stop Tolmere.exe", "stop Fennick.exe",
-                                         "stop Gravelin.exe", "delay 2000", "wait until stopped"};
+                                         "stop Gravelin.exe", "delay 2000",       "wait until stopped"};
 const std::string kFailed = "message 更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
 const std::vector<std::string> kCompletion{"message 更新完成!", "launch C:\\Quillora\\Scrivane.exe", "delay 1000",
                                            "close"};
@@ -96,12 +96,11 @@ TEST(UpdateRun, StopsWaitsCopiesEveryLineInOrderReportsAndRestarts) {
     RecordingPorts fake;
     fake.index_lines = {{u"Scrivane.exe\t1.2\tx", u"sub\\Notes.txt\t7"}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
-    EXPECT_EQ(fake.calls,
-              concat({{kHint, kExists, kRead},
-                      kStopping,
-                      {"replace C:\\Quillora\\NetUpdate\\Scrivane.exe -> C:\\Quillora\\Scrivane.exe",
-                       "replace C:\\Quillora\\NetUpdate\\sub\\Notes.txt -> C:\\Quillora\\sub\\Notes.txt"},
-                      kCompletion}));
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
+                                  kStopping,
+                                  {"replace C:\\Quillora\\NetUpdate\\Scrivane.exe -> C:\\Quillora\\Scrivane.exe",
+                                   "replace C:\\Quillora\\NetUpdate\\sub\\Notes.txt -> C:\\Quillora\\sub\\Notes.txt"},
+                                  kCompletion}));
 }
 
 TEST(UpdateRun, EmptyIndexStopsNothingWaitsNotAndStillReportsAndRestarts) {
@@ -114,17 +113,15 @@ TEST(UpdateRun, EmptyIndexStopsNothingWaitsNotAndStillReportsAndRestarts) {
 TEST(UpdateRun, NoIndexShowsItsMessageAndClosesWithNothingElse) {
     RecordingPorts fake;
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::NoIndex);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{
-                              kHint, kExists,
-                              "message 没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！",
-                              "close"}));
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{
+                  kHint, kExists, "message 没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！",
+                  "close"}));
 }
 
 TEST(UpdateRun, UnreadableIndexEscapesToTheErrorReportBeforeAnythingIsStopped) {
     struct Unreadable : RecordingPorts {
-        std::vector<std::u16string> read_lines(const std::u16string&) override {
-            throw std::runtime_error("locked");
-        }
+        std::vector<std::u16string> read_lines(const std::u16string&) override { throw std::runtime_error("locked"); }
     } fake;
     fake.index_lines = std::vector<std::u16string>{};
     EXPECT_THROW(run_update(kApp, fake.ports()), std::runtime_error);
@@ -136,11 +133,11 @@ TEST(UpdateRun, FailedCopyAtLineTwoKeepsLineOneStopsTheRestAndStartsNothing) {
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
     fake.failing_targets = {u"C:\\Quillora\\b.txt"};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
-    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
-                                  kStopping,
-                                  {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt",
-                                   "replace C:\\Quillora\\NetUpdate\\b.txt -> C:\\Quillora\\b.txt", kFailed,
-                                   "close"}}));
+    EXPECT_EQ(fake.calls,
+              concat({{kHint, kExists, kRead},
+                      kStopping,
+                      {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt",
+                       "replace C:\\Quillora\\NetUpdate\\b.txt -> C:\\Quillora\\b.txt", kFailed, "close"}}));
 }
 
 // Line two is refused before the file port sees it: the same failure as a failed copy.
@@ -157,13 +154,13 @@ TEST_P(RefusedLine, FailsLikeAFailedCopyWithoutTouchingAnyFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RefusedLine,
-                         testing::Values(u"b.txt",                   // no tab: empty path
-                                         u"..\\outside.txt\t2",      // a step up
+                         testing::Values(u"b.txt",               // no tab: empty path
+                                         u"..\\outside.txt\t2",  // a step up
                                          u"sub/../../outside.txt\t2",
-                                         u"C:\\Windows\\win.ini\t2",  // absolute
-                                         u"\\\\server\\share\\x\t2",   // UNC
-                                         u"a.txt:hidden\t2",          // alternate stream
-                                         u"NUL\t2",                   // device
+                                         u"C:\\Windows\\win.ini\t2",         // absolute
+                                         u"\\\\server\\share\\x\t2",         // UNC
+                                         u"a.txt:hidden\t2",                 // alternate stream
+                                         u"NUL\t2",                          // device
                                          std::u16string(u"a\0b.txt\t2", 9),  // control characters
                                          u"a\x1F.txt\t2"));
 
@@ -211,17 +208,18 @@ TEST_P(RecordedRun, NamesTheFailingLineWithItsReasonAndTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, RecordedRun,
     testing::Values(
-        RecordedFailure{.name = "CopyFails",
-                        .index = {u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"},
-                        .failing_target = u"C:\\Quillora\\b.txt",
-                        .record = {"start | C:\\Quillora\\ | 3", "line | 1 | a.txt | replaced | 1",
-                                   "line | 2 | b.txt | failed | 1 | disk full",
-                                   "end | failed | main program not started"}},
-        RecordedFailure{.name = "PathRefused",
-                        .index = {u"..\\x.txt\t1"},
-                        .record = {"start | C:\\Quillora\\ | 1",
-                                   "line | 1 | ..\\x.txt | refused | 0 | the path names no file under the program folder",
-                                   "end | failed | main program not started"}},
+        RecordedFailure{
+            .name = "CopyFails",
+            .index = {u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"},
+            .failing_target = u"C:\\Quillora\\b.txt",
+            .record = {"start | C:\\Quillora\\ | 3", "line | 1 | a.txt | replaced | 1",
+                       "line | 2 | b.txt | failed | 1 | disk full", "end | failed | main program not started"}},
+        RecordedFailure{
+            .name = "PathRefused",
+            .index = {u"..\\x.txt\t1"},
+            .record = {"start | C:\\Quillora\\ | 1",
+                       "line | 1 | ..\\x.txt | refused | 0 | the path names no file under the program folder",
+                       "end | failed | main program not started"}},
         RecordedFailure{.name = "NoIndex",
                         .record = {"start | C:\\Quillora\\ | no index", "end | no index | main program not started"}}),
     [](const testing::TestParamInfo<RecordedFailure>& param_info) { return std::string(param_info.param.name); });
