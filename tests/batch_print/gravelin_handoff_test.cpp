@@ -50,8 +50,9 @@ TEST_P(GravelinHandoff, LoadsAtFirstActivation) {
     for (const auto& [name, bytes] : c.files) test_support::write_file(temp.file(name), bytes);
 
     Gravelin app(temp);
-    if (!c.entries.empty())
+    if (!c.entries.empty()) {
         ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == int(c.entries.size()); }));
+    }
     app.settle();
 
     EXPECT_EQ(test_support::list_view_texts(app.list()), c.entries);
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0,
                     {L"GravelinData.Dat", L"GravelinDataSP.Dat"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FailureCase {
     const char* name;
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     L"GravelinParaSP.Dat 没有第 5 行",
                     L"E:\\",
                     POINT{40, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Flag "1" arms the automatic run: the tool prints the list without asking (here a picture that
 // is not there, whose message is answered) and closes; the page pair stays.

@@ -108,8 +108,11 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     EXPECT_EQ(std::count_if(word_prints.begin(), word_prints.end(),
                             [](const LogEntry& e) { return e.object == "Word.Document"; }),
               3);
-    for (const auto& print : word_prints)
-        if (print.object == "Word.Document") EXPECT_THAT(print.arguments, ElementsAre("Background=BOOL:false"));
+    for (const auto& print : word_prints) {
+        if (print.object == "Word.Document") {
+            EXPECT_THAT(print.arguments, ElementsAre("Background=BOOL:false"));
+        }
+    }
     EXPECT_EQ(office_standins::entries_of(entries, "put", "AutomationSecurity").size(), 3u)
         << "two Words and one Excel, each with macros disabled";
     EXPECT_THAT(picture_job_titles(printer.jobs(), jobs_before), ElementsAre("图片打印 ", "图片打印 "));

@@ -57,7 +57,9 @@ TEST(GravelinMainWindow, ShowsEveryControlAtItsDesignPlaceAndCaption) {
         EXPECT_EQ(rect.top, c.design.top) << c.id;
         EXPECT_EQ(rect.right - rect.left, c.design.right) << c.id;
         EXPECT_EQ(rect.bottom - rect.top, c.design.bottom) << c.id;
-        if (c.caption) EXPECT_EQ(test_support::window_text(control), c.caption) << c.id;
+        if (c.caption) {
+            EXPECT_EQ(test_support::window_text(control), c.caption) << c.id;
+        }
     }
     const RECT label2 = rect_in_client(app.main(), app.control(ids::folder_label));
     EXPECT_EQ(label2.left, 8);
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"escape_with_an_empty_field", L"", L"", Finish::Escape, L"", L""},
                     DialogCase{"cancel_button", L"7", L"", Finish::Escape, L"", L""},
                     DialogCase{"close_box", L"7", L"", Finish::CloseBox, L"", L""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(GravelinMainWindow, SelectionMenuButtonOpensTheMenuBelowThePanelsAtTheButtonsLeft) {
     ScratchFolder temp;

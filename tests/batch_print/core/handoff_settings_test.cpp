@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {"document_folder E:\\", "left 1", "top 2", "width 3", "height 4", "page width 148"}, true},
         SettingsFailureCase{"page_seven_lines", HandoffKind::Page, {u"E:\\", u"0", u"1", u"2", u"3", u"4", u"5"},
                             {"document_folder E:\\", "left 1", "top 2", "width 3", "height 4", "page width 5"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MissingHandoffLine, NamesTheFileAndTheLine) {
     const auto read = batch_print::read_handoff_settings(HandoffKind::Page, {u"E:\\", u"1", u"1"});
