@@ -16,9 +16,20 @@ namespace updater {
 namespace {
 
 // The failures that last a few seconds: the file is in use (a program still ending, a virus
-// scanner reading the new file) or access to it is refused for now.
+// scanner reading the new file) or access to it is refused for now. ReplaceFileW reports a
+// file in use as its own "unable to remove / move" codes.
 bool is_brief_lock(DWORD code) {
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace

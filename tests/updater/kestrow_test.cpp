@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -236,6 +237,37 @@ TEST_F(KestrowRun, TargetHeldForAWhileIsReplacedOnALaterTry) {
     EXPECT_LT(tries, 13) << lines[6];
     EXPECT_EQ(lines[7], "line | 2 | sub\\Notes.txt | replaced | 1");
     EXPECT_EQ(lines[8], "end | completed | main program started");
+}
+
+// With many files to copy, the window answers messages between them (a window that answers
+// none for 5 s is "not responding" to Windows).
+TEST_F(KestrowRun, AnswersMessagesWhileItCopiesManyFiles) {
+    constexpr int kFiles = 400;
+    std::filesystem::create_directories(install.app() + L"many");
+    std::filesystem::create_directories(install.staged(L"many"));
+    std::string index;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
+        write_file(install.staged(name), "new " + test_support::utf8(name));
+        index += test_support::utf8(name) + "\t1\r\n";
+    }
+    install.write_index(index);
+    const std::wstring first = install.app() + L"many\\f0.txt";
+    const std::wstring last = install.app() + L"many\\f" + std::to_wstring(kFiles - 1) + L".txt";
+
+    int answered_while_copying = 0;
+    const auto text = run_kestrow([&](HWND window) {
+        ASSERT_TRUE(eventually([&] { return test_support::exists(first); }, 30000));
+        for (int i = 0; i < 10 && !test_support::exists(last); ++i) {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) &&
+                !test_support::exists(last))
+                ++answered_while_copying;
+        }
+    });
+    EXPECT_EQ(text, kCompleted);
+    EXPECT_GT(answered_while_copying, 0);
+    EXPECT_EQ(read_file(last), "new many\\f" + std::to_string(kFiles - 1) + ".txt");
 }
 
 bool is_hidden_aside(const std::wstring& name, const std::wstring& folder) {
