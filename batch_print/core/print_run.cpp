@@ -15,6 +15,12 @@ EntryOutcome failed(int copies_printed, int failed_copy, const PrintFailure& fai
     return {OutcomeKind::Failed, copies_printed, failed_copy, failure.reason()};
 }
 
+// An Office call that a stop abandoned fails: that is the stop, not a failure of the entry.
+EntryOutcome failed_or_stopped(int copies_printed, int failed_copy, const PrintFailure& failure,
+                               const StopSignal& stop) {
+    return stop.requested() ? stopped(copies_printed) : failed(copies_printed, failed_copy, failure);
+}
+
 // The Word that open_word_document created is quit however the entry ends.
 class WordSession {
 public:
@@ -48,14 +54,14 @@ EntryOutcome print_word_document(const PrintEntry& entry, PrintTarget& target, c
     try {
         target.open_word_document(entry.full_path);
     } catch (const PrintFailure& failure) {
-        return failed(0, 0, failure);
+        return failed_or_stopped(0, 0, failure, stop);
     }
     for (int copy = 1; copy <= entry.copies; ++copy) {
         if (stop.requested()) return stopped(copy - 1);
         try {
             target.print_word_copy();
         } catch (const PrintFailure& failure) {
-            return failed(copy - 1, copy, failure);
+            return failed_or_stopped(copy - 1, copy, failure, stop);
         }
     }
     return printed(entry.copies);
@@ -66,7 +72,7 @@ EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const 
     try {
         target.open_workbook(entry.full_path);
     } catch (const PrintFailure& failure) {
-        return failed(0, 0, failure);
+        return failed_or_stopped(0, 0, failure, stop);
     }
     OpenWorkbook workbook(target);
     int copies_printed = 0;
@@ -75,7 +81,7 @@ EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const 
         try {
             target.print_out_workbook();
         } catch (const PrintFailure& failure) {
-            return failed(copies_printed, copy, failure);
+            return failed_or_stopped(copies_printed, copy, failure, stop);
         }
         copies_printed = copy;
     }
@@ -84,7 +90,7 @@ EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const 
         workbook.closing();
         target.close_workbook();
     } catch (const PrintFailure& failure) {
-        return failed(copies_printed, 0, failure);
+        return failed_or_stopped(copies_printed, 0, failure, stop);
     }
     return printed(copies_printed);
 }

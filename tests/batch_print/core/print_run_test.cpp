@@ -29,6 +29,7 @@ public:
     StopSignal stop;
     std::string stop_at;  // the call during which a stop is requested
     int stop_at_occurrence = 1;
+    bool stopping_call_fails = false;  // as an Office call that the stop abandons
 
     void open_word_document(const std::u16string& file) override { opened("word open", file); }
     void print_word_copy() override { copy("word print"); }
@@ -49,7 +50,10 @@ public:
 private:
     void record(const std::string& call) {
         calls.push_back(call);
-        if (call == stop_at && --stop_at_occurrence == 0) stop.request();
+        if (call == stop_at && --stop_at_occurrence == 0) {
+            stop.request();
+            if (stopping_call_fails) throw PrintFailure(u"abandoned");
+        }
     }
     void opened(const std::string& call, const std::u16string& file) {
         current_ = u8(file);
@@ -211,6 +215,7 @@ struct StopCase {
     int occurrence;
     std::vector<std::string> calls;
     std::vector<std::string> outcomes;  // of the three entries
+    bool stopping_call_fails = false;
 };
 
 class PrintRunStop : public testing::TestWithParam<StopCase> {};
@@ -223,6 +228,7 @@ TEST_P(PrintRunStop, FinishesTheCallInProgressAndMarksTheRest) {
     FakeTarget target;
     target.stop_at = GetParam().stop_at;
     target.stop_at_occurrence = GetParam().occurrence;
+    target.stopping_call_fails = GetParam().stopping_call_fails;
     RecordingObserver observer;
     const RunSummary summary = batch_print::run_print_list(list, u"", target, observer, target.stop);
     EXPECT_EQ(target.calls, GetParam().calls);
@@ -255,7 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"picture_first_copy", "jpg c.jpg", 1,
                  {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls", "printout",
                   "printout", "save", "close", "jpg c.jpg"},
-                 {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}}),
+                 {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
+        // The stop abandons the Office call in progress, which then fails: the entry is stopped.
+        StopCase{"abandoned_word_copy", "word print", 2,
+                 {"word open a.doc", "word print", "word print", "word quit"},
+                 {"done 0 已停止：第 2 份起未打印", "done 1 未打印：已停止", "done 3 未打印：已停止"},
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- texts ----
