@@ -17,6 +17,7 @@
 #include "batch_print/ui_constants.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
+#include "win32/scope_exit.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
@@ -275,18 +276,12 @@ void MainWindow::on_print() {
     office_used_ = true;
 
     print_run_in_progress_ = true;
-    const auto run_ended = [this] {
+    const win32::scope_exit run_ended([this] {
         print_run_in_progress_ = false;
         if (std::exchange(close_requested_, false)) close();
-    };
-    try {
-        ShellPrintTarget target(handle(), page_size_mm_, excel_);
-        run_print_list(print_list_, win32::u16(document_folder_), target);
-    } catch (...) {
-        run_ended();
-        throw;
-    }
-    run_ended();
+    });
+    ShellPrintTarget target(handle(), page_size_mm_, excel_);
+    run_print_list(print_list_, win32::u16(document_folder_), target);
 }
 
 void MainWindow::on_automatic_run_timer() {

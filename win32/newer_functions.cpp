@@ -3,6 +3,8 @@
 #include <atomic>
 #include <type_traits>
 
+#include "scope_exit.h"
+
 namespace win32 {
 namespace {
 
@@ -21,8 +23,9 @@ using adjust_window_rect_ex_for_dpi_function = BOOL(WINAPI*)(RECT*, DWORD, BOOL,
 
 UINT screen_dpi() {
     const HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ::ReleaseDC(nullptr, screen);
+    if (!screen) return USER_DEFAULT_SCREEN_DPI;
+    const scope_exit release([screen] { ::ReleaseDC(nullptr, screen); });
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 

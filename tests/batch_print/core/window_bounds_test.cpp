@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {.left = 1920, .top = 0, .width = 1280, .height = 1024}},
         BoundsCase{"just_below_the_left_work_area", {.left = 10, .top = 1040, .width = 700, .height = 500},
                    {.left = 10, .top = 540, .width = 700, .height = 500}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(onto_a_monitor, WithoutWorkAreasNothingMoves) {
     const WindowBounds lost{.left = 100000, .top = 100000, .width = 10, .height = 10};
