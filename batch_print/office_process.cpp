@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+
 namespace batch_print {
 namespace {
 
@@ -32,7 +33,7 @@ std::wstring server_program_file(const std::wstring& prog_id) {
     const std::wstring key = L"CLSID\\" + std::wstring(id) + L"\\LocalServer32";
     wchar_t command[2048];
     DWORD size = sizeof command;
-    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, command,
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, command,
                        &size) != ERROR_SUCCESS)
         return {};
     return program_file_of(command);
@@ -89,7 +90,8 @@ void OfficeProcess::adopt(DWORD id) {
 }
 
 ServerProcessWatch::ServerProcessWatch(const std::wstring& prog_id)
-    : program_file_(server_program_file(prog_id)), before_(processes_of(program_file_)) {}
+    : program_file_(server_program_file(prog_id)), before_(processes_of(program_file_)) {
+}
 
 DWORD ServerProcessWatch::new_process() const {
     DWORD found = 0;

@@ -240,4 +240,74 @@ TEST_F(GravelinInteractiveRun, CloseRequestDuringARunClosesOnlyAfterTheRun) {
     EXPECT_TRUE(every_standin_exited(entries));
 }
 
+// ---- Office that does not answer: limits scaled down to a twentieth (open 6 s, print 30 s, other 3 s) ----
+
+class GravelinOfficeNotAnswering : public testing::Test {
+protected:
+    office_standins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05"};
+    office_standins::StandInLog log_;
+    ScratchFolder temp_;
+};
+
+TEST_F(GravelinOfficeNotAnswering, AutomaticRunGoesOnAfterADocumentHangsInOpenAndEnds) {
+    DocumentFolder docs({L"a.doc", L"HANG-OPEN.doc", L"c.doc", L"d.xlsx"});
+    write_page_handoff(temp_, docs.path(), "1", {"   1  a.doc", "   1  HANG-OPEN.doc", "   1  c.doc", "   1  d.xlsx"});
+
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp_));
+    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the automatic run ends by itself";
+
+    const auto entries = log_.entries();
+    EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(1));
+    EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents a.doc", "Word.Documents c.doc",
+                                                   "Excel.Workbooks d.xlsx"))
+        << "the entries after the one that hung are printed";
+    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 3u);
+    EXPECT_TRUE(every_standin_exited(entries)) << "the Word that hung was ended; no stand-in is left";
+}
+
+TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcelPrintsTheNext) {
+    DocumentFolder docs({L"HANG-PRINT.xlsx", L"next.xlsx"});
+    write_page_handoff(temp_, docs.path(), "1", {"   1  HANG-PRINT.xlsx", "   1  next.xlsx"});
+
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp_));
+    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u);
+
+    const auto entries = log_.entries();
+    const auto excels = office_standins::started_processes(entries, "Excel");
+    EXPECT_EQ(excels.size(), 2u) << "a new Excel after the one that hung";
+    const auto prints = office_standins::entries_of(entries, "call", "PrintOut");
+    ASSERT_EQ(prints.size(), 1u) << "the hanging print out never returned";
+    const auto opens = office_standins::entries_of(entries, "call", "Open");
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(prints[0].pid, opens[1].pid) << "the second workbook printed in the new Excel";
+    EXPECT_NE(opens[0].pid, opens[1].pid);
+    EXPECT_TRUE(every_standin_exited(entries));
+}
+
+TEST_F(GravelinOfficeNotAnswering, TheUsersWordHangingAtTheShutdownIsLeftRunningAndTheToolCloses) {
+    std::unique_ptr<ChildProcess> users_word;
+    {
+        office_standins::ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+        users_word = std::make_unique<ChildProcess>(office_standins::standin_program(L"WordStandIn.exe"));
+    }
+    win32::com_apartment apartment;
+    ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
+    DocumentFolder docs({L"d.pdf"});
+    write_page_handoff(temp_, docs.path(), "0", {"   1  d.pdf"});
+    Gravelin app(temp_);
+    ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == 1; }));
+    ::PostMessageW(app.main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(app.control(ids::print_button)));
+    HWND box = app.process().wait_for_message_box(20s);
+    ASSERT_NE(box, nullptr);
+    test_support::press_button(box, IDYES);
+    app.settle();
+
+    ::PostMessageW(app.main(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.process().wait_for_exit(kRunTimeout).has_value()) << "the tool closes";
+    EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
+    EXPECT_TRUE(users_word->running()) << "the user's Word is never ended";
+    users_word->kill();
+}
+
 }  // namespace

@@ -45,6 +45,16 @@ std::u16string entry(int copies, const std::wstring& name) {
     return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(name);
 }
 
+// The names of the files opened, in order.
+std::vector<std::string> opened_files_of(const std::vector<office_standins::LogEntry>& entries) {
+    std::vector<std::string> files;
+    for (const auto& open : office_standins::entries_of(entries, "call", "Open")) {
+        const auto& name = open.arguments.at(0);
+        files.push_back(name.substr(name.find_last_of('\\') + 1));
+    }
+    return files;
+}
+
 // Notes each entry's outcome in the column's words.
 class OutcomeRecorder : public batch_print::RunObserver {
 public:
@@ -400,4 +410,72 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
         << "handled while the print out was still running";
 }
 
+// ---- Calls that Office does not answer ----
+
+namespace hanging {
+
+// Stops the run when told that the run waits, as the stop button does.
+class StopWhenWaiting : public batch_print::OfficeWaitListener {
+public:
+    StopWhenWaiting(batch_print::StopSignal& stop, const StandInLog& log) : stop_(stop), log_(log) {}
+    ~StopWhenWaiting() override { batch_print::set_office_wait_listener(nullptr); }
+
+    void waiting_for(const wchar_t* program) override {
+        programs.push_back(u8(program));
+        HWND front = ::GetForegroundWindow();
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(front, &owner);
+        const auto words = started_processes(log_.entries(), "Word");
+        dialog_in_front = words.count(owner) == 1;
+        stop_.request();
+        batch_print::cancel_waiting_office_call();
+        // The stand-in is ended at once, not after the call's limit.
+        ended_at_once = all_exited(words, 20s);
+    }
+
+    std::vector<std::string> programs;
+    bool dialog_in_front = false;
+    bool ended_at_once = false;
+
+private:
+    batch_print::StopSignal& stop_;
+    const StandInLog& log_;
+};
+
+using OfficeHanging = OfficeTest;
+
+TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndStopsTheRun) {
+    const std::wstring hanging = document(L"HANG-OPEN.doc");
+    const std::wstring after = document(L"after.doc");
+    batch_print::StopSignal stop;
+    StopWhenWaiting listener(stop, log);
+    batch_print::set_office_wait_listener(&listener);
+    batch_print::ShellPrintTarget target(nullptr, {210, 297}, office.excel);
+    OutcomeRecorder recorder;
+
+    batch_print::run_print_list({{entry(1, hanging)}, {entry(1, after)}}, u"", target, recorder, stop);
+
+    EXPECT_THAT(listener.programs, ElementsAre("Word")) << "told once, after 5 s, which program the run waits for";
+    EXPECT_TRUE(listener.dialog_in_front) << "the stand-in's dialog was brought to the front";
+    EXPECT_TRUE(listener.ended_at_once) << "the waiting Word was ended when the stop came";
+    EXPECT_THAT(recorder.outcomes, ElementsAre("未打印：已停止", "未打印：已停止"));
+    const auto entries = log.entries();
+    EXPECT_THAT(entries_of(entries, "dialog"), SizeIs(1));
+    EXPECT_THAT(started_processes(entries, "Word"), SizeIs(1)) << "no Word started after the stop";
+    EXPECT_TRUE(all_exited(started_processes(entries, "Word"), 10s));
+}
+
+}  // namespace hanging
+
+}  // namespace
+
+namespace {
+TEST_F(OfficeTest, TheToolsOwnOfficeProcessIsLearntWhenItIsCreated) {
+    batch_print::WordAutomation word;
+    word.open_document(document(L"a.doc"));
+    const auto words = started_processes(log.entries(), "Word");
+    ASSERT_THAT(words, SizeIs(1));
+    EXPECT_TRUE(word.process().known());
+    EXPECT_EQ(word.process().id(), *words.begin());
+}
 }  // namespace

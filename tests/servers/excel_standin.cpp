@@ -47,6 +47,7 @@ protected:
         if (member.name == L"PrintOut") {
             arguments.check_plain_from(0);
             if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
+            if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Excel.Workbook", "PrintOut");
             if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"PrintOut method of Workbook class failed");
         } else if (member.name == L"Save") {
             if (standin::has_marker(path_, L"FAIL-SAVE")) standin::fail(L"Save method of Workbook class failed");
@@ -103,6 +104,7 @@ protected:
             standin::fail(L"Sorry, we couldn't find " + path + L".", static_cast<HRESULT>(0x800A03EC));
         if (standin::has_marker(path, L"FAIL-OPEN"))
             standin::fail(L"Excel cannot open the file " + path + L".", static_cast<HRESULT>(0x800A03EC));
+        if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Excel.Workbooks", "Open");
         auto* workbook = new Workbook(path, workbooks_);
         workbooks_.add(workbook);
         standin::return_object(result, workbook);
@@ -133,6 +135,7 @@ protected:
             // Nothing (an empty object) when no workbook is open.
             standin::return_object(result, workbooks_.open.empty() ? nullptr : workbooks_.open.back());
         } else if (member.name == L"Quit") {
+            if (standin::hangs_at_quit()) standin::wait_in_dialog("Excel.Application", "Quit");
             workbooks_.close_all();
             standin::request_quit();
         } else {

@@ -20,6 +20,7 @@
 //             get | put | call   an Invoke: member = the member's own spelling
 //             reject  an incoming call refused as busy (member = Invoke)
 //             exit    member = quit (quit and released) | timeout (lifetime ran out)
+//             dialog  a call waits in a modal window until it is answered (member = the call's)
 //   lcid      decimal locale argument of Invoke (0 for the other kinds)
 //   result    ok, or the HRESULT returned, as 0x%08X
 //   argument  positional ones in their natural order, then the named ones (Name=...):
@@ -32,7 +33,8 @@
 //
 // Failures on request: a file name containing FAIL-OPEN, FAIL-PRINT or FAIL-SAVE makes that step
 // fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each
-// print out take 1.5 s. OFFICE_STANDIN_BUSY=n makes each stand-in refuse its first n Invoke
+// print out take 1.5 s. HANG-OPEN and HANG-PRINT make that step wait in a modal window, as an
+// Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n makes each stand-in refuse its first n Invoke
 // calls as busy (SERVERCALL_REJECTED from its message filter).
 #include <ostream>
 #include <set>

@@ -199,6 +199,13 @@ std::string utf8(const std::wstring& text) {
 
 bool has_marker(const std::wstring& path, const wchar_t* marker) { return path.find(marker) != std::wstring::npos; }
 
+void wait_in_dialog(const std::string& object, const std::string& member) {
+    log_event(object, "dialog", member, 0, S_OK);
+    ::MessageBoxW(nullptr, L"The stand-in waits for an answer.", server->description, MB_OK | MB_SETFOREGROUND);
+}
+
+bool hangs_at_quit() { return environment(L"OFFICE_STANDIN_HANG_QUIT") == L"1"; }
+
 bool file_exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void fail(const std::wstring& description, HRESULT scode) {

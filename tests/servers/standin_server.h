@@ -114,6 +114,12 @@ void request_quit();
 int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>& create_application);
 
 bool has_marker(const std::wstring& path, const wchar_t* marker);
+
+// As a real Office stuck in a dialog: shows a modal window (logged as a "dialog" event) and
+// returns only when it is answered.
+void wait_in_dialog(const std::string& object, const std::string& member);
+// OFFICE_STANDIN_HANG_QUIT=1: Quit waits in a dialog.
+bool hangs_at_quit();
 bool file_exists(const std::wstring& path);
 std::string utf8(const std::wstring& text);
 

@@ -28,6 +28,7 @@ protected:
         arguments.optional_boolean(0);
         arguments.check_plain_from(1);
         if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
+        if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Word.Document", "PrintOut");
         if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"The document could not be printed.");
     }
 
@@ -54,6 +55,7 @@ protected:
         if (!standin::file_exists(path))
             standin::fail(L"Sorry, we couldn't find your file.", static_cast<HRESULT>(0x800A1436));
         if (standin::has_marker(path, L"FAIL-OPEN")) standin::fail(L"Word was unable to read this document.");
+        if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Word.Documents", "Open");
         auto* document = new Document(path);
         standin::return_object(result, document);
         document->Release();
@@ -76,6 +78,7 @@ protected:
             documents->Release();
         } else if (member.name == L"Quit") {
             arguments.check_plain_from(0);
+            if (standin::hangs_at_quit()) standin::wait_in_dialog("Word.Application", "Quit");
             standin::request_quit();
         } else {
             automation_security_.invoke(arguments, result);
