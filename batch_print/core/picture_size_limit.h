@@ -6,10 +6,10 @@
 
 namespace batch_print {
 
-// The most pixels a picture may have. A 64-bit process holds 200 megapixels in 1.6 GB at its
-// peak (more than the largest camera pictures need); a 32-bit one has 2 GB of address space in
-// all, shared with the system's libraries, and needs each buffer in one piece, so 50 megapixels
-// (two buffers of 200 MB) leaves room to spare.
+// The most pixels a picture may have. A 64-bit process holds 200 megapixels in 1.6 GB of its own
+// buffers at the peak (more than the largest camera pictures need); a 32-bit one has 2 GB of
+// address space in all, shared with the system's libraries and the printer driver, and needs each
+// buffer in one piece, so 50 megapixels (two buffers of 200 MB) leaves room to spare.
 inline constexpr std::uint64_t picture_pixel_limit = sizeof(void*) >= 8 ? 200'000'000 : 50'000'000;
 
 enum class PictureSizeVerdict {
@@ -19,10 +19,11 @@ enum class PictureSizeVerdict {
     TooLittleMemory  // the buffers would not fit in the memory available
 };
 
-// Bytes held at once at the peak of printing: the decoded 32-bit picture, and beside it one more
-// whole-picture buffer of at most 4 bytes a pixel: the decoder's own copy of the frame (Wine's
-// keeps one, 3 bytes a pixel for colour and 4 for CMYK) or, once that is gone, the turned 24-bit
-// picture (3 bytes a pixel and its row padding). Nothing when that does not fit in 64 bits.
+// The tool's own bytes held at once at the peak of printing (the printer driver's come on top):
+// the decoded 32-bit picture, and beside it one more whole-picture buffer of at most 4 bytes a
+// pixel: the decoder's own copy of the frame (Wine's keeps one, 3 bytes a pixel for colour and 4
+// for CMYK) or, once that is gone, the turned 24-bit picture (3 bytes a pixel and row padding).
+// Nothing when that does not fit in 64 bits.
 std::optional<std::uint64_t> print_peak_bytes(std::uint32_t width, std::uint32_t height);
 
 // `width` and `height` as the file declares them.

@@ -162,12 +162,12 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
-// The committed memory the process has reached at its peak so far.
-std::size_t peak_committed_bytes() {
+// The most memory the process has had in use so far (Wine does not count large blocks as committed).
+std::size_t peak_working_set_bytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return 0;
-    return counters.PeakPagefileUsage;
+    return counters.PeakWorkingSetSize;
 }
 
 class PictureFailures : public testing::TestWithParam<FailureCase> {
@@ -180,7 +180,7 @@ protected:
 TEST_P(PictureFailures, ShowTheMessageOncePerCallGiveTheReasonAndPrintNothing) {
     const FailureCase& c = GetParam();
     const auto before = printer.jobs().size();
-    const std::size_t peak_before = peak_committed_bytes();
+    const std::size_t peak_before = peak_working_set_bytes();
     test_support::MessageBoxAnswerer answerer;
 
     const auto reason = batch_print::print_picture_copy(nullptr, picture(c.file), a4);
@@ -192,7 +192,7 @@ TEST_P(PictureFailures, ShowTheMessageOncePerCallGiveTheReasonAndPrintNothing) {
     for (const auto& box : answerer.seen()) EXPECT_EQ(box.text, failure_message);
     EXPECT_EQ(printer.jobs().size(), before);
     // Refused before decoding: the 65000 by 65000 header alone would take gigabytes.
-    EXPECT_LT(peak_committed_bytes() - peak_before, std::size_t{64} << 20);
+    EXPECT_LT(peak_working_set_bytes() - peak_before, std::size_t{64} << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
