@@ -237,7 +237,7 @@ void draw_picture(HDC dc, const DrawablePicture& picture, const TargetRect& targ
     const int lines = ::StretchDIBits(dc, target.left, target.top, target.right - target.left,
                                       target.bottom - target.top, 0, 0, picture.width, picture.height, picture.bits,
                                       &info, DIB_RGB_COLORS, SRCCOPY);
-    if (lines == 0 || lines == GDI_ERROR) win32::throw_last_error(L"StretchDIBits");
+    if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) win32::throw_last_error(L"StretchDIBits");
 }
 
 PicturePlacement place(PictureSize decoded, std::optional<int> orientation, PageSizeMm page, HDC printer) {

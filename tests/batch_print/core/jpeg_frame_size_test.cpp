@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"SegmentRunsPastTheEnd", join({soi, {0xFF, 0xE1, 0xFF, 0xF0, 1, 2, 3}}), std::nullopt},
         FrameCase{"LengthBelowItsOwnBytes", join({soi, {0xFF, 0xE1, 0x00, 0x01}, frame(0xC0, 5, 6)}), std::nullopt},
         FrameCase{"LengthByteMissing", join({soi, {0xFF, 0xE1, 0x00}}), std::nullopt}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<FrameCase>& param_info) { return param_info.param.label; });
 
 }  // namespace
 }  // namespace batch_print

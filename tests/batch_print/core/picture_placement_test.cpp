@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"SquarePageInMmTallInDots", {300, 200}, std::nullopt, {200, 200}, {300, 600}, quarter,
                       {200, 300}, {0, 590, 2362, 590 + 3543}},
         PlacementCase{"Tiny", {1, 1}, std::nullopt, a4, {300, 300}, none, {1, 1}, {0, 513, 2480, 513 + 2480}}),
-    [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<PlacementCase>& param_info) { return param_info.param.label; });
 
 TEST(Placement, RefusesEmptyPicturesAndPagesWithoutDots) {
     EXPECT_THROW(place_picture({0, 100}, std::nullopt, a4, dpi600), std::range_error);

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"LimitWithoutTheMemory", 20000, 10000, 1'599'999'999, limit, V::TooLittleMemory},
         SizeCase{"LimitWithJustTheMemory", 20000, 10000, 1'600'000'000, limit, V::Fits},
         SizeCase{"NoMemoryLeft", 6000, 4000, 0, limit, V::TooLittleMemory}),
-    [](const testing::TestParamInfo<SizeCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<SizeCase>& param_info) { return param_info.param.label; });
 
 TEST(SizeLimit, PeakIsTwoWholePictureBuffersAndOverflowGivesNothing) {
     EXPECT_EQ(print_peak_bytes(6000, 4000), std::uint64_t{192'000'000});
