@@ -32,7 +32,7 @@ HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD s
     HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
                                    nullptr);
-    if (!child) win32::throw_last_error(L"Cannot create a control of the copies dialog.");
+    if (!child) win32::throw_last_error(L"无法创建份数对话框的控件。");
     return child;
 }
 
@@ -44,36 +44,28 @@ void place(HWND control, int left, int top, int width, int height, UINT dpi) {
 }  // namespace
 
 CopiesDialog::CopiesDialog(HWND owner, std::wstring_view prompt) : owner_(owner) {
-    win32::register_window_class(kCopiesDialogClass, window_procedure);
-
     const std::wstring caption(prompt);
-    window_ = ::CreateWindowExW(kExStyle, kCopiesDialogClass, caption.c_str(), kStyle, 0, 0, 100, 100, owner, nullptr,
-                                ::GetModuleHandleW(nullptr), this);
-    if (!window_) win32::throw_last_error(L"Cannot create the copies dialog.");
+    create(kExStyle, kCopiesDialogClass, caption.c_str(), kStyle, owner);
     create_controls(prompt);
     cancelled_ = true;
 
-    apply_dpi(window_dpi(window_));
+    apply_dpi(window_dpi(handle()));
     const SIZE outer = outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
-    const HMONITOR monitor = ::MonitorFromWindow(owner ? owner : window_, MONITOR_DEFAULTTOPRIMARY);
+    const HMONITOR monitor = ::MonitorFromWindow(owner ? owner : handle(), MONITOR_DEFAULTTOPRIMARY);
     const POINT corner = centred_on(monitor, outer);
-    ::SetWindowPos(window_, nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(handle(), nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-CopiesDialog::~CopiesDialog() {
-    if (window_) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
-}
+CopiesDialog::~CopiesDialog() { destroy(); }
 
 void CopiesDialog::create_controls(std::wstring_view prompt) {
     const std::wstring label(prompt);
-    prompt_label_ = create_child(window_, L"STATIC", label.c_str(), SS_LEFT, ids::copies_prompt_label);
-    count_edit_ = create_child(window_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::copies_edit,
+    prompt_label_ = create_child(handle(), L"STATIC", label.c_str(), SS_LEFT, ids::copies_prompt_label);
+    count_edit_ = create_child(handle(), L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::copies_edit,
                              WS_EX_CLIENTEDGE);
-    ::SetWindowSubclass(count_edit_, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    button_panel_ = create_bevel_panel(window_, ids::copies_button_panel, Bevel::Lowered, Bevel::None);
+    if (!::SetWindowSubclass(count_edit_, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        throw std::runtime_error("无法为份数输入框安装按键过滤。");
+    button_panel_ = create_bevel_panel(handle(), ids::copies_button_panel, Bevel::Lowered, Bevel::None);
     ::SetWindowLongPtrW(button_panel_, GWL_EXSTYLE, ::GetWindowLongPtrW(button_panel_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
     confirm_button_ = create_child(button_panel_, L"BUTTON", kConfirmText, BS_DEFPUSHBUTTON | WS_TABSTOP, ids::confirm_button);
     cancel_button_ = create_child(button_panel_, L"BUTTON", kCancelText, BS_PUSHBUTTON | WS_TABSTOP, ids::cancel_button);
@@ -105,7 +97,7 @@ std::wstring CopiesDialog::text() const { return win32::window_text(count_edit_)
 
 bool CopiesDialog::show_modal() {
     const bool owner_was_enabled = owner_ && !::EnableWindow(owner_, FALSE);
-    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::ShowWindow(handle(), SW_SHOWNORMAL);
     ::SetFocus(count_edit_);
     ::SendMessageW(count_edit_, EM_SETSEL, 0, -1);
 
@@ -118,7 +110,7 @@ bool CopiesDialog::show_modal() {
             if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        if (!::IsDialogMessageW(window_, &message)) {
+        if (!::IsDialogMessageW(handle(), &message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
@@ -127,7 +119,7 @@ bool CopiesDialog::show_modal() {
     // The owner comes back before the dialog goes, so the focus returns to it.
     if (owner_was_enabled) ::EnableWindow(owner_, TRUE);
     if (owner_) ::SetActiveWindow(owner_);
-    ::ShowWindow(window_, SW_HIDE);
+    ::ShowWindow(handle(), SW_HIDE);
     return !cancelled_;
 }
 
@@ -139,7 +131,7 @@ void CopiesDialog::on_confirm() {
     const auto check = check_copies_field(field);
     if (was_empty) set_text(win32::wide(field));
     if (!check.accepted) {
-        win32::show_information(window_, win32::wide(check.message));
+        win32::show_information(handle(), win32::wide(check.message));
         return;
     }
     cancelled_ = false;
@@ -148,20 +140,13 @@ void CopiesDialog::on_confirm() {
 
 void CopiesDialog::on_cancel() { end_modal(); }
 
-LRESULT CALLBACK CopiesDialog::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = win32::window_object<CopiesDialog>(window, message, lparam);
-    if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_NCCREATE) self->window_ = window;
-    return self->handle_message(message, wparam, lparam);
-}
-
 LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_COMMAND:
             // Enter and Escape arrive here as the ids of the two buttons.
             if (HIWORD(wparam) == BN_CLICKED) {
-                if (LOWORD(wparam) == ids::confirm_button) win32::guarded(window_, [this] { on_confirm(); });
-                if (LOWORD(wparam) == ids::cancel_button) win32::guarded(window_, [this] { on_cancel(); });
+                if (LOWORD(wparam) == ids::confirm_button) win32::guarded(handle(), [this] { on_confirm(); });
+                if (LOWORD(wparam) == ids::cancel_button) win32::guarded(handle(), [this] { on_cancel(); });
             }
             return 0;
         case DM_GETDEFID:
@@ -171,21 +156,13 @@ LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         case WM_CLOSE:
             // The close box cancels.
-            win32::guarded(window_, [this] { on_cancel(); });
+            win32::guarded(handle(), [this] { on_cancel(); });
             return 0;
-        case WM_DPICHANGED: {
-            apply_dpi(HIWORD(wparam));
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            return 0;
-        }
         case WM_NCDESTROY:
-            window_ = nullptr;
             modal_ = false;
             break;
     }
-    return ::DefWindowProcW(window_, message, wparam, lparam);
+    return default_procedure(message, wparam, lparam);
 }
 
 // Typed characters other than backspace and digits never reach the field.

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "win32/unique_handle.h"
+#include "win32/window_base.h"
 
 namespace batch_print::ui {
 
-class CopiesDialog {
+class CopiesDialog : public win32::window_base<CopiesDialog> {
 public:
     // Created hidden, centred on the screen, owned by owner (disabled while it shows).
     CopiesDialog(HWND owner, std::wstring_view prompt);
@@ -17,7 +18,6 @@ public:
     CopiesDialog& operator=(const CopiesDialog&) = delete;
     ~CopiesDialog();
 
-    HWND handle() const { return window_; }
     void set_text(const std::wstring& text);
     std::wstring text() const;
 
@@ -29,15 +29,15 @@ public:
     void on_cancel();
 
 private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend window_base;
     static LRESULT CALLBACK edit_procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void create_controls(std::wstring_view prompt);
+    void on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
     void apply_dpi(UINT dpi);
     void end_modal();
 
     HWND owner_;
-    HWND window_ = nullptr;
     HWND prompt_label_ = nullptr;
     HWND count_edit_ = nullptr;
     HWND button_panel_ = nullptr;

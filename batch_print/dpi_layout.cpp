@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "win32/newer_functions.h"
+
 namespace batch_print {
 
 int scale(int design, UINT dpi) { return ::MulDiv(design, static_cast<int>(dpi), kDesignDpi); }
 
-UINT window_dpi(HWND window) {
-    const UINT dpi = ::GetDpiForWindow(window);
-    return dpi ? dpi : kDesignDpi;
-}
+UINT window_dpi(HWND window) { return win32::window_dpi(window); }
 
 win32::unique_hfont create_font(const wchar_t* face, int design_pixel_height, UINT dpi) {
     LOGFONTW font{};
@@ -22,8 +21,8 @@ win32::unique_hfont create_font(const wchar_t* face, int design_pixel_height, UI
 }
 
 SIZE outer_size_for_client(int design_width, int design_height, DWORD style, DWORD ex_style, UINT dpi) {
-    RECT rect{0, 0, scale(design_width, dpi), scale(design_height, dpi)};
-    ::AdjustWindowRectExForDpi(&rect, style, FALSE, ex_style, dpi);
+    const RECT rect =
+        win32::outer_rect_for_client({0, 0, scale(design_width, dpi), scale(design_height, dpi)}, style, ex_style, dpi);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -11,7 +11,7 @@
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     win32::set_application_title(L"Gravelin");
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -22,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         // retries calls that a busy Office rejects and handles the window's messages meanwhile.
         win32::com_apartment apartment;
         win32::message_filter_registration message_filter;
-        batch_print::ui::MainWindow main_window(instance);
+        batch_print::ui::MainWindow main_window;
         main_window.show();
         return win32::run_message_loop();
     } catch (...) {

@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "batch_print/bevel_panel.h"
 #include "batch_print/copies_dialog.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/dpi_layout.h"
+#include "batch_print/core/window_bounds.h"
+#include "batch_print/handoff_folder.h"
 #include "batch_print/shell_print_target.h"
 #include "batch_print/ui_constants.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
-#include "win32/text_file_reader.h"
+#include "win32/scope_exit.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
@@ -45,7 +48,7 @@ HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD s
     HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
                                    nullptr);
-    if (!child) win32::throw_last_error(L"Cannot create a control of the main window.");
+    if (!child) win32::throw_last_error(L"无法创建主窗口的控件。");
     return child;
 }
 
@@ -67,23 +70,21 @@ SIZE text_size(HWND control, HFONT font) {
     return size;
 }
 
-// The user's temporary folder in its long form; the form given when it has none; empty when
-// the system gives no temporary folder.
-std::wstring temporary_folder() {
-    const DWORD needed = ::GetTempPathW(0, nullptr);
-    if (needed == 0) return {};
-    std::wstring path(needed, L'\0');
-    const DWORD length = ::GetTempPathW(needed, path.data());
-    if (length == 0 || length >= needed) return {};
-    path.resize(length);
-
-    const DWORD long_needed = ::GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (long_needed == 0) return path;
-    std::wstring long_path(long_needed, L'\0');
-    const DWORD long_length = ::GetLongPathNameW(path.c_str(), long_path.data(), long_needed);
-    if (long_length == 0 || long_length >= long_needed) return path;
-    long_path.resize(long_length);
-    return long_path;
+std::vector<WorkArea> monitor_work_areas() {
+    std::vector<WorkArea> areas;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM found) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            if (::GetMonitorInfoW(monitor, &info)) {
+                const RECT& work = info.rcWork;
+                reinterpret_cast<std::vector<WorkArea>*>(found)->push_back({work.left, work.top, work.right, work.bottom});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
 }
 
 RECT window_rect(HWND window) {
@@ -114,49 +115,40 @@ private:
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
-    win32::register_window_class(kMainWindowClass, window_procedure, ::LoadIconW(nullptr, IDI_APPLICATION));
-
-    window_ = ::CreateWindowExW(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, 0, 0, 100, 100, nullptr, nullptr, instance,
-                                this);
-    if (!window_) win32::throw_last_error(L"Cannot create the main window.");
+MainWindow::MainWindow() {
+    create(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, nullptr, ::LoadIconW(nullptr, IDI_APPLICATION));
     create_controls();
     create_selection_menu();
     reset_start_up_state();
 
     // Centred on the screen at the design size, scaled for the monitor.
-    apply_dpi(window_dpi(window_));
+    apply_dpi(window_dpi(handle()));
     const SIZE outer = outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
     const POINT corner = centred_on(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), outer);
-    ::SetWindowPos(window_, nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(handle(), nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-MainWindow::~MainWindow() {
-    if (window_) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
-}
+MainWindow::~MainWindow() { destroy(); }
 
 void MainWindow::create_controls() {
-    title_panel_ = create_bevel_panel(window_, ids::title_panel, Bevel::Raised, Bevel::Lowered);
+    title_panel_ = create_bevel_panel(handle(), ids::title_panel, Bevel::Raised, Bevel::Lowered);
     close_label_ = create_child(title_panel_, L"STATIC", kCloseLabelText, SS_LEFT | SS_NOTIFY, ids::close_label);
     title_label_ = create_child(title_panel_, L"STATIC", kTitleText, SS_LEFT, ids::title_label);
     print_button_ = create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
     set_print_button_tag(0);
 
-    folder_panel_ = create_bevel_panel(window_, ids::folder_panel, Bevel::Raised, Bevel::None);
+    folder_panel_ = create_bevel_panel(handle(), ids::folder_panel, Bevel::Raised, Bevel::None);
     folder_label_ = create_child(folder_panel_, L"STATIC", kFolderLabelText, SS_LEFT, ids::folder_label);
     document_folder_edit_ = create_child(folder_panel_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
                                ids::document_folder_edit, WS_EX_CLIENTEDGE);
     selection_menu_button_ = create_child(folder_panel_, L"BUTTON", kSelectionMenuButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::selection_menu_button);
 
-    print_list_view_.create(window_, ids::print_list);
+    print_list_view_.create(handle(), ids::print_list);
 }
 
 void MainWindow::create_selection_menu() {
     selection_menu_.reset(::CreatePopupMenu());
-    if (!selection_menu_) win32::throw_last_error(L"Cannot create the selection menu.");
+    if (!selection_menu_) win32::throw_last_error(L"无法创建选择菜单。");
     ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::select_all_command, kSelectAllText);
     ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::select_none_command, kSelectNoneText);
     ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::invert_selection_command, kInvertSelectionText);
@@ -184,7 +176,7 @@ void MainWindow::apply_dpi(UINT dpi) {
 void MainWindow::layout() {
     if (!print_list_view_.handle()) return;
     RECT client;
-    ::GetClientRect(window_, &client);
+    ::GetClientRect(handle(), &client);
     const int width = client.right;
     const int title_panel_height = scale(kTitlePanelHeight, dpi_);
     const int folder_panel_height = scale(kFolderPanelHeight, dpi_);
@@ -209,8 +201,8 @@ void MainWindow::layout() {
 }
 
 void MainWindow::show() {
-    ::ShowWindow(window_, SW_SHOWNORMAL);
-    ::UpdateWindow(window_);
+    ::ShowWindow(handle(), SW_SHOWNORMAL);
+    ::UpdateWindow(handle());
 }
 
 void MainWindow::close() {
@@ -221,7 +213,7 @@ void MainWindow::close() {
     }
     bool can_close = true;
     bool answered = false;
-    win32::guarded(window_, [&] {
+    win32::guarded(handle(), [&] {
         on_close_query(can_close);
         answered = true;
     });
@@ -233,10 +225,12 @@ int MainWindow::print_button_tag() const { return static_cast<int>(::GetWindowLo
 void MainWindow::set_print_button_tag(int tag) { ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, tag); }
 
 void MainWindow::set_automatic_run_timer(bool enabled) {
-    if (enabled)
-        ::SetTimer(window_, ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr);
-    else
-        ::KillTimer(window_, ids::automatic_run_timer);
+    if (!enabled) {
+        ::KillTimer(handle(), ids::automatic_run_timer);
+        return;
+    }
+    if (!::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr))
+        win32::throw_last_error(L"无法启动自动打印的计时器。");
 }
 
 // ---- events
@@ -253,15 +247,13 @@ void MainWindow::on_activate() {
     if (!first_activation_) return;
     // Cleared first: whatever happens below, the hand-off files are read once only.
     first_activation_ = false;
-    const RedrawPaused paused(window_);
-    try {
-        load_handoff_files(*this);
-    } catch (...) {
-        // What converted before the error is applied before the error is reported.
-        move_to_handed_over_bounds();
-        throw;
+    HandoffLoad load = load_handoff_files(TemporaryFolderFiles(temp_folder_));
+    const std::exception_ptr error = load.error;
+    {
+        const RedrawPaused paused(handle());
+        apply_handoff(std::move(load));
     }
-    move_to_handed_over_bounds();
+    if (error) std::rethrow_exception(error);
 }
 
 void MainWindow::on_close_query(bool& /*can_close*/) {
@@ -273,48 +265,42 @@ void MainWindow::on_close_query(bool& /*can_close*/) {
 
 void MainWindow::on_close() {
     // The window is freed when it closes; that ends the program.
-    ::DestroyWindow(window_);
+    ::DestroyWindow(handle());
 }
 
 void MainWindow::on_print() {
     // Messages are handled inside the Office calls and while a picture prints, so a second
     // press can arrive during a run.
     if (print_run_in_progress_) return;
-    if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(window_, kPrintConfirmation)) return;
+    if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
     office_used_ = true;
 
     print_run_in_progress_ = true;
-    const auto run_ended = [this] {
+    const win32::scope_exit run_ended([this] {
         print_run_in_progress_ = false;
         if (std::exchange(close_requested_, false)) close();
-    };
-    try {
-        ShellPrintTarget target(window_, page_size_mm_, excel_);
-        run_print_list(print_list_, win32::u16(document_folder_), target);
-    } catch (...) {
-        run_ended();
-        throw;
-    }
-    run_ended();
+    });
+    ShellPrintTarget target(handle(), page_size_mm_, excel_);
+    run_print_list(print_list_, win32::u16(document_folder_), target);
 }
 
 void MainWindow::on_automatic_run_timer() {
-    ::ShowWindow(window_, SW_HIDE);
+    ::ShowWindow(handle(), SW_HIDE);
     set_automatic_run_timer(false);
     // An error that ends the run is reported; the tool closes all the same, so no hidden
     // window is left running.
-    win32::guarded(window_, [this] { on_print(); });
+    win32::guarded(handle(), [this] { on_print(); });
     close();
 }
 
 void MainWindow::on_selection_menu_button() {
-    const RECT window = window_rect(window_);
+    const RECT window = window_rect(handle());
     RECT button = window_rect(selection_menu_button_);
     ::MapWindowPoints(HWND_DESKTOP, folder_panel_, reinterpret_cast<POINT*>(&button), 2);
     const RECT title_panel = window_rect(title_panel_);
     const int x = window.left + button.left;
     const int y = window.top + 2 * (title_panel.bottom - title_panel.top);
-    ::TrackPopupMenu(selection_menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, window_, nullptr);
+    ::TrackPopupMenu(selection_menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, x, y, 0, handle(), nullptr);
 }
 
 void MainWindow::on_close_label() { close(); }
@@ -336,7 +322,7 @@ void MainWindow::on_invert_selection() {
 
 void MainWindow::on_reset_copies() {
     int count = 1;
-    if (ask_copies(window_, kCopiesPrompt, L"", count)) reset_copies(count);
+    if (ask_copies(handle(), kCopiesPrompt, L"", count)) reset_copies(count);
 }
 
 void MainWindow::reset_copies(int count) {
@@ -346,15 +332,32 @@ void MainWindow::reset_copies(int count) {
 
 // ---- hand-off loading
 
-bool MainWindow::Exists(std::u16string_view file) { return win32::file_exists(temp_folder_ + win32::wide(file)); }
-
-std::vector<std::u16string> MainWindow::ReadLines(std::u16string_view file) {
-    return win32::read_text_file_lines(temp_folder_ + win32::wide(file));
+void MainWindow::apply_handoff(HandoffLoad load) {
+    const HandoffSettings& settings = load.settings;
+    if (settings.document_folder) {
+        document_folder_ = win32::wide(*settings.document_folder);
+        ::SetWindowTextW(document_folder_edit_, document_folder_.c_str());
+    }
+    move_to_handed_over_bounds(settings);
+    if (settings.page_width_mm) page_size_mm_.width = *settings.page_width_mm;
+    if (settings.page_height_mm) page_size_mm_.height = *settings.page_height_mm;
+    if (!load.kind || load.error) return;
+    append_entries(std::move(load.entries));
+    if (load.automatic_run) arm_automatic_run();
 }
 
-void MainWindow::Delete(std::u16string_view file) { ::DeleteFileW((temp_folder_ + win32::wide(file)).c_str()); }
+// Positions and sizes from the hand-off file are screen pixels of the outer window, as they are;
+// the window moves once for all of them, and only onto a monitor when they lie on none.
+void MainWindow::move_to_handed_over_bounds(const HandoffSettings& settings) {
+    if (!settings.left && !settings.top && !settings.width && !settings.height) return;
+    const RECT now = window_rect(handle());
+    const WindowBounds current{now.left, now.top, now.right - now.left, now.bottom - now.top};
+    const WindowBounds wanted = handed_over_bounds(current, settings.left, settings.top, settings.width, settings.height);
+    const WindowBounds bounds = onto_a_monitor(wanted, monitor_work_areas());
+    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
-void MainWindow::AppendEntries(PrintList entries) {
+void MainWindow::append_entries(PrintList entries) {
     if (print_list_.empty())
         print_list_ = std::move(entries);
     else
@@ -363,61 +366,12 @@ void MainWindow::AppendEntries(PrintList entries) {
     print_list_view_.reload();
 }
 
-void MainWindow::ArmAutomaticRun() {
+void MainWindow::arm_automatic_run() {
     set_print_button_tag(kAutomaticRunTag);
     set_automatic_run_timer(true);
 }
 
-void MainWindow::SetDocumentFolder(const std::u16string& path) {
-    document_folder_ = win32::wide(path);
-    ::SetWindowTextW(document_folder_edit_, document_folder_.c_str());
-}
-
-// Positions and sizes from the hand-off file are screen pixels of the outer window, as they are.
-// Each converted line changes the bounds to apply; the window moves once, when loading ends
-// (also when it ends in an error), instead of once per line.
-void MainWindow::SetLeft(int left) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
-    bounds.right = left + (bounds.right - bounds.left);
-    bounds.left = left;
-}
-
-void MainWindow::SetTop(int top) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
-    bounds.bottom = top + (bounds.bottom - bounds.top);
-    bounds.top = top;
-}
-
-void MainWindow::SetWidth(int width) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
-    bounds.right = bounds.left + width;
-}
-
-void MainWindow::SetHeight(int height) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(window_));
-    bounds.bottom = bounds.top + height;
-}
-
-void MainWindow::move_to_handed_over_bounds() {
-    if (!handed_over_bounds_) return;
-    const RECT bounds = *handed_over_bounds_;
-    handed_over_bounds_.reset();
-    ::SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void MainWindow::SetPageWidth(int millimetres) { page_size_mm_.width = millimetres; }
-
-void MainWindow::SetPageHeight(int millimetres) { page_size_mm_.height = millimetres; }
-
 // ---- messages
-
-LRESULT CALLBACK MainWindow::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = win32::window_object<MainWindow>(window, message, lparam);
-    if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_NCCREATE) self->window_ = window;
-    return self->handle_message(message, wparam, lparam);
-}
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
@@ -425,7 +379,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             layout();
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(window_, [this] { on_activate(); });
+            if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(handle(), [this] { on_activate(); });
             break;
         case WM_COMMAND:
             on_command(LOWORD(wparam), HIWORD(wparam));
@@ -437,32 +391,22 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             return on_control_colour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_TIMER:
             if (wparam == ids::automatic_run_timer) {
-                win32::guarded(window_, [this] { on_automatic_run_timer(); });
+                win32::guarded(handle(), [this] { on_automatic_run_timer(); });
                 return 0;
             }
             break;
-        case WM_DPICHANGED: {
-            apply_dpi(HIWORD(wparam));
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            return 0;
-        }
         case WM_CLOSE:
             close();
             return 0;
         case WM_DESTROY:
             ::PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            window_ = nullptr;
-            break;
     }
-    return ::DefWindowProcW(window_, message, wparam, lparam);
+    return default_procedure(message, wparam, lparam);
 }
 
 void MainWindow::on_command(int id, int code) {
-    const auto run = [this](auto handler) { win32::guarded(window_, handler); };
+    const auto run = [this](auto handler) { win32::guarded(handle(), handler); };
     switch (id) {
         case ids::print_button:
             if (code == BN_CLICKED) run([this] { on_print(); });

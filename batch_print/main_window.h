@@ -12,24 +12,24 @@
 #include "batch_print/office_printing.h"
 #include "batch_print/picture_printing.h"
 #include "win32/unique_handle.h"
+#include "win32/window_base.h"
 
 namespace batch_print::ui {
 
-class MainWindow : private HandoffTarget {
+class MainWindow : public win32::window_base<MainWindow> {
 public:
     static constexpr UINT kAutomaticRunDelayMs = 200;
 
     // Creates the window hidden, centred on the screen at its design size .
-    explicit MainWindow(HINSTANCE instance);
+    MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
-    ~MainWindow() override;
+    ~MainWindow();
 
     void show();
     // Asks the close query, then destroys the window, which ends the message loop.
     void close();
 
-    HWND handle() const { return window_; }
     const PrintList& print_list() const { return print_list_; }
     // The print button's tag: 0, or kAutomaticRunTag in an automatic run.
     int print_button_tag() const;
@@ -52,37 +52,23 @@ public:
     void reset_copies(int count);
 
 private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend window_base;
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void on_command(int id, int code);
     LRESULT on_control_colour(HDC dc, HWND control);
     void create_controls();
     void create_selection_menu();
+    void on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
     void apply_dpi(UINT dpi);
     void layout();
     void set_print_button_tag(int tag);
     void set_automatic_run_timer(bool enabled);
-    void move_to_handed_over_bounds();
+    // What converted before a failing line is applied as well; the error is left to the caller.
+    void apply_handoff(HandoffLoad load);
+    void move_to_handed_over_bounds(const HandoffSettings& settings);
+    void append_entries(PrintList entries);
+    void arm_automatic_run();
 
-    // HandoffTarget
-    bool Exists(std::u16string_view file) override;
-    std::vector<std::u16string> ReadLines(std::u16string_view file) override;
-    void Delete(std::u16string_view file) override;
-    void AppendEntries(PrintList entries) override;
-    void ArmAutomaticRun() override;
-    void SetDocumentFolder(const std::u16string& path) override;
-    void SetLeft(int left) override;
-    void SetTop(int top) override;
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
-    void SetPageWidth(int millimetres) override;
-    void SetPageHeight(int millimetres) override;
-
-    // Position and size from the hand-off file, collected line by line and applied at once.
-    std::optional<RECT> handed_over_bounds_;
-
-    HINSTANCE instance_;
-    HWND window_ = nullptr;
     UINT dpi_ = 96;
 
     HWND title_panel_ = nullptr;

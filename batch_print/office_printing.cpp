@@ -1,8 +1,16 @@
 #include "office_printing.h"
 
+#include <functional>
 #include <stdexcept>
+#include <type_traits>
 
+#include "batch_print/core/office_call_limits.h"
+#include "batch_print/core/print_failure.h"
+#include "win32/com_call_limit.h"
 #include "win32/com_dispatch.h"
+#include "win32/com_error.h"
+#include "win32/message_pump.h"
+#include "win32/wide.h"
 
 namespace batch_print {
 namespace {
@@ -11,75 +19,236 @@ using win32::com_argument;
 using win32::com_ptr;
 using win32::omitted;
 
-// Word quit in the same way whether the document printed or not, so none stays behind.
-void quit_word(IDispatch* word) noexcept {
+thread_local OfficeWaitListener* wait_listener = nullptr;
+
+double timeout_scale() {
+    static const double scale = [] {
+        char text[64];
+        const DWORD length = ::GetEnvironmentVariableA("GRAVELIN_OFFICE_TIMEOUT_SCALE", text, sizeof text);
+        return office_timeout_scale(length && length < sizeof text ? std::string_view(text, length) : "");
+    }();
+    return scale;
+}
+
+// A call that did not return within its limit, or that a stop gave up.
+class OfficeNotAnswering : public std::runtime_error {
+public:
+    OfficeNotAnswering(const std::wstring& program, bool stopped, DWORD limit_ms)
+        : std::runtime_error("Office did not answer"), program_(program), stopped_(stopped), limit_ms_(limit_ms) {}
+    std::u16string reason() const {
+        if (stopped_) return u"已停止";
+        const std::wstring seconds = std::to_wstring((limit_ms_ + 999) / 1000);
+        return win32::u16(program_ + L" 在 " + seconds + L" 秒内没有响应");
+    }
+
+private:
+    std::wstring program_;
+    bool stopped_;
+    DWORD limit_ms_;
+};
+
+// One call to Office within its limit; past it (or on a stop) `end` ends the Office process
+// (by default the one the call waits for) and the call raises OfficeNotAnswering.
+template <typename Call>
+auto bounded(const OfficeProcess& office, OfficeCall kind, Call call, std::function<bool()> end = {}) {
+    const DWORD limit_ms = office_call_limit_ms(kind, timeout_scale());
+    if (!end) end = [&office] { return office.end(); };
+    win32::com_call_limit limit(limit_ms, std::move(end), kOfficeWaitNoticeMs, [&office] {
+        office.bring_window_to_front();
+        if (wait_listener) wait_listener->waiting_for(office.program.c_str());
+    });
+    const auto check = [&] {
+        if (limit.ended()) throw OfficeNotAnswering(office.program, limit.cancelled(), limit_ms);
+    };
     try {
-        win32::call_method(word, L"quit");
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            check();
+        } else {
+            auto result = call();
+            check();
+            return result;
+        }
+    } catch (const OfficeNotAnswering&) {
+        throw;
+    } catch (...) {
+        check();
+        throw;
+    }
+}
+
+// Letting go of an object of Office's is a call to it too.
+void release(const OfficeProcess& office, com_ptr<IDispatch>& object) noexcept {
+    try {
+        bounded(office, OfficeCall::Other, [&] { object.reset(); });
     } catch (...) {
     }
+}
+
+bool is_server_gone(HRESULT result) {
+    switch (static_cast<unsigned long>(result)) {
+        case 0x80010007:  // RPC_E_SERVER_DIED
+        case 0x80010012:  // RPC_E_SERVER_DIED_DNE
+        case 0x80010108:  // RPC_E_DISCONNECTED
+        case 0x800401FD:  // CO_E_OBJNOTCONNECTED
+        case 0x800706BA:  // RPC_S_SERVER_UNAVAILABLE
+        case 0x800706BE:  // RPC_S_CALL_FAILED
+        case 0x800706BF:  // RPC_S_CALL_FAILED_DNE
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A step of Office's raises PrintFailure with Office's own words for what went wrong; server_gone
+// tells whether the Office process is no longer there to answer.
+template <typename Step>
+void office_step(Step step, bool* server_gone = nullptr) {
+    try {
+        step();
+    } catch (const OfficeNotAnswering& error) {
+        if (server_gone) *server_gone = true;
+        throw PrintFailure(error.reason());
+    } catch (const win32::com_error& error) {
+        if (server_gone) *server_gone = is_server_gone(error.result());
+        throw PrintFailure(win32::u16(error.reason()));
+    } catch (const std::exception& error) {
+        throw PrintFailure(win32::u16(win32::from_utf8(error.what())));
+    }
+}
+
+// Creates the Office object and learns the process it lives in. A creation that does not return
+// in time ends the one new process of the server program, if it can tell which.
+com_ptr<IDispatch> create_office(const wchar_t* prog_id, OfficeProcess& process) {
+    const ServerProcessWatch watch(prog_id);
+    com_ptr<IDispatch> object = bounded(
+        process, OfficeCall::StartOrOpen, [&] { return win32::create_object(prog_id); },
+        [&watch] {
+            OfficeProcess started;
+            started.adopt(watch.new_process());
+            return started.end();
+        });
+    process.adopt(watch.new_process());
+    return object;
 }
 
 // The Open call opened a workbook but the step after it failed: close it unsaved.
-void close_unsaved(IDispatch* workbook) noexcept {
+void close_unsaved(const OfficeProcess& excel, IDispatch* workbook) noexcept {
     try {
-        win32::call_method(workbook, L"Close", {false}, {}, 0);
+        bounded(excel, OfficeCall::Other, [&] { win32::call_method(workbook, L"Close", {false}, {}, 0); });
     } catch (...) {
     }
 }
 
-com_ptr<IDispatch> open_workbook_in(IDispatch* excel, const std::wstring& path) {
-    const com_ptr<IDispatch> workbooks = win32::get_object_property(excel, L"Workbooks", 0);
+com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* excel, const std::wstring& path) {
+    com_ptr<IDispatch> workbooks =
+        bounded(office, OfficeCall::Other, [&] { return win32::get_object_property(excel, L"Workbooks", 0); });
     const win32::null_t null = win32::null_value;
-    win32::unique_variant opened =
-        win32::call_method(workbooks.get(), L"Open",
-                           {std::wstring_view(path), null, null, null, null, null, null, null, null, null,
-                            null, null, null, 0, 0},
-                           {}, 0);
+    win32::unique_variant opened = bounded(office, OfficeCall::StartOrOpen, [&] {
+        return win32::call_method(workbooks.get(), L"Open",
+                                  {std::wstring_view(path), null, null, null, null, null, null, null, null, null,
+                                   null, null, null, 0, 0},
+                                  {}, 0);
+    });
+    release(office, workbooks);
     return opened.get().vt == VT_DISPATCH ? win32::object_of(opened, L"Open") : com_ptr<IDispatch>();
 }
 
 }  // namespace
 
-void print_word_document(const std::wstring& path, int copies) noexcept {
-    try {
-        const com_ptr<IDispatch> word = win32::create_object(L"word.Application");
+void set_office_wait_listener(OfficeWaitListener* listener) { wait_listener = listener; }
+
+void cancel_waiting_office_call() noexcept {
+    if (win32::com_call_limit* limit = win32::com_call_limit::current()) limit->cancel();
+}
+
+void WordAutomation::open_document(const std::wstring& path) {
+    quit();
+    process_.program = L"Word";
+    office_step([&] {
+        application_ = create_office(L"word.Application", process_);
+        bounded(process_, OfficeCall::Other,
+                [&] { win32::put_property(application_.get(), L"AutomationSecurity", kForceDisableMacros); });
+        com_ptr<IDispatch> documents = bounded(
+            process_, OfficeCall::Other, [&] { return win32::get_object_property(application_.get(), L"Documents"); });
+        document_ = bounded(process_, OfficeCall::StartOrOpen, [&] {
+            return win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
+        });
+        release(process_, documents);
+    });
+}
+
+void WordAutomation::print_copy() {
+    office_step([&] {
+        if (!document_) throw std::logic_error("no document is open");
+        bounded(process_, OfficeCall::Print,
+                [&] { win32::call_method(document_.get(), L"printout", {}, {{L"Background", false}}); });
+    });
+}
+
+void WordAutomation::quit() noexcept {
+    release(process_, document_);
+    if (application_) {
         try {
-            win32::put_property(word.get(), L"AutomationSecurity", kForceDisableMacros);
-            const com_ptr<IDispatch> documents = win32::get_object_property(word.get(), L"Documents");
-            const com_ptr<IDispatch> document =
-                win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
-            // Background false: each call returns once the job is spooled, so quit cannot cut it off.
-            for (int copy = 0; copy < copies; ++copy)
-                win32::call_method(document.get(), L"printout", {}, {{L"Background", false}});
+            bounded(process_, OfficeCall::Other, [&] { win32::call_method(application_.get(), L"quit"); });
         } catch (...) {
         }
-        quit_word(word.get());
+        release(process_, application_);
+    }
+    process_.forget();
+}
+
+template <typename Step>
+void ExcelAutomation::step(Step step) {
+    bool server_gone = false;
+    try {
+        office_step(step, &server_gone);
     } catch (...) {
+        if (server_gone || !process_.alive()) forget_if_gone();
+        throw;
     }
 }
 
+void ExcelAutomation::forget_if_gone() noexcept {
+    process_.end();  // one that stopped answering is not left behind
+    release(process_, workbook_);
+    release(process_, application_);
+    process_.forget();
+}
+
 void ExcelAutomation::open_workbook(const std::wstring& path) {
-    if (!application_) {
-        com_ptr<IDispatch> excel = win32::create_object(L"Excel.Application");
-        try {
-            win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0);
-        } catch (...) {
-            // Not kept: an Excel that would run a workbook's macros opens nothing.
+    process_.program = L"Excel";
+    step([&] {
+        if (!application_) {
+            OfficeProcess process;
+            process.program = L"Excel";
+            com_ptr<IDispatch> excel = create_office(L"Excel.Application", process);
             try {
-                win32::call_method(excel.get(), L"Quit", {}, {}, 0);
+                bounded(process, OfficeCall::Other,
+                        [&] { win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0); });
             } catch (...) {
+                // Not kept: an Excel that would run a workbook's macros opens nothing.
+                try {
+                    bounded(process, OfficeCall::Other, [&] { win32::call_method(excel.get(), L"Quit", {}, {}, 0); });
+                } catch (...) {
+                }
+                release(process, excel);
+                throw;
             }
+            application_ = std::move(excel);
+            process_ = std::move(process);
+        }
+        com_ptr<IDispatch> opened = open_workbook_in(process_, application_.get(), path);
+        try {
+            workbook_ = bounded(process_, OfficeCall::Other,
+                                [&] { return win32::get_object_property(application_.get(), L"ActiveWorkbook", 0); });
+        } catch (...) {
+            if (opened) close_unsaved(process_, opened.get());
+            release(process_, opened);
             throw;
         }
-        application_ = std::move(excel);
-    }
-    const com_ptr<IDispatch> opened = open_workbook_in(application_.get(), path);
-    try {
-        workbook_ = win32::get_object_property(application_.get(), L"ActiveWorkbook", 0);
-    } catch (...) {
-        if (opened) close_unsaved(opened.get());
-        throw;
-    }
+        release(process_, opened);
+    });
 }
 
 IDispatch* ExcelAutomation::bound_workbook() const {
@@ -89,37 +258,71 @@ IDispatch* ExcelAutomation::bound_workbook() const {
 
 void ExcelAutomation::print_out_workbook() {
     // From, To, Copies, Preview, ActivePrinter, PrintToFile, Collate, PrToFileName: all left out.
-    win32::call_method(bound_workbook(), L"PrintOut",
-                       {omitted, omitted, omitted, omitted, omitted, omitted, omitted, omitted}, {}, 0);
+    step([&] {
+        bounded(process_, OfficeCall::Print, [&] {
+            win32::call_method(bound_workbook(), L"PrintOut",
+                               {omitted, omitted, omitted, omitted, omitted, omitted, omitted, omitted}, {}, 0);
+        });
+    });
 }
 
-void ExcelAutomation::save_workbook() { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); }
+void ExcelAutomation::save_workbook() {
+    step([&] { bounded(process_, OfficeCall::Other, [&] { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); }); });
+}
 
 void ExcelAutomation::close_workbook() {
     // SaveChanges, Filename, RouteWorkbook: left out.
-    win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0);
+    step([&] {
+        bounded(process_, OfficeCall::Other,
+                [&] { win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0); });
+    });
 }
 
 void ExcelAutomation::close_workbook_unsaved() noexcept {
-    if (workbook_) close_unsaved(workbook_.get());
+    if (workbook_) close_unsaved(process_, workbook_.get());
 }
 
 void ExcelAutomation::Quit() noexcept {
-    workbook_.reset();
+    release(process_, workbook_);
     if (!application_) return;
     try {
-        win32::call_method(application_.get(), L"Quit", {}, {}, 0);
+        bounded(process_, OfficeCall::Other, [&] { win32::call_method(application_.get(), L"Quit", {}, {}, 0); });
     } catch (...) {
     }
-    application_.reset();
+    release(process_, application_);
+    process_.forget();
 }
 
-void quit_running_word() noexcept {
+namespace {
+
+DWORD WINAPI quit_running_word_here(void*) {
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 1;
     try {
-        const com_ptr<IDispatch> word = win32::get_running_object(L"Word.Application");
+        com_ptr<IDispatch> word = win32::get_running_object(L"Word.Application");
         // SaveChanges, OriginalFormat, RouteDocument: left out.
         if (word) win32::call_method(word.get(), L"Quit", {omitted, omitted, omitted});
     } catch (...) {
+    }
+    ::CoUninitialize();
+    return 0;
+}
+
+}  // namespace
+
+void quit_running_word() noexcept {
+    // The user's Word is never ended: a call it does not answer is left waiting on its own
+    // thread, which ends with the program.
+    const win32::unique_handle thread(::CreateThread(nullptr, 0, quit_running_word_here, nullptr, 0, nullptr));
+    if (!thread) return;
+    const DWORD limit_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
+    const DWORD start = ::GetTickCount();
+    HANDLE handle = thread.get();
+    for (;;) {
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= limit_ms) return;
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &handle, limit_ms - elapsed, QS_ALLINPUT, 0);
+        if (woke == WAIT_OBJECT_0) return;
+        win32::process_pending_messages();
     }
 }
 

@@ -4,23 +4,64 @@
 // (win32::com_apartment, win32::message_filter_registration). While a call waits for Word or
 // Excel, that filter dispatches the window's messages, so handlers may run in the middle of a
 // print run: they must not start another run nor destroy what the run is using.
+//
+// The printing steps raise PrintFailure with Office's own reason; the print run records it.
 #include <string>
 
+#include "batch_print/office_process.h"
 #include "win32/com_ptr.h"
 
 struct IDispatch;
 
 namespace batch_print {
 
+// Every call to Word or Excel is bounded (batch_print/core/office_call_limits.h, scaled by the
+// environment variable GRAVELIN_OFFICE_TIMEOUT_SCALE): when one has not returned in time, the
+// Office process that the tool created for it is ended (never a Word or Excel of the user's),
+// and the step fails with a reason that says so.
+
+// Told, on the window's thread, when a call has waited 5 s for "Word" or "Excel".
+class OfficeWaitListener {
+public:
+    virtual ~OfficeWaitListener() = default;
+    virtual void waiting_for(const wchar_t* program) = 0;
+};
+
+// The listener of this thread's Office calls (nullptr: none). The waiting Office's own visible
+// window, if it has one, is brought to the front once as well.
+void set_office_wait_listener(OfficeWaitListener* listener);
+
+// For a stop button: gives up the Office call that this thread waits for now, and ends the
+// tool's Office process behind it. Nothing happens when no call waits.
+void cancel_waiting_office_call() noexcept;
+
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
 inline constexpr int kForceDisableMacros = 3;
 
-// One Word document copies times, through a Word of its own that is quit afterwards, also after
-// a failure. Every failure is swallowed: nothing is reported.
-void print_word_document(const std::wstring& path, int copies) noexcept;
+// One Word document through a Word of its own, created for it and quit after it.
+class WordAutomation {
+public:
+    WordAutomation() = default;
+    WordAutomation(const WordAutomation&) = delete;
+    WordAutomation& operator=(const WordAutomation&) = delete;
+    ~WordAutomation() { quit(); }
+
+    // Creates the Word (macros off) and opens the document in it.
+    void open_document(const std::wstring& path);
+    // One copy; Background false, so it returns once the job is spooled and quit cannot cut it off.
+    void print_copy();
+    // Quits the Word that open_document created, if any, also after a failure. Failures are swallowed.
+    void quit() noexcept;
+
+    const OfficeProcess& process() const { return process_; }
+
+private:
+    win32::com_ptr<IDispatch> application_;
+    win32::com_ptr<IDispatch> document_;
+    OfficeProcess process_;
+};
 
 // The tool's own Excel: a new instance started on the first workbook and kept until Quit.
-// The workbook steps raise on failure; the print run absorbs that.
 class ExcelAutomation {
 public:
     ExcelAutomation() = default;
@@ -38,20 +79,27 @@ public:
     void close_workbook_unsaved() noexcept;
 
     // The Office shutdown's Excel part: quits the instance this object started, if any;
-    // starts none. Failures are swallowed.
+    // starts none. Failures are swallowed; one that does not answer is ended.
     void Quit() noexcept;
 
     bool started() const { return static_cast<bool>(application_); }
+    const OfficeProcess& process() const { return process_; }
 
 private:
     IDispatch* bound_workbook() const;
+    // After the Excel was ended or died: the next workbook starts a new one.
+    void forget_if_gone() noexcept;
+    template <typename Step>
+    void step(Step step);
 
     win32::com_ptr<IDispatch> application_;
     win32::com_ptr<IDispatch> workbook_;
+    OfficeProcess process_;
 };
 
 // The Office shutdown's Word part: tells a running Word to quit, with whatever documents it has
-// open; starts none. Failures are swallowed.
+// open; starts none. Failures are swallowed. That Word is the user's: one that does not answer
+// within the limit is left alone (the call is made on a thread of its own and abandoned).
 void quit_running_word() noexcept;
 
 }  // namespace batch_print

@@ -82,7 +82,7 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
     bool ok = true;
     auto start = Clock::now();
     {
-        batch_print::ui::MainWindow form(::GetModuleHandleW(nullptr));
+        batch_print::ui::MainWindow form;
         HWND list = nullptr;
         ::EnumChildWindows(
             form.handle(),

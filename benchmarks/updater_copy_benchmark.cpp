@@ -1,4 +1,4 @@
-// Throughput of CopyFileStream on a 1 GiB file against CopyFileW followed by FlushFileBuffers
+// Throughput of replace_file on a 1 GiB file against CopyFileW followed by FlushFileBuffers
 // on the copy, in the same run, alternating which goes first. Both write onto an existing target.
 // Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_copy_benchmark.exe
 #include <windows.h>
@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "updater/file_copying.h"
+#include "updater/file_replacement.h"
 #include "win32/unique_handle.h"
 #include "win32/win32_error.h"
 
 namespace {
+
+using updater::replace_file;
 
 constexpr std::uint64_t kFileSize = std::uint64_t{1} << 30;
 
@@ -89,26 +91,26 @@ int main() {
         write_source(source);
 
         // One unmeasured pass of each, so that neither pays for the source's first write-back.
-        mib_per_second(source, ours, CopyFileStream);
+        mib_per_second(source, ours, replace_file);
         mib_per_second(source, system, copy_file_and_flush);
 
         std::vector<double> stream, plain, ratio;
         for (int round = 1; round <= 7; ++round) {
             double a = 0, b = 0;
             if (round % 2) {
-                a = mib_per_second(source, ours, CopyFileStream);
+                a = mib_per_second(source, ours, replace_file);
                 b = mib_per_second(source, system, copy_file_and_flush);
             } else {
                 b = mib_per_second(source, system, copy_file_and_flush);
-                a = mib_per_second(source, ours, CopyFileStream);
+                a = mib_per_second(source, ours, replace_file);
             }
             stream.push_back(a);
             plain.push_back(b);
             ratio.push_back(a / b);
-            std::printf("round %d: CopyFileStream %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
+            std::printf("round %d: replace_file %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
                         round, a, b, a / b);
         }
-        std::printf("median:  CopyFileStream %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
+        std::printf("median:  replace_file %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
                     median(stream), median(plain), median(ratio));
         for (const auto& path : {source, ours, system}) ::DeleteFileW(path.c_str());
         return 0;

@@ -1,4 +1,4 @@
-// Processor time that DelayPumping(2000) takes against its wall time, with a window on the
+// Processor time that delay_handling_messages(2000) takes against its wall time, with a window on the
 // thread as in the updater; the never-sleeping pump loop is measured alongside for scale.
 // Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_delay_pumping_benchmark.exe
 #include <windows.h>
@@ -8,6 +8,8 @@
 #include "updater/pumping_waits.h"
 
 namespace {
+
+using updater::delay_handling_messages;
 
 double seconds(const FILETIME& time) {
     ULARGE_INTEGER value{};
@@ -57,11 +59,11 @@ void measure(const char* name, Wait wait) {
 int main() {
     const HWND window = ::CreateWindowExW(0, L"STATIC", L"benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
                                           130, nullptr, nullptr, nullptr, nullptr);
-    DelayPumping(200);  // settle the window's first messages
-    for (int round = 1; round <= 3; ++round) measure("DelayPumping(2000)", [] { DelayPumping(2000); });
+    delay_handling_messages(200);  // settle the window's first messages
+    for (int round = 1; round <= 3; ++round) measure("delay_handling_messages(2000)", [] { delay_handling_messages(2000); });
     // The process times tick in 10 ms steps under Wine: five waits in a row resolve 0.1 %.
-    measure("5 x DelayPumping(2000)", [] {
-        for (int i = 0; i < 5; ++i) DelayPumping(2000);
+    measure("5 x delay_handling_messages(2000)", [] {
+        for (int i = 0; i < 5; ++i) delay_handling_messages(2000);
     });
     measure("never-sleeping loop (2000)", [] { spinning_wait(2000); });
     ::DestroyWindow(window);

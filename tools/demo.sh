@@ -17,6 +17,26 @@ mkdir -p "$out"
 step() { printf '\n== %s\n' "$*"; }
 wine_run() { tools/wine-run.sh "$root" "$@"; }
 
+# Whatever ends the script (an error, Ctrl+C, a timeout), no Gravelin is left running and the
+# print server is stopped.
+gravelin=""
+gravelin_started=""
+printer_dir=""
+cleanup() {
+  if [ -n "$gravelin_started" ]; then
+    wine_run taskkill.exe /f /im Gravelin.exe >/dev/null 2>&1 || true
+  fi
+  if [ -n "$gravelin" ] && kill -0 "$gravelin" 2>/dev/null; then
+    kill "$gravelin" 2>/dev/null || true
+    wait "$gravelin" 2>/dev/null || true
+  fi
+  if [ -n "$printer_dir" ]; then
+    tests/printer/test-printer.sh stop "$printer_dir" >/dev/null 2>&1 || true
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
 step "1. Set up what is missing"
 tools/setup.sh
 
@@ -44,6 +64,7 @@ printf '\xEF\xBB\xBF%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' 'D:\公文\二〇二四\' 12
 cat "$temp_folder/GravelinData.Dat"
 
 step "4. Start Gravelin.exe under Wine"
+gravelin_started=1
 wine_run "$exe" &
 gravelin=$!
 # The plain pair is deleted once the window has loaded it at its first activation.
@@ -53,7 +74,6 @@ for _ in $(seq 1 300); do
 done
 if [ -e "$temp_folder/GravelinData.Dat" ]; then
   echo "Gravelin did not load its hand-off files" >&2
-  kill "$gravelin" 2>/dev/null || true
   exit 1
 fi
 sleep 2  # let it paint
@@ -80,12 +100,12 @@ if kill -0 "$gravelin" 2>/dev/null; then
   kill "$gravelin" 2>/dev/null || true
 fi
 wait "$gravelin" 2>/dev/null || true
+gravelin=""
 echo "closed"
 
 step "7. A virtual printer: a private print server whose default printer keeps every job"
 printer_dir=$(realpath -m "$build/demo-printer")
 tests/printer/test-printer.sh start "$printer_dir"
-trap 'tests/printer/test-printer.sh stop "$printer_dir" >/dev/null 2>&1 || true' EXIT
 
 step "8. A batch to print: pictures made here, documents beside them"
 docs_unix="$temp_folder/演示文档"

@@ -3,20 +3,20 @@
 
 #include <exception>
 
-#include "uMain.h"
+#include "update_window.h"
 #include "win32/com_apartment.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     win32::set_application_title(L"Kestrow");
     try {
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;
-        TfrmMain form(instance);
-        ::ShowWindow(form.handle(), show);
-        ::UpdateWindow(form.handle());
+        updater::ui::UpdateWindow window;
+        ::ShowWindow(window.handle(), show);
+        ::UpdateWindow(window.handle());
         return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());

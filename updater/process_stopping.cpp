@@ -6,7 +6,9 @@
 #include "updater/core/process_name_match.h"
 #include "win32/wide.h"
 
-int TerminateProcessesByName(const std::wstring& Name, std::vector<win32::unique_handle>* Terminated) {
+namespace updater {
+
+int terminate_processes_named(const std::wstring& name, std::vector<TerminatedProcess>* terminated) {
     int count = 0;
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return count;
@@ -14,7 +16,7 @@ int TerminateProcessesByName(const std::wstring& Name, std::vector<win32::unique
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (!updater::image_name_matches(win32::u16(entry.szExeFile), win32::u16(Name))) continue;
+        if (!image_name_matches(win32::u16(entry.szExeFile), win32::u16(name))) continue;
         // Only the rights the steps below use: terminate, read the exit code, wait for the end.
         win32::unique_handle process(
             ::OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
@@ -24,17 +26,19 @@ int TerminateProcessesByName(const std::wstring& Name, std::vector<win32::unique
         ::GetExitCodeProcess(process.get(), &exit_code);
         if (!::TerminateProcess(process.get(), exit_code)) continue;
         ++count;
-        if (Terminated) Terminated->push_back(std::move(process));
+        if (terminated) terminated->push_back({std::move(process), entry.szExeFile, entry.th32ProcessID});
     }
     return count;
 }
 
-namespace updater {
-
-bool wait_for_processes_to_exit(const std::vector<win32::unique_handle>& processes, DWORD timeout_ms) {
+bool wait_for_processes_to_exit(const std::vector<TerminatedProcess>& processes, DWORD timeout_ms) {
     std::vector<HANDLE> handles;
-    for (const auto& process : processes) handles.push_back(process.get());
-    return wait_for_objects_pumping(std::move(handles), timeout_ms);
+    for (const auto& process : processes) handles.push_back(process.handle.get());
+    return wait_for_objects_handling_messages(std::move(handles), timeout_ms);
+}
+
+bool has_exited(const TerminatedProcess& process) {
+    return ::WaitForSingleObject(process.handle.get(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace updater

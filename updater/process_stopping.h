@@ -7,15 +7,24 @@
 
 #include "win32/unique_handle.h"
 
-// Terminates every process whose executable file name contains Name (a to z compared without
-// case) and gives their number. A process that cannot be opened or terminated is passed
-// over. Termination completes asynchronously: the terminated processes are handed back in
-// Terminated, when given, so that the caller can wait for them to exit.
-int TerminateProcessesByName(const std::wstring& Name, std::vector<win32::unique_handle>* Terminated = nullptr);
-
 namespace updater {
 
-// Waits, handling window messages, until the processes have exited or the timeout has passed.
-bool wait_for_processes_to_exit(const std::vector<win32::unique_handle>& processes, DWORD timeout_ms);
+struct TerminatedProcess {
+    win32::unique_handle handle;  // to wait for its end
+    std::wstring image_name;
+    DWORD id = 0;
+};
+
+// Terminates every process whose executable file name contains name (a to z compared without
+// case) and gives their number. A process that cannot be opened or terminated is passed
+// over. Termination completes asynchronously: the terminated processes are handed back in
+// terminated, when given, so that the caller can wait for them to exit.
+int terminate_processes_named(const std::wstring& name, std::vector<TerminatedProcess>* terminated = nullptr);
+
+// Waits, handling window messages, until the processes have exited or the timeout has passed;
+// true when all have exited.
+bool wait_for_processes_to_exit(const std::vector<TerminatedProcess>& processes, DWORD timeout_ms);
+
+bool has_exited(const TerminatedProcess& process);
 
 }  // namespace updater

@@ -3,7 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-void LaunchProgram(const std::wstring& ProgramPath, const std::wstring& Parameters) {
-    ::ShellExecuteW(nullptr, nullptr, ProgramPath.c_str(), Parameters.empty() ? nullptr : Parameters.c_str(), nullptr,
+namespace updater {
+
+void launch_program(const std::wstring& program_path, const std::wstring& parameters) {
+    ::ShellExecuteW(nullptr, nullptr, program_path.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr,
                     SW_SHOWNORMAL);
 }
+
+}  // namespace updater

@@ -2,6 +2,10 @@
 // Starting a program through the shell.
 #include <string>
 
-// Asks the shell to start ProgramPath (default verb, no working folder, shown normally),
-// with Parameters unless empty. Path and parameters are passed whole. Reports nothing.
-void LaunchProgram(const std::wstring& ProgramPath, const std::wstring& Parameters);
+namespace updater {
+
+// Asks the shell to start program_path (default verb, no working folder, shown normally),
+// with parameters unless empty. Path and parameters are passed whole. Reports nothing.
+void launch_program(const std::wstring& program_path, const std::wstring& parameters);
+
+}  // namespace updater

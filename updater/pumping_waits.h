@@ -1,17 +1,17 @@
 #pragma once
-// Waiting on the window's thread while its messages keep being handled. Both waits sleep
-// until a message or an object arrives, so they cost no processor time; a quit request seen
-// meanwhile is posted again when the wait ends, so the program still ends.
+// Waiting on the window's thread while its messages keep being handled, on the programs'
+// shared message pump: both waits sleep until a message or an object arrives, so they cost no
+// processor time, and a quit request seen meanwhile still ends the program after the wait.
 #include <windows.h>
 
 #include <vector>
 
-// Returns once more than Milliseconds have passed on the system's tick count.
-void DelayPumping(DWORD Milliseconds);
-
 namespace updater {
 
+// Returns once more than milliseconds have passed on the system's tick count.
+void delay_handling_messages(DWORD milliseconds);
+
 // Waits until every object is signalled or the timeout has passed; true when all were.
-bool wait_for_objects_pumping(std::vector<HANDLE> objects, DWORD timeout_ms);
+bool wait_for_objects_handling_messages(std::vector<HANDLE> objects, DWORD timeout_ms);
 
 }  // namespace updater

@@ -1,6 +1,38 @@
 #include "message_pump.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace win32 {
+namespace {
+
+// Dispatches queued messages; a quit request is held and posted again when the wait ends.
+class held_quit_pump {
+public:
+    held_quit_pump() = default;
+    held_quit_pump(const held_quit_pump&) = delete;
+    held_quit_pump& operator=(const held_quit_pump&) = delete;
+    ~held_quit_pump() {
+        if (quit_code_) ::PostQuitMessage(*quit_code_);
+    }
+
+    void dispatch_pending() {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit_code_ = static_cast<int>(message.wParam);
+                continue;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+
+private:
+    std::optional<int> quit_code_;
+};
+
+}  // namespace
 
 int run_message_loop() {
     MSG message;
@@ -25,15 +57,28 @@ void process_pending_messages() {
     }
 }
 
-void wait_handling_messages(DWORD milliseconds) {
+bool wait_handling_messages(std::vector<HANDLE> objects, DWORD milliseconds) {
+    held_quit_pump pump;
     const DWORD start = ::GetTickCount();
     for (;;) {
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= milliseconds) return;
-        process_pending_messages();
-        // Wakes for messages that arrive from now on; a quit request already queued waits.
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds - elapsed, QS_ALLINPUT, 0);
+        const DWORD elapsed = ::GetTickCount() - start;  // wraps like the tick count itself
+        if (elapsed >= milliseconds) return objects.empty();
+        // MWMO_INPUTAVAILABLE: messages already queued wake the wait too.
+        // One call watches at most MAXIMUM_WAIT_OBJECTS - 1 objects besides the message queue.
+        const DWORD count = static_cast<DWORD>(std::min<size_t>(objects.size(), MAXIMUM_WAIT_OBJECTS - 1));
+        const DWORD result = ::MsgWaitForMultipleObjectsEx(count, objects.data(), milliseconds - elapsed, QS_ALLINPUT,
+                                                           MWMO_INPUTAVAILABLE);
+        if (result < WAIT_OBJECT_0 + count) {
+            objects.erase(objects.begin() + (result - WAIT_OBJECT_0));
+            if (objects.empty()) return true;
+        } else if (result == WAIT_OBJECT_0 + count) {
+            pump.dispatch_pending();
+        } else if (result == WAIT_FAILED) {
+            return false;
+        }
     }
 }
+
+void wait_handling_messages(DWORD milliseconds) { wait_handling_messages({}, milliseconds); }
 
 }  // namespace win32

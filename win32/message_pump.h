@@ -1,6 +1,12 @@
 #pragma once
 // Handling window messages while a long step runs on the window's own thread.
+//
+// Quit policy of every wait here: a quit request (WM_QUIT) that arrives during the wait is
+// taken from the queue, held, and posted again when the wait ends, so the wait keeps handling
+// the other messages and the program's message loop still ends afterwards.
 #include <windows.h>
+
+#include <vector>
 
 namespace win32 {
 
@@ -11,7 +17,12 @@ int run_message_loop();
 // message loop; taking it and posting it again would wake a following wait at once, forever.
 void process_pending_messages();
 
-// Sleeps up to the given time, dispatching the window messages that arrive meanwhile.
+// Waits until every object is signalled or the time has passed, dispatching this thread's
+// messages meanwhile; true when every object was signalled. Costs no processor time while
+// nothing arrives.
+bool wait_handling_messages(std::vector<HANDLE> objects, DWORD milliseconds);
+
+// Sleeps for the given time, dispatching the window messages that arrive meanwhile.
 void wait_handling_messages(DWORD milliseconds);
 
 }  // namespace win32

@@ -53,15 +53,6 @@ std::wstring window_class(HWND window) {
     return name;
 }
 
-bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return ready();
-}
-
 Gravelin::Gravelin(const test_support::ScratchFolder& temporary_folder) {
     auto folder = temporary_folder.path();
     folder.pop_back();  // the system adds the separator

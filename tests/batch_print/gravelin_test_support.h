@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "eventually.h"
 #include "scratch_folder.h"
 
 namespace gravelin_test {
@@ -28,7 +29,7 @@ std::wstring gravelin_program();
 // The class name of a window (of any process).
 std::wstring window_class(HWND window);
 
-bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10s);
+using test_support::eventually;
 
 class Gravelin {
 public:

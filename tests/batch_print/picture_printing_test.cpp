@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"Mark8Upright", "mark8_portrait.jpg", a4, {200, 300}, M::Red, M::Green, M::Blue, M::Yellow},
         // One colour channel, a black mark top-left.
         PrintCase{"Greyscale", "grey.jpg", a4, {200, 300}, M::Black, M::Grey, M::Grey, M::Grey}),
-    [](const testing::TestParamInfo<PrintCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<PrintCase>& param_info) { return param_info.param.label; });
 
 struct FailureCase {
     std::string label;
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"Missing", "missing.jpg", u"文件不存在"},
                     FailureCase{"NoFrameHeader", "no_frame_header.jpg", u"不是 JPEG 图片"},
                     FailureCase{"HugeHeader", "huge_header.jpg", u"图片太大：65000 x 65000 像素"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
 
 TEST(PictureReasons, NoneWhenThePicturePrints) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

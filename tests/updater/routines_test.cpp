@@ -1,11 +1,12 @@
 // The updater's process, file, launch and waiting routines on real processes and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "install_folder.h"
-#include "updater/file_copying.h"
+#include "updater/file_replacement.h"
 #include "updater/process_stopping.h"
 #include "updater/program_launching.h"
 #include "updater/pumping_waits.h"
@@ -21,6 +22,10 @@ using test_support::ScratchFolder;
 using test_support::write_file;
 using updater_tests::eventually;
 using updater_tests::file_names;
+using updater::delay_handling_messages;
+using updater::launch_program;
+using updater::replace_file;
+using updater::terminate_processes_named;
 
 std::wstring stand_in_as(const ScratchFolder& folder, const std::wstring& relative) {
     std::filesystem::create_directories(std::filesystem::path(folder.file(relative)).parent_path());
@@ -28,32 +33,40 @@ std::wstring stand_in_as(const ScratchFolder& folder, const std::wstring& relati
     return folder.file(relative);
 }
 
-TEST(TerminateProcessesByName, StopsEveryImageContainingTheNameWithAsciiCaseFolding) {
+TEST(TerminateProcessesNamed, StopsEveryImageContainingTheNameWithAsciiCaseFolding) {
     ScratchFolder folder;
     ChildProcess exact(stand_in_as(folder, L"a\\Gravelin.exe"));
     ChildProcess prefixed(stand_in_as(folder, L"a\\xGravelin.exe"));
     ChildProcess lower(stand_in_as(folder, L"b\\gravelin.exe"));
     ChildProcess other(stand_in_as(folder, L"a\\Gravelin2.exe"));
 
-    std::vector<win32::unique_handle> terminated;
-    EXPECT_EQ(TerminateProcessesByName(L"Gravelin.exe", &terminated), 3);
+    std::vector<updater::TerminatedProcess> terminated;
+    EXPECT_EQ(terminate_processes_named(L"Gravelin.exe", &terminated), 3);
     ASSERT_EQ(terminated.size(), 3u);
     EXPECT_TRUE(updater::wait_for_processes_to_exit(terminated, 10000));
+    std::vector<std::wstring> names;
+    for (const auto& process : terminated) {
+        names.push_back(process.image_name);
+        EXPECT_TRUE(updater::has_exited(process));
+        EXPECT_NE(process.id, 0u);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Gravelin.exe", L"gravelin.exe", L"xGravelin.exe"}));
     EXPECT_FALSE(exact.running());
     EXPECT_FALSE(prefixed.running());
     EXPECT_FALSE(lower.running());
     EXPECT_TRUE(other.running());
 }
 
-TEST(TerminateProcessesByName, NoMatchingProcessGivesZero) {
+TEST(TerminateProcessesNamed, NoMatchingProcessGivesZero) {
     ScratchFolder folder;
     ChildProcess other(stand_in_as(folder, L"Bystander.exe"));
-    EXPECT_EQ(TerminateProcessesByName(L"NoSuchProgram.exe"), 0);
+    EXPECT_EQ(terminate_processes_named(L"NoSuchProgram.exe"), 0);
     EXPECT_TRUE(other.running());
 }
 
 // A folder's files with their contents, to show that nothing was left beside a target.
-class CopyFileStreamTest : public testing::Test {
+class ReplaceFileTest : public testing::Test {
 public:
     std::map<std::wstring, std::string> contents() const { return updater_tests::folder_contents(folder.path()); }
     ScratchFolder folder;
@@ -61,55 +74,61 @@ public:
     std::wstring target = folder.file(L"installed.bin");
 };
 
-TEST_F(CopyFileStreamTest, ReplacesALargerFileWithExactlyTheSourceBytes) {
+TEST_F(ReplaceFileTest, ReplacesALargerFileWithExactlyTheSourceBytes) {
     std::string bytes(3 * 1024 * 1024 + 17, '\0');  // several chunks, with a ragged end
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
     write_file(source, bytes);
     write_file(target, std::string(5 * 1024 * 1024, 'o'));
-    CopyFileStream(source, target);
+    replace_file(source, target);
     EXPECT_EQ(read_file(target), bytes);
     EXPECT_EQ(file_names(folder.path()), (std::vector<std::wstring>{L"installed.bin", L"staged.bin"}));
 }
 
-TEST_F(CopyFileStreamTest, CreatesANewTargetAndCopiesAnEmptyFile) {
+TEST_F(ReplaceFileTest, CreatesANewTargetAndCopiesAnEmptyFile) {
     write_file(source, "");
-    CopyFileStream(source, target);
+    replace_file(source, target);
     EXPECT_TRUE(test_support::exists(target));
     EXPECT_EQ(read_file(target), "");
     write_file(source, "new");
-    CopyFileStream(source, folder.file(L"second.bin"));
+    replace_file(source, folder.file(L"second.bin"));
     EXPECT_EQ(read_file(folder.file(L"second.bin")), "new");
 }
 
-TEST_F(CopyFileStreamTest, KeepsTheTargetsAttributes) {
+TEST_F(ReplaceFileTest, KeepsTheTargetsAttributes) {
     write_file(source, "new");
     write_file(target, "old");
     ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
-    CopyFileStream(source, target);
+    replace_file(source, target);
     EXPECT_EQ(read_file(target), "new");
     EXPECT_TRUE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
 }
 
 struct CopyFailure {
     const char* name;
-    std::function<void(CopyFileStreamTest&, std::vector<win32::unique_handle>&)> arrange;
+    std::function<void(ReplaceFileTest&, std::vector<win32::unique_handle>&)> arrange;
     std::wstring target;
 };
 
 void PrintTo(const CopyFailure& c, std::ostream* out) { *out << c.name; }
 
-class CopyFileStreamFailure : public CopyFileStreamTest, public testing::WithParamInterface<CopyFailure> {};
+class ReplaceFileFailure : public ReplaceFileTest, public testing::WithParamInterface<CopyFailure> {};
 
-TEST_P(CopyFileStreamFailure, ThrowsAndLeavesTheTargetAndItsFolderAsTheyWere) {
+TEST_P(ReplaceFileFailure, ThrowsAndLeavesTheTargetAndItsFolderAsTheyWere) {
     write_file(source, "new contents");
     write_file(target, "old contents of the installed file");
     std::vector<win32::unique_handle> held;
     GetParam().arrange(*this, held);
     const auto names_before = file_names(folder.path());
-    EXPECT_THROW(CopyFileStream(source, folder.file(GetParam().target)), win32::win32_error);
+    EXPECT_THROW(replace_file(source, folder.file(GetParam().target)), win32::win32_error);
     held.clear();
+    // A read-only file would outlive the scratch folder and meet a later test of the same process id.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(file_names(folder.path()), names_before);
     EXPECT_EQ(read_file(target), "old contents of the installed file");
+    if (std::string(GetParam().name) == "TargetReadOnly") {
+        EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
+    }
 }
 
 win32::unique_handle open_unshared(const std::wstring& path) {
@@ -118,20 +137,20 @@ win32::unique_handle open_unshared(const std::wstring& path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyFileStreamFailure,
+    Cases, ReplaceFileFailure,
     testing::Values(
-        CopyFailure{"SourceMissing", [](auto& t, auto&) { ::DeleteFileW(t.source.c_str()); }, L"installed.bin"},
-        CopyFailure{"TargetHeldOpen", [](auto& t, auto& held) { held.push_back(open_unshared(t.target)); },
+        CopyFailure{"SourceMissing", [](auto& test, auto&) { ::DeleteFileW(test.source.c_str()); }, L"installed.bin"},
+        CopyFailure{"TargetHeldOpen", [](auto& test, auto& held) { held.push_back(open_unshared(test.target)); },
                     L"installed.bin"},
         CopyFailure{"TargetReadOnly",
-                    [](auto& t, auto&) { ::SetFileAttributesW(t.target.c_str(), FILE_ATTRIBUTE_READONLY); },
+                    [](auto& test, auto&) { ::SetFileAttributesW(test.target.c_str(), FILE_ATTRIBUTE_READONLY); },
                     L"installed.bin"},
-        CopyFailure{"SourceHeldOpen", [](auto& t, auto& held) { held.push_back(open_unshared(t.source)); },
+        CopyFailure{"SourceHeldOpen", [](auto& test, auto& held) { held.push_back(open_unshared(test.source)); },
                     L"installed.bin"},
         CopyFailure{"TargetFolderMissing", [](auto&, auto&) {}, L"missing\\installed.bin"}),
-    [](const testing::TestParamInfo<CopyFailure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CopyFailure>& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(CopyFileStreamTest, InPlaceFormRewritesExactlyOrRefusesALockedTarget) {
+TEST_F(ReplaceFileTest, InPlaceFormRewritesExactlyOrRefusesALockedTarget) {
     write_file(source, "short");
     write_file(target, "a much longer old file");
     updater::copy_file_in_place(source, target);
@@ -152,7 +171,7 @@ TEST(LaunchProgram, StartsAProgramWithItsWholePathAndParameters) {
     ASSERT_EQ(program.size(), 258u);
     const std::wstring parameters = L"--first " + std::wstring(300, L'p') + L" --last";
 
-    LaunchProgram(program, parameters);
+    launch_program(program, parameters);
     const std::wstring starts = program.substr(0, program.size() - 4) + L".starts";
     ASSERT_TRUE(eventually([&] { return !updater_tests::lines_of(starts).empty(); }));
     const std::string recorded = updater_tests::lines_of(starts).front();
@@ -163,7 +182,7 @@ TEST(LaunchProgram, StartsAProgramWithItsWholePathAndParameters) {
 TEST(LaunchProgram, WithoutParameters) {
     ScratchFolder folder;
     const std::wstring program = stand_in_as(folder, L"Scrivane.exe");
-    LaunchProgram(program, L"");
+    launch_program(program, L"");
     EXPECT_TRUE(eventually([&] { return updater_tests::lines_of(folder.file(L"Scrivane.starts")).size() == 1; }));
     updater_tests::end_programs_under(folder.path());
 }
@@ -173,9 +192,9 @@ class CountingWindow {
 public:
     CountingWindow() {
         WNDCLASSW window_class{};
-        window_class.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
-            if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-            return ::DefWindowProcW(window, message, wparam, lparam);
+        window_class.lpfnWndProc = [](HWND counting, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+            if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(counting, GWLP_USERDATA));
+            return ::DefWindowProcW(counting, message, wparam, lparam);
         };
         window_class.lpszClassName = L"CountingWindow";
         ::RegisterClassW(&window_class);
@@ -187,25 +206,25 @@ public:
     int count = 0;
 };
 
-class DelayPumpingTime : public testing::TestWithParam<DWORD> {};
+class DelayHandlingMessagesTime : public testing::TestWithParam<DWORD> {};
 
-TEST_P(DelayPumpingTime, ReturnsOnceMoreThanTheTimeHasPassedHandlingMessages) {
+TEST_P(DelayHandlingMessagesTime, ReturnsOnceMoreThanTheTimeHasPassedHandlingMessages) {
     CountingWindow counter;
     ::PostMessageW(counter.window, WM_APP, 0, 0);
     const DWORD start = ::GetTickCount();
-    DelayPumping(GetParam());
+    delay_handling_messages(GetParam());
     EXPECT_GT(::GetTickCount() - start, GetParam());
     EXPECT_EQ(counter.count, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Milliseconds, DelayPumpingTime, testing::Values(0u, 1u, 50u, 300u));
+INSTANTIATE_TEST_SUITE_P(Milliseconds, DelayHandlingMessagesTime, testing::Values(0u, 1u, 50u, 300u));
 
-TEST(DelayPumping, QuitRequestIsPostedAgainAfterTheFullWait) {
+TEST(DelayHandlingMessages, QuitRequestIsPostedAgainAfterTheFullWait) {
     CountingWindow counter;
     ::PostQuitMessage(7);
     ::PostMessageW(counter.window, WM_APP, 0, 0);
     const DWORD start = ::GetTickCount();
-    DelayPumping(100);
+    delay_handling_messages(100);
     EXPECT_GT(::GetTickCount() - start, 100u);
     EXPECT_EQ(counter.count, 1);
     MSG message{};
@@ -213,12 +232,12 @@ TEST(DelayPumping, QuitRequestIsPostedAgainAfterTheFullWait) {
     EXPECT_EQ(message.wParam, 7u);
 }
 
-TEST(WaitForObjectsPumping, TrueOnceAllAreSignalledFalseAtTheTimeout) {
+TEST(WaitForObjectsHandlingMessages, TrueOnceAllAreSignalledFalseAtTheTimeout) {
     const win32::unique_handle set(::CreateEventW(nullptr, TRUE, TRUE, nullptr));
     const win32::unique_handle unset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    EXPECT_TRUE(updater::wait_for_objects_pumping({set.get()}, 1000));
+    EXPECT_TRUE(updater::wait_for_objects_handling_messages({set.get()}, 1000));
     const DWORD start = ::GetTickCount();
-    EXPECT_FALSE(updater::wait_for_objects_pumping({set.get(), unset.get()}, 100));
+    EXPECT_FALSE(updater::wait_for_objects_handling_messages({set.get(), unset.get()}, 100));
     EXPECT_GE(::GetTickCount() - start, 100u);
 }
 

@@ -44,6 +44,8 @@ std::u16string folded(std::u16string_view path) {
 bool is_confined_relative_path(std::u16string_view path) {
     if (path.empty() || is_separator(path.front())) return false;  // rooted, UNC, \\?\ and \\.\ forms
     if (path.find(u':') != std::u16string_view::npos) return false;  // drives and alternate streams
+    // A NUL ends the path early for the system; no file name holds a control character.
+    if (std::any_of(path.begin(), path.end(), [](char16_t c) { return c < u'\u0020'; })) return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = start;

@@ -6,7 +6,8 @@
 namespace updater {
 
 // False for an empty, absolute or rooted path, a drive or UNC prefix, a ".." step (either
-// separator), a colon anywhere (drives, alternate streams) or a reserved device name.
+// separator), a colon anywhere (drives, alternate streams), a control character (U+0000 to
+// U+001F) or a reserved device name.
 bool is_confined_relative_path(std::u16string_view path);
 
 // True when full_path names something strictly inside folder (which ends with a separator).

@@ -1,61 +1,129 @@
 #include "update_run.h"
 
 #include <exception>
+#include <optional>
 
+#include "common/utf.h"
 #include "path_confinement.h"
+#include "retry_schedule.h"
 #include "update_index.h"
 
 namespace updater {
 namespace {
 
+constexpr std::u16string_view kRefusedReason = u"the path names no file under the program folder";
+
+std::u16string decimal(std::uint64_t value) { return text::ascii(std::to_string(value)); }
+
 void stop_suite_programs(const UpdatePorts& ports) {
     for (const auto name : kSuitePrograms) ports.processes.stop_by_name(name);
     ports.waiter.delay(kStopDelayMs);
-    ports.processes.wait_until_stopped();
+    for (const auto& process : ports.processes.wait_until_stopped())
+        ports.record.add({u"stopped", process.image_name, decimal(process.id),
+                          process.exited ? u"exited" : u"still running"});
 }
 
-// False when the item's path is refused or its copy fails; nothing outside the program
-// folder is ever handed to the file port.
-bool replace_installed_file(const std::u16string& app_path, const UpdateItem& item, FileReplacer& files) {
-    if (!is_confined_relative_path(item.path)) return false;
-    const std::u16string staging = app_path + std::u16string(kStagingFolder);
-    try {
-        const std::u16string source = files.full_path(staging + item.path);
-        const std::u16string target = files.full_path(app_path + item.path);
-        if (!lies_inside_folder(source, staging) || !lies_inside_folder(target, app_path)) return false;
-        files.replace(source, target);
-        return true;
-    } catch (const std::exception&) {
-        return false;
+struct LineResult {
+    bool replaced = false;
+    int tries = 0;
+    std::u16string reason{};  // why it failed
+};
+
+// Tries again while the failure is a brief lock and the retry budget lasts.
+LineResult replace_with_retries(const std::u16string& source, const std::u16string& target, const UpdatePorts& ports) {
+    std::uint32_t waited_ms = 0;
+    for (int tries = 1;; ++tries) {
+        try {
+            ports.files.replace(source, target);
+            return {.replaced = true, .tries = tries};
+        } catch (const ReplaceFailed& failure) {
+            const auto delay = failure.brief_lock() ? retry_delay(tries, waited_ms) : std::nullopt;
+            if (!delay) return {.tries = tries, .reason = text::utf8_to_utf16(failure.what())};
+            ports.waiter.delay(*delay);
+            waited_ms += *delay;
+        } catch (const std::exception& failure) {
+            return {.tries = tries, .reason = text::utf8_to_utf16(failure.what())};
+        }
     }
 }
 
+// Nothing outside the program folder is ever handed to the file port.
+std::optional<std::u16string> refusal(const std::u16string& app_path, const UpdateItem& item, const UpdatePorts& ports,
+                                      std::u16string& source, std::u16string& target) {
+    if (!is_confined_relative_path(item.path)) return std::u16string(kRefusedReason);
+    const std::u16string staging = app_path + std::u16string(kStagingFolder);
+    try {
+        source = ports.files.full_path(staging + item.path);
+        target = ports.files.full_path(app_path + item.path);
+    } catch (const std::exception& failure) {
+        return text::utf8_to_utf16(failure.what());
+    }
+    if (!lies_inside_folder(source, staging) || !lies_inside_folder(target, app_path))
+        return std::u16string(kRefusedReason);
+    return std::nullopt;
+}
+
+bool replace_installed_file(const std::u16string& app_path, const UpdateItem& item, std::size_t number,
+                            const UpdatePorts& ports) {
+    std::u16string source, target;
+    if (const auto refused = refusal(app_path, item, ports, source, target)) {
+        ports.record.add({u"line", decimal(number), item.path, u"refused", u"0", *refused});
+        return false;
+    }
+    const LineResult result = replace_with_retries(source, target, ports);
+    if (result.replaced)
+        ports.record.add({u"line", decimal(number), item.path, u"replaced", decimal(result.tries)});
+    else
+        ports.record.add({u"line", decimal(number), item.path, u"failed", decimal(result.tries), result.reason});
+    return result.replaced;
+}
+
 UpdateOutcome finish(const UpdatePorts& ports, std::u16string_view message, UpdateOutcome outcome) {
-    ports.window.show_message(message);
-    ports.window.close();
+    ports.record.add({u"end", outcome == UpdateOutcome::NoIndex ? u"no index" : u"failed", u"main program not started"});
+    ports.view.show_message(message);
+    ports.view.close();
     return outcome;
+}
+
+std::vector<UpdateItem> read_index(const std::u16string& index_path, const std::u16string& app_path,
+                                   const UpdatePorts& ports) {
+    try {
+        auto items = update_items(ports.index.read_lines(index_path));
+        ports.record.add({u"start", app_path, decimal(items.size())});
+        return items;
+    } catch (const std::exception& failure) {
+        ports.record.add({u"start", app_path, u"index unreadable", text::utf8_to_utf16(failure.what())});
+        throw;
+    }
 }
 
 }  // namespace
 
 UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports) {
-    ports.window.show_hint(kPreparingText);
+    ports.view.show_hint(kPreparingText);
 
     const std::u16string index_path = app_path + std::u16string(kIndexFile);
-    if (!ports.index.exists(index_path)) return finish(ports, kNoIndexText, UpdateOutcome::NoIndex);
-    const auto items = update_items(ports.index.read_lines(index_path));
+    if (!ports.index.exists(index_path)) {
+        ports.record.add({u"start", app_path, u"no index"});
+        return finish(ports, kNoIndexText, UpdateOutcome::NoIndex);
+    }
+    const auto items = read_index(index_path, app_path, ports);
 
     if (!items.empty()) {
         stop_suite_programs(ports);
-        for (const auto& item : items)
-            if (!replace_installed_file(app_path, item, ports.files))
+        for (std::size_t line = 0; line < items.size(); ++line) {
+            // Between files the window answers its messages: a long update is never "not responding".
+            ports.waiter.handle_pending_messages();
+            if (!replace_installed_file(app_path, items[line], line + 1, ports))
                 return finish(ports, kCopyFailedText, UpdateOutcome::CopyFailed);
+        }
     }
 
-    ports.window.show_message(kCompletedText);
+    ports.view.show_message(kCompletedText);
     ports.launcher.launch(app_path + std::u16string(kMainProgram));
+    ports.record.add({u"end", u"completed", u"main program started"});
     ports.waiter.delay(kLaunchDelayMs);
-    ports.window.close();
+    ports.view.close();
     return UpdateOutcome::Completed;
 }
 

@@ -2,27 +2,15 @@
 // The update run: stop the suite's programs, copy every staged file named in the index over
 // the installed one, report, restart the main program. Sequenced here against small ports
 // that the Windows shell implements.
-#include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "observable.h"
+
 namespace updater {
-
-inline constexpr std::u16string_view kPreparingText = u"正在准备更新文件...";
-inline constexpr std::u16string_view kNoIndexText =
-    u"没有发现更新信息交换文件！\r你可以尝试以管理员身份运行主程序之后再升级！";
-inline constexpr std::u16string_view kCopyFailedText =
-    u"更新文件失败！\r你可以尝试以管理员身份运行主程序之后再升级！";
-inline constexpr std::u16string_view kCompletedText = u"更新完成!";
-
-inline constexpr std::u16string_view kStagingFolder = u"NetUpdate\\";
-inline constexpr std::u16string_view kIndexFile = u"NetUpdate\\NowUpdateFile.Txt";
-inline constexpr std::u16string_view kMainProgram = u"Scrivane.exe";
-// Stopped in this order before anything is copied.
-inline constexpr std::array<std::u16string_view, 4> kSuitePrograms{u"Scrivane.exe", u"Tolmere.exe", u"Fennick.exe",
-                                                                    u"Gravelin.exe"};
 
 inline constexpr std::uint32_t kStopDelayMs = 2000;
 inline constexpr std::uint32_t kLaunchDelayMs = 1000;
@@ -35,13 +23,20 @@ public:
     virtual std::vector<std::u16string> read_lines(const std::u16string& path) = 0;
 };
 
+struct StoppedProcess {
+    std::u16string image_name;
+    std::uint32_t id = 0;
+    bool exited = false;  // within the stopper's time
+};
+
 class ProcessStopper {
 public:
     virtual ~ProcessStopper() = default;
     // Terminates every process whose executable file name contains the name.
     virtual void stop_by_name(std::u16string_view name) = 0;
-    // Returns once the terminated processes have exited, or the stopper gives up on them.
-    virtual void wait_until_stopped() = 0;
+    // Returns once the terminated processes have exited, or the stopper gives up on them;
+    // gives every process terminated since the last call.
+    virtual std::vector<StoppedProcess> wait_until_stopped() = 0;
 };
 
 class Waiter {
@@ -49,6 +44,19 @@ public:
     virtual ~Waiter() = default;
     // Waits while the window keeps handling its messages.
     virtual void delay(std::uint32_t milliseconds) = 0;
+    // Handles the window messages already queued, then returns.
+    virtual void handle_pending_messages() = 0;
+};
+
+// A replace that failed; brief_lock when the file was in use or access was refused, which a
+// later try may get past.
+class ReplaceFailed : public std::runtime_error {
+public:
+    ReplaceFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
+    bool brief_lock() const { return brief_lock_; }
+
+private:
+    bool brief_lock_;
 };
 
 class FileReplacer {
@@ -56,13 +64,22 @@ public:
     virtual ~FileReplacer() = default;
     // The system's full form of a path, as a file would be opened under it.
     virtual std::u16string full_path(const std::u16string& path) = 0;
-    // Replaces target with a copy of source; throws on failure, leaving target as it was.
+    // Replaces target with a copy of source; throws on failure (ReplaceFailed, or any other
+    // exception for a failure no retry can mend), leaving target as it was.
     virtual void replace(const std::u16string& source, const std::u16string& target) = 0;
 };
 
-class UpdateWindow {
+// The update record: one line of fields per call (the time is added by the record).
+class RunRecord {
 public:
-    virtual ~UpdateWindow() = default;
+    virtual ~RunRecord() = default;
+    virtual void add(const std::vector<std::u16string>& fields) = 0;
+};
+
+// What the update run shows: its window.
+class UpdateView {
+public:
+    virtual ~UpdateView() = default;
     virtual void show_hint(std::u16string_view text) = 0;
     // An information box that waits for the user.
     virtual void show_message(std::u16string_view text) = 0;
@@ -80,8 +97,9 @@ struct UpdatePorts {
     ProcessStopper& processes;
     Waiter& waiter;
     FileReplacer& files;
-    UpdateWindow& window;
+    UpdateView& view;
     Launcher& launcher;
+    RunRecord& record;
 };
 
 enum class UpdateOutcome { NoIndex, CopyFailed, Completed };

@@ -35,7 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"C:\\Windows\\x.dll", false}, PathCase{"C:x.dll", false}, PathCase{"a.txt:stream", false},
         PathCase{"NUL", false}, PathCase{"nul.txt", false}, PathCase{"sub\\CON", false}, PathCase{"Aux .log", false},
         PathCase{"COM1", false}, PathCase{"lpt9.dat", false}, PathCase{"COM\u00B9", false},
-        PathCase{"CONOUT$", false}, PathCase{"PRN\\x.txt", false}));
+        PathCase{"CONOUT$", false}, PathCase{"PRN\\x.txt", false}, PathCase{"a\x01.txt", false},
+        PathCase{"sub\\a\x1F.txt", false}, PathCase{"a\r", false}, PathCase{"a.txt\x7F", true}));
+
+TEST(ConfinedRelativePathNul, NulInsideThePathIsRefused) {
+    EXPECT_FALSE(updater::is_confined_relative_path(std::u16string(u"a\0..\\..\\x.dll", 11)));
+    EXPECT_FALSE(updater::is_confined_relative_path(std::u16string(u"a.txt\0", 6)));
+}
 
 TEST(LiesInsideFolder, OnlyStrictlyInsideTheFolder) {
     const std::u16string app = u"C:\\Program Files\\Quillora\\";

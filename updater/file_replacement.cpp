@@ -1,4 +1,4 @@
-#include "file_copying.h"
+#include "file_replacement.h"
 
 #include <windows.h>
 
@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "updater/core/update_leftovers.h"
 #include "win32/unique_handle.h"
+#include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace updater {
@@ -75,14 +77,18 @@ private:
     bool owned_ = true;
 };
 
-std::wstring name_beside(const std::wstring& target, unsigned attempt, const wchar_t* kind) {
-    return target + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + kind;
+std::wstring name_beside(const std::wstring& target, std::u16string_view tag, std::u16string_view kind) {
+    return win32::wide(updater::name_beside(win32::u16(target), ::GetCurrentProcessId(), tag, kind));
+}
+
+std::wstring name_beside(const std::wstring& target, unsigned attempt, std::u16string_view kind) {
+    return name_beside(target, win32::u16(std::to_wstring(attempt)), kind);
 }
 
 // Nothing when the folder refuses new files but the target exists (the in-place case).
 std::optional<TemporaryFile> create_temporary_beside(const std::wstring& target) {
     for (unsigned attempt = 0;; ++attempt) {
-        std::wstring path = name_beside(target, attempt, L".tmp");
+        std::wstring path = name_beside(target, attempt, u".tmp");
         win32::unique_handle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (handle) return TemporaryFile(std::move(path), std::move(handle));
@@ -93,10 +99,45 @@ std::optional<TemporaryFile> create_temporary_beside(const std::wstring& target)
     }
 }
 
+void take_attributes(const std::wstring& file, const std::wstring& from) {
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = ::GetFileAttributesW(from.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept)) ::SetFileAttributesW(file.c_str(), attributes & kept);
+}
+
+// The written copy beside target, flushed and closed; nothing where the folder takes no new file.
+std::optional<TemporaryFile> staged_copy_beside(const SourceFile& staged, const std::wstring& target) {
+    auto copy = create_temporary_beside(target);
+    if (!copy) return copy;
+    copy_bytes(staged, copy->handle(), target);
+    flush(copy->handle(), target);
+    copy->close();
+    return copy;
+}
+
+// A running program's file cannot be overwritten, but it can be renamed: the old file goes
+// aside under a hidden leftover name, the copy takes its place, and a failed move puts the
+// old file back.
+void swap_running_program(TemporaryFile& copy, const std::wstring& target) {
+    take_attributes(copy.path(), target);
+    const std::wstring aside = name_beside(target, u"aside", u".old");
+    ::DeleteFileW(aside.c_str());  // from an earlier run of this process id
+    if (!::MoveFileExW(target.c_str(), aside.c_str(), 0))
+        win32::throw_last_error(L"Cannot move the running \"" + target + L"\" aside.");
+    if (!::MoveFileExW(copy.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::MoveFileExW(aside.c_str(), target.c_str(), 0);
+        throw win32::win32_error(L"Cannot replace the running \"" + target + L"\".", error);
+    }
+    copy.moved_into_place();
+    const DWORD attributes = ::GetFileAttributesW(aside.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(aside.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+}
+
 // Puts the finished copy in the target's place. ReplaceFileW moves the old target aside under
 // a backup name first, so that a failed swap can always put it back.
 void swap_into_place(TemporaryFile& copy, const std::wstring& target) {
-    copy.close();
     if (!exists(target)) {
         if (!::MoveFileExW(copy.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             win32::throw_last_error(L"Cannot create \"" + target + L"\".");
@@ -104,11 +145,8 @@ void swap_into_place(TemporaryFile& copy, const std::wstring& target) {
         return;
     }
     // ReplaceFileW keeps these itself on Windows; setting them first makes that hold everywhere.
-    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = ::GetFileAttributesW(target.c_str()) & kept;
-    if (attributes) ::SetFileAttributesW(copy.path().c_str(), attributes);
-    const std::wstring backup = name_beside(target, 0, L".old");
+    take_attributes(copy.path(), target);
+    const std::wstring backup = name_beside(target, 0, u".old");
     if (::ReplaceFileW(target.c_str(), copy.path().c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                        nullptr)) {
         copy.moved_into_place();
@@ -138,14 +176,18 @@ void copy_file_in_place(const std::wstring& source, const std::wstring& target) 
     rewrite_in_place(open_source(source), target);
 }
 
-}  // namespace updater
-
-void CopyFileStream(const std::wstring& Source, const std::wstring& Target) {
-    using namespace updater;
-    const SourceFile source = open_source(Source);
-    auto copy = create_temporary_beside(Target);
-    if (!copy) return rewrite_in_place(source, Target);
-    copy_bytes(source, copy->handle(), Target);
-    flush(copy->handle(), Target);
-    swap_into_place(*copy, Target);
+void replace_file(const std::wstring& source, const std::wstring& target) {
+    const SourceFile staged = open_source(source);
+    auto copy = staged_copy_beside(staged, target);
+    if (!copy) return rewrite_in_place(staged, target);
+    swap_into_place(*copy, target);
 }
+
+void replace_running_program(const std::wstring& source, const std::wstring& target) {
+    const SourceFile staged = open_source(source);
+    auto copy = staged_copy_beside(staged, target);
+    if (!copy) throw win32::win32_error(L"Cannot create a file beside \"" + target + L"\".", ERROR_ACCESS_DENIED);
+    swap_running_program(*copy, target);
+}
+
+}  // namespace updater

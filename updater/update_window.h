@@ -1,48 +1,47 @@
 #pragma once
 // The updater's window: shows what it is doing and runs the update once, 2000 ms after it
-// was shown.
+// was shown. It follows its monitor's DPI.
 #include <windows.h>
 
 #include <string>
 
 #include "updater/core/update_run.h"
 #include "win32/unique_handle.h"
+#include "win32/window_base.h"
 
-class TfrmMain : private updater::UpdateWindow {
+namespace updater::ui {
+
+class UpdateWindow : public win32::window_base<UpdateWindow>, private UpdateView {
 public:
-    static constexpr int kLblHintId = 100;
-    static constexpr UINT_PTR kTimer1Id = 1;
-    static constexpr UINT kTimer1Interval = 2000;
-
-    explicit TfrmMain(HINSTANCE instance);
-    TfrmMain(const TfrmMain&) = delete;
-    TfrmMain& operator=(const TfrmMain&) = delete;
-    ~TfrmMain() override;
-
-    HWND handle() const { return window_; }
+    UpdateWindow();
+    ~UpdateWindow() override;
 
 private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend window_base;
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
-    void create_controls();
+    void on_dpi_changed(UINT dpi);
+
+    void create_hint_label();
+    void apply_dpi(UINT dpi);
     void draw_hint(const DRAWITEMSTRUCT& item) const;
 
-    void FormShow();
-    void Timer1Timer();
+    void on_shown();
+    void on_update_timer();
     void request_close();
 
-    // updater::UpdateWindow
+    // UpdateView
     void show_hint(std::u16string_view text) override;
     void show_message(std::u16string_view text) override;
     void close() override;
 
-    HWND window_ = nullptr;
-    HWND lblHint = nullptr;
+    HWND hint_label_ = nullptr;
     win32::unique_hfont font_;
     win32::unique_hfont hint_font_;
-    std::wstring AppPath;
+    std::wstring program_folder_;
     bool shown_ = false;
     // A close request during the run is kept until the run has ended.
     bool running_ = false;
     bool close_pending_ = false;
 };
+
+}  // namespace updater::ui

@@ -1,0 +1,50 @@
+// The hand-off pair as the loader reads it from the temporary folder: settings of either kind,
+// then every list line as a print entry.
+#include <map>
+
+#include "batch_print/core/handoff_settings.h"
+#include "batch_print/core/integer_text.h"
+#include "batch_print/core/print_entry.h"
+#include "common/text_file.h"
+#include "fuzz_input.h"
+
+using namespace batch_print;
+
+namespace {
+
+class InMemoryFolder final : public HandoffFolder {
+public:
+    std::map<std::u16string, std::string, std::less<>> files;
+
+    bool exists(std::u16string_view file) const override { return files.find(file) != files.end(); }
+    std::vector<std::u16string> read_lines(std::u16string_view file) const override {
+        return text::decode_lines(files.find(file)->second, fuzz::latin1);
+    }
+    void remove(std::u16string_view) const override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The first byte picks the pair; the rest is the settings file, then a form feed and the list.
+    if (size == 0) return 0;
+    const bool page_pair = data[0] & 1;
+    const auto raw = fuzz::bytes(data + 1, size - 1);
+    const auto split = std::min(raw.find('\f'), raw.size());
+    InMemoryFolder folder;
+    folder.files[page_pair ? u"GravelinParaSP.Dat" : u"GravelinPara.Dat"] = std::string(raw.substr(0, split));
+    folder.files[page_pair ? u"GravelinDataSP.Dat" : u"GravelinData.Dat"] =
+        std::string(split < raw.size() ? raw.substr(split + 1) : std::string_view{});
+
+    const HandoffLoad load = load_handoff_files(folder);
+    fuzz::require(load.kind.has_value());
+    fuzz::require(!load.automatic_run || (page_pair && !load.error));
+    fuzz::require(load.entries.empty() || !load.error);
+    for (const PrintListItem& item : load.entries) {
+        try {
+            parse_entry(item.text, load.settings.document_folder.value_or(u""));
+        } catch (const ConversionError&) {
+        }
+    }
+    return 0;
+}

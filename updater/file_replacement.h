@@ -1,0 +1,22 @@
+#pragma once
+// Replacing an installed file with its staged copy, never leaving it truncated.
+#include <string>
+
+namespace updater {
+
+// Copies source over target. The copy is written to a temporary file beside target, flushed,
+// and swapped in (an existing target keeps its attributes and security); on any failure
+// target stays as it was, the temporary file is removed and a win32_error is thrown. Where
+// no file can be created in target's folder but target itself is writable, target is
+// rewritten in place instead. Target's folder must exist.
+void replace_file(const std::wstring& source, const std::wstring& target);
+
+// Replaces the file of a running program (this updater's own): the old file is renamed
+// aside to a hidden "<target>.~<pid>-aside.old" in the same folder and the copy moved into
+// its place; if that move fails, the old file gets its name back and a win32_error is thrown.
+void replace_running_program(const std::wstring& source, const std::wstring& target);
+
+// The in-place rewrite of an existing target: exactly source's bytes, flushed.
+void copy_file_in_place(const std::wstring& source, const std::wstring& target);
+
+}  // namespace updater

@@ -1,0 +1,66 @@
+#include "com_call_limit.h"
+
+namespace win32 {
+namespace {
+
+thread_local com_call_limit* current_limit = nullptr;
+
+constexpr DWORD check_period_ms = 100;
+
+}  // namespace
+
+com_call_limit::com_call_limit(DWORD limit_ms, std::function<bool()> end, DWORD notice_ms,
+                               std::function<void()> waiting)
+    : limit_ms_(limit_ms), notice_ms_(notice_ms), end_(std::move(end)), waiting_(std::move(waiting)),
+      outer_(current_limit) {
+    current_limit = this;
+    // Without a timer the call is still made, unbounded, as before.
+    ::CreateTimerQueueTimer(&timer_, nullptr, on_timer, this, check_period_ms, check_period_ms, WT_EXECUTEDEFAULT);
+}
+
+com_call_limit::~com_call_limit() {
+    // Waits for a callback that is running, so it never sees a destroyed object.
+    if (timer_) ::DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE);
+    current_limit = outer_;
+}
+
+com_call_limit* com_call_limit::current() { return current_limit; }
+
+void com_call_limit::cancel() {
+    ::InterlockedExchange(&cancelled_, 1);
+    end_once();
+}
+
+void com_call_limit::end_once() {
+    if (::InterlockedExchange(&ended_, 1) != 0) return;
+    bool ended_process = false;
+    try {
+        ended_process = end_ && end_();
+    } catch (...) {
+    }
+    ::InterlockedExchange(&process_ended_, ended_process ? 1 : 0);
+    // Wakes the waiting call, so the filter is asked.
+    ::PostThreadMessageW(thread_, WM_NULL, 0, 0);
+}
+
+void CALLBACK com_call_limit::on_timer(void* context, BOOLEAN) {
+    auto* self = static_cast<com_call_limit*>(context);
+    const DWORD elapsed = ::GetTickCount() - self->start_;
+    if (elapsed >= self->limit_ms_) self->end_once();
+    if (elapsed >= self->notice_ms_ && ::InterlockedExchange(&self->notice_posted_, 1) == 0)
+        ::PostThreadMessageW(self->thread_, WM_NULL, 0, 0);
+}
+
+bool com_call_limit::call_must_be_cancelled() {
+    if (ended()) return process_ended_ == 0;
+    if (!noticed_ && ::GetTickCount() - start_ >= notice_ms_) {
+        noticed_ = true;
+        try {
+            if (waiting_) waiting_();
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+}  // namespace win32

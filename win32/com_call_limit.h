@@ -1,0 +1,57 @@
+#pragma once
+// A time limit on the cross-process COM calls that this thread makes while the object lives.
+//
+// A thread-pool timer watches the time, so nothing depends on the waiting call being woken:
+// - when the limit passes, or cancel() is called, `end` runs once, at once (on the timer's
+//   thread, or on the caller's for cancel); it ends the server's process, so the waiting call
+//   returns with a failure. When it could end no process, the message filter cancels the call
+//   (PENDINGMSG_CANCELCALL) the next time it is asked;
+// - when the notice time passes, the timer posts a message to this thread, and the message
+//   filter calls `waiting` on this thread, once.
+#include <windows.h>
+
+#include <functional>
+
+namespace win32 {
+
+class com_call_limit {
+public:
+    // end: ends the server's process; true when it ended one. Called on any thread.
+    // waiting: called on this thread while the call waits, once the notice time has passed.
+    com_call_limit(DWORD limit_ms, std::function<bool()> end, DWORD notice_ms, std::function<void()> waiting);
+    com_call_limit(const com_call_limit&) = delete;
+    com_call_limit& operator=(const com_call_limit&) = delete;
+    ~com_call_limit();
+
+    // The limit passed or cancel() was called.
+    bool ended() const { return ended_ != 0; }
+    bool cancelled() const { return cancelled_ != 0; }
+    // Gives the call up now, as the limit would.
+    void cancel();
+
+    // The limit of the call this thread is making, if any.
+    static com_call_limit* current();
+
+    // For the message filter, on this thread: true when the call must be cancelled.
+    bool call_must_be_cancelled();
+
+private:
+    static void CALLBACK on_timer(void* self, BOOLEAN);
+    void end_once();
+
+    DWORD limit_ms_;
+    DWORD notice_ms_;
+    std::function<bool()> end_;
+    std::function<void()> waiting_;
+    DWORD thread_ = ::GetCurrentThreadId();
+    DWORD start_ = ::GetTickCount();
+    volatile LONG ended_ = 0;
+    volatile LONG cancelled_ = 0;
+    volatile LONG process_ended_ = 0;
+    volatile LONG notice_posted_ = 0;
+    bool noticed_ = false;
+    HANDLE timer_ = nullptr;
+    com_call_limit* outer_;
+};
+
+}  // namespace win32

@@ -1,0 +1,105 @@
+#include "record_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "common/record_log.h"
+#include "unique_handle.h"
+#include "wide.h"
+
+namespace win32 {
+namespace {
+
+bool write_all(HANDLE file, std::string_view bytes) {
+    DWORD written = 0;
+    return ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+bool seek(HANDLE file, LONGLONG offset, DWORD origin) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    return ::SetFilePointerEx(file, distance, nullptr, origin);
+}
+
+// At most the last limit bytes of the record, from a line start: all that trimming can keep.
+bool read_newest(HANDLE file, std::uint64_t size, std::string& bytes) {
+    const std::uint64_t wanted = std::min<std::uint64_t>(size, record::kSizeLimit);
+    if (!seek(file, static_cast<LONGLONG>(size - wanted), FILE_BEGIN)) return false;
+    bytes.resize(static_cast<size_t>(wanted));
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
+        return false;
+    if (wanted < size) bytes.erase(0, std::min(bytes.size(), bytes.find('\n') + 1));
+    return true;
+}
+
+void append_bytes(const std::wstring& path, const std::string& line) {
+    if (path.empty()) return;
+    const unique_handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) return;
+    const auto record_size = static_cast<std::uint64_t>(size.QuadPart);
+    if (record_size == 0) {
+        write_all(file.get(), std::string(record::kByteOrderMark) + line);
+    } else if (!record::must_trim(record_size, line.size())) {
+        if (seek(file.get(), 0, FILE_END)) write_all(file.get(), line);
+    } else {
+        std::string newest;
+        if (!read_newest(file.get(), record_size, newest)) return;
+        const std::string whole = record::trimmed(newest, line);
+        if (seek(file.get(), 0, FILE_BEGIN) && write_all(file.get(), whole)) ::SetEndOfFile(file.get());
+    }
+}
+
+}  // namespace
+
+std::wstring record_path(std::wstring_view file_name) noexcept {
+    try {
+        std::wstring folder(MAX_PATH + 1, L'\0');
+        const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+        if (length == 0 || length > folder.size()) return {};
+        folder.resize(length);
+        std::wstring long_form(32768, L'\0');
+        const DWORD long_length =
+            ::GetLongPathNameW(folder.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+        if (long_length > 0 && long_length < long_form.size()) folder.assign(long_form.data(), long_length);
+        return folder + std::wstring(file_name);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::u16string record_time_stamp() noexcept {
+    try {
+        SYSTEMTIME now{};
+        ::GetLocalTime(&now);
+        return record::time_stamp({.year = now.wYear,
+                                   .month = now.wMonth,
+                                   .day = now.wDay,
+                                   .hour = now.wHour,
+                                   .minute = now.wMinute,
+                                   .second = now.wSecond});
+    } catch (...) {
+        return {};
+    }
+}
+
+void append_record_line(const std::wstring& path, std::initializer_list<std::u16string_view> fields) noexcept {
+    try {
+        append_bytes(path, record::line(fields));
+    } catch (...) {
+    }
+}
+
+void append_record_line(const std::wstring& path, const std::vector<std::u16string>& fields) noexcept {
+    try {
+        append_bytes(path, record::line(fields));
+    } catch (...) {
+    }
+}
+
+}  // namespace win32

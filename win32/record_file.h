@@ -1,0 +1,24 @@
+#pragma once
+// Appending to a program's record (common/record_log.h) in the user's temporary folder. A
+// record never changes what the program does: a failure to write it is ignored.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32 {
+
+// The record's full path in the user's temporary folder (long form); empty when the system
+// names no temporary folder.
+std::wstring record_path(std::wstring_view file_name) noexcept;
+
+// The local time as records write it ("2026-12-15 09:05:03").
+std::u16string record_time_stamp() noexcept;
+
+// Appends one tab-separated line to the record at path: a new file starts with the UTF-8
+// byte-order mark, and a record about to pass 1 MiB drops its older half first. Never throws;
+// a read-only, locked or unreachable file is left as it is.
+void append_record_line(const std::wstring& path, std::initializer_list<std::u16string_view> fields) noexcept;
+void append_record_line(const std::wstring& path, const std::vector<std::u16string>& fields) noexcept;
+
+}  // namespace win32
