@@ -3,17 +3,20 @@
 // on the default printer.
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "batch_print/core/page_geometry.h"
 
 namespace batch_print {
 
-struct PageSizeMm {
-    int width;
-    int height;
-};
+// Prints one copy of one JPEG picture on the default printer as one job. On any failure (a
+// missing file, not a JPEG, a picture too large to hold, no printer, a failed job) shows the fixed
+// message (owned by `owner`) once and gives the reason, in the words of the system that failed.
+// Never throws.
+std::optional<std::u16string> print_picture_copy(HWND owner, const std::wstring& path, PageSizeMm page);
 
-// Prints one copy of one JPEG picture on the default printer as one job. Never throws: every
-// failure shows the fixed message (owned by `owner`) once and returns.
+// The same, without the reason.
 void print_picture(HWND owner, const std::wstring& path, PageSizeMm page);
 
 }  // namespace batch_print

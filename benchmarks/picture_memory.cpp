@@ -1,7 +1,8 @@
 // Peak memory of printing one picture with print_picture: run under Wine against the test printer,
 //   tests/printer/test-printer.sh start DIR
 //   CUPS_SERVER=DIR/cups.sock tools/wine-run.sh build/windows/wine build/windows/bin/picture_memory.exe PICTURE.jpg
-// It prints the process's peak working set and peak committed memory before and after the call.
+// It prints the process's peak working set and peak committed memory before and after the call,
+// and the reason when the picture was not printed.
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
@@ -33,10 +34,11 @@ int wmain(int argc, wchar_t** argv) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     report("before printing");
     const DWORD start = ::GetTickCount();
-    batch_print::print_picture(nullptr, argv[1], page);
+    const auto reason = batch_print::print_picture_copy(nullptr, argv[1], page);
     const DWORD elapsed = ::GetTickCount() - start;
     report("after printing");
-    std::printf("print_picture took %lu ms\n", static_cast<unsigned long>(elapsed));
+    std::printf("print_picture_copy took %lu ms\n", static_cast<unsigned long>(elapsed));
+    if (reason) std::printf("not printed: %ls\n", reinterpret_cast<const wchar_t*>(reason->c_str()));
     ::CoUninitialize();
     return 0;
 }

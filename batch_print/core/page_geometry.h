@@ -4,14 +4,22 @@
 
 namespace batch_print {
 
+// The page the pictures are fitted to, as configured.
+struct PageSizeMm {
+    int width;
+    int height;
+};
+
 struct PageDots {
     std::int32_t width;
     std::int32_t height;
+    friend bool operator==(const PageDots&, const PageDots&) = default;
 };
 
 struct PictureSize {
     std::int32_t width;
     std::int32_t height;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
 
 struct TargetRect {

@@ -37,6 +37,16 @@ def with_orientation(source, target, orientation):
     Path(target).write_bytes(data[:at] + segment + data[at:])
 
 
+def with_declared_size(source, target, width, height):
+    """Copies a JPEG, its frame header claiming another size (the data stays that of the original)."""
+    data = bytearray(Path(source).read_bytes())
+    at = 2
+    while data[at + 1] not in (0xC0, 0xC1, 0xC2):
+        at += 2 + struct.unpack(">H", data[at + 2:at + 4])[0]
+    data[at + 5:at + 9] = struct.pack(">HH", height, width)
+    Path(target).write_bytes(bytes(data))
+
+
 def main(folder):
     out = Path(folder)
     out.mkdir(parents=True, exist_ok=True)
@@ -53,6 +63,10 @@ def main(folder):
     corners(out / "stored8.jpg", 200, 300, ["-rotate", "90", "-type", "TrueColor"])
     with_orientation(out / "stored8.jpg", out / "mark8_portrait.jpg", 8)
     subprocess.run(["convert", str(out / "landscape.jpg"), "png:" + str(out / "not_a_jpeg.jpg")], check=True)
+    # A small file whose header claims 65000 by 65000 pixels (4.2 gigapixels).
+    with_declared_size(out / "portrait.jpg", out / "huge_header.jpg", 65000, 65000)
+    # The start of a JPEG and then nothing a decoder can use.
+    (out / "no_frame_header.jpg").write_bytes(b"\xff\xd8\xff\xe0\x00\x04ab" + bytes(100))
     (out / "stamp").write_text("done\n")
 
 

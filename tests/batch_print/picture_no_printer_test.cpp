@@ -24,9 +24,10 @@ TEST(PictureWithoutPrinter, ShowsTheMessageOnceAndReturns) {
     ASSERT_NE(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 
     test_support::MessageBoxAnswerer answerer;
-    batch_print::print_picture(nullptr, file, {210, 297});
+    const auto reason = batch_print::print_picture_copy(nullptr, file, {210, 297});
     ASSERT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(answerer.seen()[0].text, L"没有打印机，请选择打印机！ ");
+    EXPECT_EQ(reason, u"没有默认打印机");
     ::CoUninitialize();
 }
 

@@ -5,9 +5,12 @@
 #include <windows.h>
 #include <objbase.h>
 #include <winspool.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "batch_print/core/page_geometry.h"
@@ -151,29 +154,64 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"Greyscale", "grey.jpg", a4, {200, 300}, M::Black, M::Grey, M::Grey, M::Grey}),
     [](const testing::TestParamInfo<PrintCase>& param_info) { return param_info.param.label; });
 
-class PictureFailures : public testing::TestWithParam<std::string> {
+struct FailureCase {
+    std::string label;
+    std::string file;
+    std::u16string reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+// The most memory the process has had in use so far (Wine does not count large blocks as committed).
+std::size_t peak_working_set_bytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return counters.PeakWorkingSetSize;
+}
+
+class PictureFailures : public testing::TestWithParam<FailureCase> {
 protected:
     static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
     static void TearDownTestSuite() { ::CoUninitialize(); }
     test_printer::TestPrinter printer;
 };
 
-TEST_P(PictureFailures, ShowTheMessageOncePerCallAndPrintNothing) {
+TEST_P(PictureFailures, ShowTheMessageOncePerCallGiveTheReasonAndPrintNothing) {
+    const FailureCase& c = GetParam();
     const auto before = printer.jobs().size();
+    const std::size_t peak_before = peak_working_set_bytes();
     test_support::MessageBoxAnswerer answerer;
 
-    batch_print::print_picture(nullptr, picture(GetParam()), a4);
+    const auto reason = batch_print::print_picture_copy(nullptr, picture(c.file), a4);
     ASSERT_EQ(answerer.seen().size(), 1u);
-    batch_print::print_picture(nullptr, picture(GetParam()), a4);  // the next copy tries again
+    EXPECT_EQ(reason, c.reason);
+    batch_print::print_picture(nullptr, picture(c.file), a4);  // the next copy tries again
 
     ASSERT_EQ(answerer.seen().size(), 2u);
     for (const auto& box : answerer.seen()) EXPECT_EQ(box.text, failure_message);
     EXPECT_EQ(printer.jobs().size(), before);
+    // Refused before decoding: the 65000 by 65000 header alone would take gigabytes.
+    EXPECT_LT(peak_working_set_bytes() - peak_before, std::size_t{64} << 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PictureFailures, testing::Values("not_a_jpeg.jpg", "missing.jpg"),
-                         [](const testing::TestParamInfo<std::string>& param_info) {
-                             return info.param == "missing.jpg" ? std::string("Missing") : std::string("NotAJpeg");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureFailures,
+    testing::Values(FailureCase{"NotAJpeg", "not_a_jpeg.jpg", u"不是 JPEG 图片"},
+                    FailureCase{"Missing", "missing.jpg", u"文件不存在"},
+                    FailureCase{"NoFrameHeader", "no_frame_header.jpg", u"不是 JPEG 图片"},
+                    FailureCase{"HugeHeader", "huge_header.jpg", u"图片太大：65000 x 65000 像素"}),
+    [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
+
+TEST(PictureReasons, NoneWhenThePicturePrints) {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    test_printer::TestPrinter printer;
+    const auto before = printer.jobs().size();
+    test_support::MessageBoxAnswerer answerer;
+    EXPECT_EQ(batch_print::print_picture_copy(nullptr, picture("square.jpg"), a4), std::nullopt);
+    EXPECT_TRUE(answerer.seen().empty());
+    EXPECT_EQ(printer.jobs().size(), before + 1);
+    ::CoUninitialize();
+}
 
 }  // namespace

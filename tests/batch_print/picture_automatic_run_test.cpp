@@ -1,0 +1,66 @@
+// The real Gravelin.exe in an automatic run meeting a picture whose header claims 65000 by 65000
+// pixels before a good picture: refused before decoding, with the fixed message, and the run goes on.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "child_process.h"
+#include "gravelin_test_support.h"
+#include "scratch_folder.h"
+#include "test_printer.h"
+
+namespace {
+
+using namespace gravelin_test;
+using test_support::ChildProcess;
+using test_support::ScratchFolder;
+
+std::wstring picture_fixture(const std::wstring& name) {
+    const char* folder = std::getenv("PICTURE_FIXTURES");
+    if (!folder) throw std::runtime_error("PICTURE_FIXTURES is not set");
+    return test_printer::windows_path(folder) + L"\\" + name;
+}
+
+std::size_t peak_working_set_bytes(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::GetProcessMemoryInfo(process, &counters, sizeof counters)) return 0;
+    return counters.PeakWorkingSetSize;
+}
+
+TEST(PictureAutomaticRun, HugeHeaderIsRefusedAtOnceAndTheGoodPicturePrints) {
+    ScratchFolder docs;
+    std::filesystem::copy_file(picture_fixture(L"huge_header.jpg"), docs.file(L"huge.jpg"));
+    std::filesystem::copy_file(picture_fixture(L"portrait.jpg"), docs.file(L"good.jpg"));
+    ScratchFolder temp;
+    test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
+                             utf8_with_mark({docs.path(), L"1", L"40", L"30", L"700", L"500", L"210", L"297"}));
+    test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf({"   1  huge.jpg", "   1  good.jpg"}));
+    test_printer::TestPrinter printer;
+    const size_t jobs_before = printer.jobs().size();
+    auto folder = temp.path();
+    folder.pop_back();
+
+    ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
+    HWND box = gravelin.wait_for_message_box(60s);
+    ASSERT_NE(box, nullptr) << "the refusal is shown";
+    EXPECT_EQ(test_support::read_message_box(box).text, L"没有打印机，请选择打印机！ ");
+    // The header alone would need gigabytes; nothing near that was ever in use.
+    const std::size_t peak = peak_working_set_bytes(gravelin.handle());
+    EXPECT_GT(peak, 0u);
+    EXPECT_LT(peak, std::size_t{512} << 20);
+    EXPECT_EQ(printer.jobs().size(), jobs_before) << "nothing printed for the refused picture";
+    test_support::press_button(box, IDOK);
+
+    ASSERT_EQ(gravelin.wait_for_exit(90s), 0u) << "the tool ends normally after the run";
+    const auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), jobs_before + 1) << "the good picture prints";
+    EXPECT_EQ(jobs.back().title, "图片打印 ");
+}
+
+}  // namespace
