@@ -12,25 +12,9 @@ void delay_handling_messages(DWORD milliseconds) {
 }
 
 bool wait_for_objects_handling_messages(std::vector<HANDLE> objects, DWORD timeout_ms) {
-    const DWORD start = ::GetTickCount();
-    win32::process_pending_messages();
-    while (!objects.empty()) {
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= timeout_ms) return false;
-        // One call watches at most MAXIMUM_WAIT_OBJECTS - 1 objects besides the message queue.
-        const DWORD count = static_cast<DWORD>(std::min<size_t>(objects.size(), MAXIMUM_WAIT_OBJECTS - 1));
-        // Wakes for messages that arrive from now on; the ones queued before were handled.
-        const DWORD result = ::MsgWaitForMultipleObjectsEx(
-            count, objects.data(), std::min<DWORD>(timeout_ms - elapsed, INFINITE - 1), QS_ALLINPUT, 0);
-        if (result < WAIT_OBJECT_0 + count) {
-            objects.erase(objects.begin() + (result - WAIT_OBJECT_0));
-        } else if (result == WAIT_OBJECT_0 + count) {
-            win32::process_pending_messages();
-        } else if (result == WAIT_FAILED) {
-            return false;
-        }
-    }
-    return true;
+    // The shared wait with no objects would sleep the whole time.
+    if (objects.empty()) return true;
+    return win32::wait_handling_messages(std::move(objects), std::min<DWORD>(timeout_ms, INFINITE - 1));
 }
 
 }  // namespace updater
