@@ -45,16 +45,6 @@ std::u16string entry(int copies, const std::wstring& name) {
     return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(name);
 }
 
-// The names of the files opened, in order.
-std::vector<std::string> opened_files_of(const std::vector<office_standins::LogEntry>& entries) {
-    std::vector<std::string> files;
-    for (const auto& open : office_standins::entries_of(entries, "call", "Open")) {
-        const auto& name = open.arguments.at(0);
-        files.push_back(name.substr(name.find_last_of('\\') + 1));
-    }
-    return files;
-}
-
 // Notes each entry's outcome in the column's words.
 class OutcomeRecorder : public batch_print::RunObserver {
 public:
