@@ -54,9 +54,9 @@ std::u16string size_text(std::uint32_t width, std::uint32_t height) {
 // The system's own text for a Windows error or an HRESULT, empty when it has none.
 std::u16string system_text(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::u16string text = length ? win32::u16({buffer, length}) : std::u16string();
     ::LocalFree(buffer);
     while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) text.pop_back();
@@ -234,9 +234,9 @@ void draw_picture(HDC dc, const DrawablePicture& picture, const TargetRect& targ
     // Smoothing, so enlarged pictures do not print blocky; it needs the brush origin set after it.
     ::SetStretchBltMode(dc, HALFTONE);
     ::SetBrushOrgEx(dc, 0, 0, nullptr);
-    const int lines = ::StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                                      target.bottom - target.top, 0, 0, picture.width, picture.height, picture.bits,
-                                      &info, DIB_RGB_COLORS, SRCCOPY);
+    const int lines =
+        ::StretchDIBits(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, 0, 0,
+                        picture.width, picture.height, picture.bits, &info, DIB_RGB_COLORS, SRCCOPY);
     if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) win32::throw_last_error(L"StretchDIBits");
 }
 
@@ -297,21 +297,19 @@ std::u16string reason_of_current_failure() {
 
 }  // namespace
 
-std::optional<std::u16string> print_picture_copy(HWND owner, const std::wstring& path, PageSizeMm page) {
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page) {
+    std::u16string reason;
     try {
         print_one_copy(path, page);
-        return std::nullopt;
+        return;
     } catch (...) {
-        std::u16string reason;
         try {
             reason = reason_of_current_failure();
         } catch (...) {  // no memory left even for the text
         }
-        win32::show_information(owner, failure_message);
-        return reason;
     }
+    win32::show_information(owner, failure_message);
+    throw PrintFailure(std::move(reason));
 }
-
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page) { print_picture_copy(owner, path, page); }
 
 }  // namespace batch_print

@@ -3,7 +3,6 @@
 // on the default printer.
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 #include "batch_print/core/page_geometry.h"
@@ -12,11 +11,8 @@ namespace batch_print {
 
 // Prints one copy of one JPEG picture on the default printer as one job. On any failure (a
 // missing file, not a JPEG, a picture too large to hold, no printer, a failed job) shows the fixed
-// message (owned by `owner`) once and gives the reason, in the words of the system that failed.
-// Never throws.
-std::optional<std::u16string> print_picture_copy(HWND owner, const std::wstring& path, PageSizeMm page);
-
-// The same, without the reason.
+// message (owned by `owner`) once, then throws PrintFailure with the reason, in the words of the
+// system that failed. Throws nothing else.
 void print_picture(HWND owner, const std::wstring& path, PageSizeMm page);
 
 }  // namespace batch_print

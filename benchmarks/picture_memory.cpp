@@ -2,7 +2,7 @@
 //   tests/printer/test-printer.sh start DIR
 //   CUPS_SERVER=DIR/cups.sock tools/wine-run.sh build/windows/wine build/windows/bin/picture_memory.exe PICTURE.jpg
 // It prints the process's peak working set and peak committed memory before and after the call,
-// and the reason when the picture was not printed.
+// and the reason when the picture was not printed (after its message box is answered).
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "batch_print/core/print_failure.h"
 #include "batch_print/picture_printing.h"
 
 namespace {
@@ -34,11 +35,16 @@ int wmain(int argc, wchar_t** argv) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     report("before printing");
     const DWORD start = ::GetTickCount();
-    const auto reason = batch_print::print_picture_copy(nullptr, argv[1], page);
+    std::u16string reason;
+    try {
+        batch_print::print_picture(nullptr, argv[1], page);
+    } catch (const batch_print::PrintFailure& failure) {
+        reason = failure.reason();
+    }
     const DWORD elapsed = ::GetTickCount() - start;
     report("after printing");
-    std::printf("print_picture_copy took %lu ms\n", static_cast<unsigned long>(elapsed));
-    if (reason) std::printf("not printed: %ls\n", reinterpret_cast<const wchar_t*>(reason->c_str()));
+    std::printf("print_picture took %lu ms\n", static_cast<unsigned long>(elapsed));
+    if (!reason.empty()) std::printf("not printed: %ls\n", reinterpret_cast<const wchar_t*>(reason.c_str()));
     ::CoUninitialize();
     return 0;
 }

@@ -33,8 +33,7 @@ struct TargetRect {
 struct PageGeometry {
     // Millimetres to printer dots, truncated toward zero. Throws std::range_error when a side
     // is not a positive 32-bit number of dots.
-    static PageDots page_size(std::int32_t width_mm, std::int32_t height_mm, std::int32_t dpi_x,
-                              std::int32_t dpi_y);
+    static PageDots page_size(std::int32_t width_mm, std::int32_t height_mm, std::int32_t dpi_x, std::int32_t dpi_y);
 
     // A landscape picture meant for a portrait page is turned a quarter clockwise first.
     static bool needs_turn(PictureSize picture, PageDots page);

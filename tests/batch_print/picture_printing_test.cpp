@@ -14,6 +14,7 @@
 #include <string>
 
 #include "batch_print/core/page_geometry.h"
+#include "batch_print/core/print_failure.h"
 #include "message_box_answerer.h"
 #include "test_printer.h"
 
@@ -126,7 +127,8 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
 
     // The corner marks, sampled inside each corner, and the body in the middle.
     const auto sample = [&](double fx, double fy) {
-        return classify(rendered.at(static_cast<int>(left + (right - left) * fx), static_cast<int>(top + (bottom - top) * fy)));
+        return classify(
+            rendered.at(static_cast<int>(left + (right - left) * fx), static_cast<int>(top + (bottom - top) * fy)));
     };
     EXPECT_STREQ(name(sample(0.1, 0.1)), name(c.top_left));
     EXPECT_STREQ(name(sample(0.9, 0.1)), name(c.top_right));
@@ -145,9 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"LandscapeTurned", "landscape.jpg", a4, {200, 300}, M::Blue, M::Red, M::Yellow, M::Green},
         PrintCase{"PortraitAsIs", "portrait.jpg", a4, {200, 300}, M::Red, M::Green, M::Blue, M::Yellow},
         PrintCase{"SquareNotTurned", "square.jpg", a4, {200, 200}, M::Red, M::Green, M::Blue, M::Yellow},
-        PrintCase{"LandscapePageNotTurned", "landscape.jpg", {200, 100}, {300, 200}, M::Red, M::Green, M::Blue, M::Yellow},
+        PrintCase{
+            "LandscapePageNotTurned", "landscape.jpg", {200, 100}, {300, 200}, M::Red, M::Green, M::Blue, M::Yellow},
         // Stored on its side with mark 6: upright it is landscape, so it is then turned as above.
-        PrintCase{"Mark6UprightThenTurned", "mark6_landscape.jpg", a4, {200, 300}, M::Blue, M::Red, M::Yellow, M::Green},
+        PrintCase{
+            "Mark6UprightThenTurned", "mark6_landscape.jpg", a4, {200, 300}, M::Blue, M::Red, M::Yellow, M::Green},
         // Stored on its side with mark 8: upright it is portrait and prints as it stands.
         PrintCase{"Mark8Upright", "mark8_portrait.jpg", a4, {200, 300}, M::Red, M::Green, M::Blue, M::Yellow},
         // One colour channel, a black mark top-left.
@@ -170,6 +174,16 @@ std::size_t peak_working_set_bytes() {
     return counters.PeakWorkingSetSize;
 }
 
+// The reason of the PrintFailure that print_picture throws, nothing when it throws none.
+std::optional<std::u16string> failure_reason(const std::string& file) {
+    try {
+        batch_print::print_picture(nullptr, picture(file), a4);
+    } catch (const batch_print::PrintFailure& failure) {
+        return failure.reason();
+    }
+    return std::nullopt;
+}
+
 class PictureFailures : public testing::TestWithParam<FailureCase> {
 protected:
     static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -177,16 +191,15 @@ protected:
     test_printer::TestPrinter printer;
 };
 
-TEST_P(PictureFailures, ShowTheMessageOncePerCallGiveTheReasonAndPrintNothing) {
+TEST_P(PictureFailures, ShowTheMessageOncePerCallThrowTheReasonAndPrintNothing) {
     const FailureCase& c = GetParam();
     const auto before = printer.jobs().size();
     const std::size_t peak_before = peak_working_set_bytes();
     test_support::MessageBoxAnswerer answerer;
 
-    const auto reason = batch_print::print_picture_copy(nullptr, picture(c.file), a4);
+    EXPECT_EQ(failure_reason(c.file), c.reason);
     ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_EQ(reason, c.reason);
-    batch_print::print_picture(nullptr, picture(c.file), a4);  // the next copy tries again
+    EXPECT_EQ(failure_reason(c.file), c.reason);  // the next copy tries again
 
     ASSERT_EQ(answerer.seen().size(), 2u);
     for (const auto& box : answerer.seen()) EXPECT_EQ(box.text, failure_message);
@@ -195,23 +208,11 @@ TEST_P(PictureFailures, ShowTheMessageOncePerCallGiveTheReasonAndPrintNothing) {
     EXPECT_LT(peak_working_set_bytes() - peak_before, std::size_t{64} << 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PictureFailures,
-    testing::Values(FailureCase{"NotAJpeg", "not_a_jpeg.jpg", u"不是 JPEG 图片"},
-                    FailureCase{"Missing", "missing.jpg", u"文件不存在"},
-                    FailureCase{"NoFrameHeader", "no_frame_header.jpg", u"不是 JPEG 图片"},
-                    FailureCase{"HugeHeader", "huge_header.jpg", u"图片太大：65000 x 65000 像素"}),
-    [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
-
-TEST(PictureReasons, NoneWhenThePicturePrints) {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    test_printer::TestPrinter printer;
-    const auto before = printer.jobs().size();
-    test_support::MessageBoxAnswerer answerer;
-    EXPECT_EQ(batch_print::print_picture_copy(nullptr, picture("square.jpg"), a4), std::nullopt);
-    EXPECT_TRUE(answerer.seen().empty());
-    EXPECT_EQ(printer.jobs().size(), before + 1);
-    ::CoUninitialize();
-}
+INSTANTIATE_TEST_SUITE_P(Files, PictureFailures,
+                         testing::Values(FailureCase{"NotAJpeg", "not_a_jpeg.jpg", u"不是 JPEG 图片"},
+                                         FailureCase{"Missing", "missing.jpg", u"文件不存在"},
+                                         FailureCase{"NoFrameHeader", "no_frame_header.jpg", u"不是 JPEG 图片"},
+                                         FailureCase{"HugeHeader", "huge_header.jpg", u"图片太大：65000 x 65000 像素"}),
+                         [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
 
 }  // namespace
