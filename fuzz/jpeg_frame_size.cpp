@@ -1,0 +1,20 @@
+// The frame size a JPEG declares, read before any decoder sees the file, and the verdict on it:
+// no read outside the input, and a picture judged to fit needs no more than the memory given.
+#include <span>
+
+#include "batch_print/core/jpeg_frame_size.h"
+#include "batch_print/core/picture_size_limit.h"
+#include "fuzz_input.h"
+
+using namespace batch_print;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto declared = read_jpeg_frame_size(std::span<const std::uint8_t>(data, size));
+    if (!declared) return 0;
+    constexpr std::uint64_t available = 4ull << 30;
+    if (judge_picture_size(declared->width, declared->height, available) != PictureSizeVerdict::Fits) return 0;
+    const auto peak = print_peak_bytes(declared->width, declared->height);
+    fuzz::require(peak && *peak <= available);
+    fuzz::require(std::uint64_t{declared->width} * declared->height <= picture_pixel_limit);
+    return 0;
+}
