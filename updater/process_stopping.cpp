@@ -8,6 +8,9 @@
 
 namespace updater {
 
+// The snapshot entry has the platform's size: 556 bytes in a 32-bit program, 568 in a 64-bit one.
+static_assert(sizeof(PROCESSENTRY32W) == (sizeof(void*) == 4 ? 556 : 568));
+
 int terminate_processes_named(const std::wstring& name, std::vector<TerminatedProcess>* terminated) {
     int count = 0;
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
