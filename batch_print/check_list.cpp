@@ -54,7 +54,7 @@ std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
     if (header.hwndFrom != window_ || header.code != LVN_GETDISPINFOW) return std::nullopt;
     auto& item = reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header))->item;
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= model_.size()) return 0;
-    const auto& entry = model_[static_cast<size_t>(item.iItem)];
+    const auto entry = model_[static_cast<size_t>(item.iItem)];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
         const size_t room = static_cast<size_t>(item.cchTextMax) - 1;
         const size_t length = std::min(room, entry.text.size());
@@ -70,8 +70,7 @@ std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
 
 void CheckList::toggle(int index) {
     if (index < 0 || static_cast<size_t>(index) >= model_.size()) return;
-    auto& entry = model_[static_cast<size_t>(index)];
-    entry.checked = !entry.checked;
+    model_.set_checked(static_cast<size_t>(index), !model_.checked(static_cast<size_t>(index)));
     ListView_RedrawItems(window_, index, index);
 }
 

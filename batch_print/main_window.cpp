@@ -343,14 +343,14 @@ std::vector<std::u16string> MainWindow::ReadLines(std::u16string_view file) {
     return win32::read_text_file_lines(temp_folder_ + win32::wide(file));
 }
 
+std::u16string MainWindow::ReadText(std::u16string_view file) {
+    return win32::read_text_file(temp_folder_ + win32::wide(file));
+}
+
 void MainWindow::Delete(std::u16string_view file) { ::DeleteFileW((temp_folder_ + win32::wide(file)).c_str()); }
 
 void MainWindow::AppendEntries(PrintList entries) {
-    if (print_list_.empty())
-        print_list_ = std::move(entries);
-    else
-        print_list_.insert(print_list_.end(), std::make_move_iterator(entries.begin()),
-                           std::make_move_iterator(entries.end()));
+    print_list_.append(std::move(entries));
     print_list_view_.reload();
 }
 

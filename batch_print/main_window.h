@@ -68,6 +68,7 @@ private:
     // HandoffTarget
     bool Exists(std::u16string_view file) override;
     std::vector<std::u16string> ReadLines(std::u16string_view file) override;
+    std::u16string ReadText(std::u16string_view file) override;
     void Delete(std::u16string_view file) override;
     void AppendEntries(PrintList entries) override;
     void ArmAutomaticRun() override;

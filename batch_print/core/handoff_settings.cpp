@@ -88,6 +88,15 @@ HandoffSettings parse_handoff_settings(HandoffKind kind, const std::vector<std::
     return apply_handoff_settings(kind, lines, none);
 }
 
+std::u16string HandoffTarget::ReadText(std::u16string_view file) {
+    std::u16string text;
+    for (const auto& line : ReadLines(file)) {
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
 std::optional<HandoffKind> load_handoff_files(HandoffTarget& target) {
     HandoffKind kind;
     if (target.Exists(kPlainSettingsFile))
@@ -98,10 +107,10 @@ std::optional<HandoffKind> load_handoff_files(HandoffTarget& target) {
         return std::nullopt;
 
     const auto settings_lines = target.ReadLines(settings_file(kind));
-    auto list_lines = target.ReadLines(list_file(kind));
+    auto list_text = target.ReadText(list_file(kind));
 
     const auto settings = apply_handoff_settings(kind, settings_lines, target);
-    target.AppendEntries(print_list_from_lines(std::move(list_lines)));
+    target.AppendEntries(print_list_from_text(std::move(list_text)));
 
     if (kind == HandoffKind::Plain) {
         delete_ignoring_failure(target, kPlainSettingsFile);

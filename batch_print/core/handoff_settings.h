@@ -65,6 +65,8 @@ public:
     virtual bool Exists(std::u16string_view file) = 0;
     // The whole file as lines; raises when it cannot be read.
     virtual std::vector<std::u16string> ReadLines(std::u16string_view file) = 0;
+    // The whole file as one decoded text, for the list; by default the lines, each ended by LF.
+    virtual std::u16string ReadText(std::u16string_view file);
     // May raise; loading ignores it.
     virtual void Delete(std::u16string_view file) = 0;
     virtual void AppendEntries(PrintList entries) = 0;
