@@ -1,0 +1,37 @@
+#include "run_record_lines.h"
+
+#include "common/utf.h"
+
+namespace batch_print {
+namespace {
+
+std::u16string decimal(int value) { return text::ascii(std::to_string(value)); }
+
+}  // namespace
+
+RecordFields run_start_fields(bool automatic, int entries_to_print) {
+    return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + decimal(entries_to_print)};
+}
+
+RecordFields entry_fields(int ordinal, int entries_to_print, int copies, std::u16string_view path,
+                          std::u16string_view outcome) {
+    return {u"entry", decimal(ordinal) + u"/" + decimal(entries_to_print), u"copies " + decimal(copies),
+            std::u16string(path), std::u16string(outcome)};
+}
+
+RecordFields run_end_fields(const RunTally& tally, bool stopped) {
+    return {u"end",
+            stopped ? u"stopped" : u"completed",
+            u"printed " + decimal(tally.printed),
+            u"failed " + decimal(tally.failed),
+            u"skipped " + decimal(tally.skipped),
+            u"not printed " + decimal(tally.stopped)};
+}
+
+RecordFields run_error_fields(std::u16string_view reason) { return {u"end", u"error", std::u16string(reason)}; }
+
+RecordFields office_shutdown_failure_fields(std::u16string_view reason) {
+    return {u"office shutdown", u"failed", std::u16string(reason)};
+}
+
+}  // namespace batch_print
