@@ -56,7 +56,7 @@ HWND create_bevel_panel(HWND parent, int id, Bevel outer, Bevel inner) {
     HWND panel = ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                                    0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), reinterpret_cast<void*>(pack(outer, inner)));
-    if (!panel) win32::throw_last_error(L"Cannot create a panel.");
+    if (!panel) win32::throw_last_error(L"无法创建面板。");
     return panel;
 }
 

@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "win32/win32_error.h"
 
@@ -22,7 +23,7 @@ void CheckList::create(HWND parent, int id) {
                                     LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                                 0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 ::GetModuleHandleW(nullptr), nullptr);
-    if (!window_) win32::throw_last_error(L"Cannot create the print list.");
+    if (!window_) win32::throw_last_error(L"无法创建打印列表。");
     ListView_SetExtendedListViewStyle(window_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     // The marks live in the model: the control asks for them with the texts.
     ::SendMessageW(window_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
@@ -30,7 +31,8 @@ void CheckList::create(HWND parent, int id) {
     column.mask = LVCF_WIDTH;
     column.cx = 100;
     ListView_InsertColumn(window_, 0, &column);
-    ::SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (!::SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        throw std::runtime_error("无法为打印列表安装鼠标与按键处理。");
 }
 
 void CheckList::reload() {

@@ -32,7 +32,7 @@ HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD s
     HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
                                    nullptr);
-    if (!child) win32::throw_last_error(L"Cannot create a control of the copies dialog.");
+    if (!child) win32::throw_last_error(L"无法创建份数对话框的控件。");
     return child;
 }
 
@@ -63,7 +63,8 @@ void CopiesDialog::create_controls(std::wstring_view prompt) {
     prompt_label_ = create_child(handle(), L"STATIC", label.c_str(), SS_LEFT, ids::copies_prompt_label);
     count_edit_ = create_child(handle(), L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::copies_edit,
                              WS_EX_CLIENTEDGE);
-    ::SetWindowSubclass(count_edit_, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (!::SetWindowSubclass(count_edit_, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        throw std::runtime_error("无法为份数输入框安装按键过滤。");
     button_panel_ = create_bevel_panel(handle(), ids::copies_button_panel, Bevel::Lowered, Bevel::None);
     ::SetWindowLongPtrW(button_panel_, GWL_EXSTYLE, ::GetWindowLongPtrW(button_panel_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
     confirm_button_ = create_child(button_panel_, L"BUTTON", kConfirmText, BS_DEFPUSHBUTTON | WS_TABSTOP, ids::confirm_button);

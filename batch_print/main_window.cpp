@@ -5,16 +5,18 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "batch_print/bevel_panel.h"
 #include "batch_print/copies_dialog.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/dpi_layout.h"
+#include "batch_print/core/window_bounds.h"
+#include "batch_print/handoff_folder.h"
 #include "batch_print/shell_print_target.h"
 #include "batch_print/ui_constants.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
-#include "win32/text_file_reader.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
@@ -45,7 +47,7 @@ HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD s
     HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
                                    nullptr);
-    if (!child) win32::throw_last_error(L"Cannot create a control of the main window.");
+    if (!child) win32::throw_last_error(L"无法创建主窗口的控件。");
     return child;
 }
 
@@ -67,23 +69,21 @@ SIZE text_size(HWND control, HFONT font) {
     return size;
 }
 
-// The user's temporary folder in its long form; the form given when it has none; empty when
-// the system gives no temporary folder.
-std::wstring temporary_folder() {
-    const DWORD needed = ::GetTempPathW(0, nullptr);
-    if (needed == 0) return {};
-    std::wstring path(needed, L'\0');
-    const DWORD length = ::GetTempPathW(needed, path.data());
-    if (length == 0 || length >= needed) return {};
-    path.resize(length);
-
-    const DWORD long_needed = ::GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (long_needed == 0) return path;
-    std::wstring long_path(long_needed, L'\0');
-    const DWORD long_length = ::GetLongPathNameW(path.c_str(), long_path.data(), long_needed);
-    if (long_length == 0 || long_length >= long_needed) return path;
-    long_path.resize(long_length);
-    return long_path;
+std::vector<WorkArea> monitor_work_areas() {
+    std::vector<WorkArea> areas;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM found) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            if (::GetMonitorInfoW(monitor, &info)) {
+                const RECT& work = info.rcWork;
+                reinterpret_cast<std::vector<WorkArea>*>(found)->push_back({work.left, work.top, work.right, work.bottom});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
 }
 
 RECT window_rect(HWND window) {
@@ -147,7 +147,7 @@ void MainWindow::create_controls() {
 
 void MainWindow::create_selection_menu() {
     selection_menu_.reset(::CreatePopupMenu());
-    if (!selection_menu_) win32::throw_last_error(L"Cannot create the selection menu.");
+    if (!selection_menu_) win32::throw_last_error(L"无法创建选择菜单。");
     ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::select_all_command, kSelectAllText);
     ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::select_none_command, kSelectNoneText);
     ::AppendMenuW(selection_menu_.get(), MF_STRING, ids::invert_selection_command, kInvertSelectionText);
@@ -224,10 +224,12 @@ int MainWindow::print_button_tag() const { return static_cast<int>(::GetWindowLo
 void MainWindow::set_print_button_tag(int tag) { ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, tag); }
 
 void MainWindow::set_automatic_run_timer(bool enabled) {
-    if (enabled)
-        ::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr);
-    else
+    if (!enabled) {
         ::KillTimer(handle(), ids::automatic_run_timer);
+        return;
+    }
+    if (!::SetTimer(handle(), ids::automatic_run_timer, kAutomaticRunDelayMs, nullptr))
+        win32::throw_last_error(L"无法启动自动打印的计时器。");
 }
 
 // ---- events
@@ -244,15 +246,13 @@ void MainWindow::on_activate() {
     if (!first_activation_) return;
     // Cleared first: whatever happens below, the hand-off files are read once only.
     first_activation_ = false;
-    const RedrawPaused paused(handle());
-    try {
-        load_handoff_files(*this);
-    } catch (...) {
-        // What converted before the error is applied before the error is reported.
-        move_to_handed_over_bounds();
-        throw;
+    HandoffLoad load = load_handoff_files(TemporaryFolderFiles(temp_folder_));
+    const std::exception_ptr error = load.error;
+    {
+        const RedrawPaused paused(handle());
+        apply_handoff(std::move(load));
     }
-    move_to_handed_over_bounds();
+    if (error) std::rethrow_exception(error);
 }
 
 void MainWindow::on_close_query(bool& /*can_close*/) {
@@ -337,69 +337,40 @@ void MainWindow::reset_copies(int count) {
 
 // ---- hand-off loading
 
-bool MainWindow::Exists(std::u16string_view file) { return win32::file_exists(temp_folder_ + win32::wide(file)); }
-
-std::vector<std::u16string> MainWindow::ReadLines(std::u16string_view file) {
-    return win32::read_text_file_lines(temp_folder_ + win32::wide(file));
+void MainWindow::apply_handoff(HandoffLoad load) {
+    const HandoffSettings& settings = load.settings;
+    if (settings.document_folder) {
+        document_folder_ = win32::wide(*settings.document_folder);
+        ::SetWindowTextW(document_folder_edit_, document_folder_.c_str());
+    }
+    move_to_handed_over_bounds(settings);
+    if (settings.page_width_mm) page_size_mm_.width = *settings.page_width_mm;
+    if (settings.page_height_mm) page_size_mm_.height = *settings.page_height_mm;
+    if (!load.kind || load.error) return;
+    append_entries(std::move(load.entries));
+    if (load.automatic_run) arm_automatic_run();
 }
 
-std::u16string MainWindow::ReadText(std::u16string_view file) {
-    return win32::read_text_file(temp_folder_ + win32::wide(file));
+// Positions and sizes from the hand-off file are screen pixels of the outer window, as they are;
+// the window moves once for all of them, and only onto a monitor when they lie on none.
+void MainWindow::move_to_handed_over_bounds(const HandoffSettings& settings) {
+    if (!settings.left && !settings.top && !settings.width && !settings.height) return;
+    const RECT now = window_rect(handle());
+    const WindowBounds current{now.left, now.top, now.right - now.left, now.bottom - now.top};
+    const WindowBounds wanted = handed_over_bounds(current, settings.left, settings.top, settings.width, settings.height);
+    const WindowBounds bounds = onto_a_monitor(wanted, monitor_work_areas());
+    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MainWindow::Delete(std::u16string_view file) { ::DeleteFileW((temp_folder_ + win32::wide(file)).c_str()); }
-
-void MainWindow::AppendEntries(PrintList entries) {
+void MainWindow::append_entries(PrintList entries) {
     print_list_.append(std::move(entries));
     print_list_view_.reload();
 }
 
-void MainWindow::ArmAutomaticRun() {
+void MainWindow::arm_automatic_run() {
     set_print_button_tag(kAutomaticRunTag);
     set_automatic_run_timer(true);
 }
-
-void MainWindow::SetDocumentFolder(const std::u16string& path) {
-    document_folder_ = win32::wide(path);
-    ::SetWindowTextW(document_folder_edit_, document_folder_.c_str());
-}
-
-// Positions and sizes from the hand-off file are screen pixels of the outer window, as they are.
-// Each converted line changes the bounds to apply; the window moves once, when loading ends
-// (also when it ends in an error), instead of once per line.
-void MainWindow::SetLeft(int left) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
-    bounds.right = left + (bounds.right - bounds.left);
-    bounds.left = left;
-}
-
-void MainWindow::SetTop(int top) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
-    bounds.bottom = top + (bounds.bottom - bounds.top);
-    bounds.top = top;
-}
-
-void MainWindow::SetWidth(int width) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
-    bounds.right = bounds.left + width;
-}
-
-void MainWindow::SetHeight(int height) {
-    RECT& bounds = handed_over_bounds_ ? *handed_over_bounds_ : handed_over_bounds_.emplace(window_rect(handle()));
-    bounds.bottom = bounds.top + height;
-}
-
-void MainWindow::move_to_handed_over_bounds() {
-    if (!handed_over_bounds_) return;
-    const RECT bounds = *handed_over_bounds_;
-    handed_over_bounds_.reset();
-    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void MainWindow::SetPageWidth(int millimetres) { page_size_mm_.width = millimetres; }
-
-void MainWindow::SetPageHeight(int millimetres) { page_size_mm_.height = millimetres; }
 
 // ---- messages
 

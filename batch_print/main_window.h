@@ -16,7 +16,7 @@
 
 namespace batch_print::ui {
 
-class MainWindow : public win32::window_base<MainWindow>, private HandoffTarget {
+class MainWindow : public win32::window_base<MainWindow> {
 public:
     static constexpr UINT kAutomaticRunDelayMs = 200;
 
@@ -24,7 +24,7 @@ public:
     MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
-    ~MainWindow() override;
+    ~MainWindow();
 
     void show();
     // Asks the close query, then destroys the window, which ends the message loop.
@@ -63,25 +63,11 @@ private:
     void layout();
     void set_print_button_tag(int tag);
     void set_automatic_run_timer(bool enabled);
-    void move_to_handed_over_bounds();
-
-    // HandoffTarget
-    bool Exists(std::u16string_view file) override;
-    std::vector<std::u16string> ReadLines(std::u16string_view file) override;
-    std::u16string ReadText(std::u16string_view file) override;
-    void Delete(std::u16string_view file) override;
-    void AppendEntries(PrintList entries) override;
-    void ArmAutomaticRun() override;
-    void SetDocumentFolder(const std::u16string& path) override;
-    void SetLeft(int left) override;
-    void SetTop(int top) override;
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
-    void SetPageWidth(int millimetres) override;
-    void SetPageHeight(int millimetres) override;
-
-    // Position and size from the hand-off file, collected line by line and applied at once.
-    std::optional<RECT> handed_over_bounds_;
+    // What converted before a failing line is applied as well; the error is left to the caller.
+    void apply_handoff(HandoffLoad load);
+    void move_to_handed_over_bounds(const HandoffSettings& settings);
+    void append_entries(PrintList entries);
+    void arm_automatic_run();
 
     UINT dpi_ = 96;
 

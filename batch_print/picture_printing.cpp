@@ -152,7 +152,7 @@ void draw_picture(HDC dc, const DrawablePicture& picture, const TargetRect& targ
     const int lines = ::StretchDIBits(dc, target.left, target.top, target.right - target.left,
                                       target.bottom - target.top, 0, 0, picture.width, picture.height, picture.bits,
                                       &info, DIB_RGB_COLORS, SRCCOPY);
-    if (lines == 0 || lines == GDI_ERROR) throw std::runtime_error("StretchDIBits failed");
+    if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) throw std::runtime_error("StretchDIBits failed");
 }
 
 void print_one_copy(const std::wstring& file, PageSizeMm page_mm) {

@@ -1,7 +1,7 @@
 # add_native_test(name SOURCES ... LIBS ...): a GoogleTest program of the portable code.
 # add_wine_test(name SOURCES ... LIBS ... [PREFIX name] [ENVIRONMENT ...] [FIXTURES ...]
 #               [RESOURCE_LOCK name] [DEPENDS targets...] [TIMEOUT s]): a GoogleTest program built
-# for Windows and run under Wine; PREFIX gives it a Wine prefix of its own; FIXTURES names CTest
+# for Windows and run under Wine (only built where RUN_WINDOWS_PROGRAMS is off); PREFIX gives it a Wine prefix of its own; FIXTURES names CTest
 # fixtures its tests require (e.g. office_standins, test_printer); DEPENDS names programs it starts.
 include(GoogleTest)
 
@@ -15,10 +15,12 @@ endfunction()
 function(add_wine_test name)
   cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT;FIXTURES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} gtest_main)
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  if(NOT RUN_WINDOWS_PROGRAMS)
+    return()
   endif()
   set(environment ${ARG_ENVIRONMENT})
   if(ARG_PREFIX)

@@ -1,21 +1,45 @@
-# add_windows_program(target DESCRIPTION text SOURCES ...): a GUI .exe with the shared manifest
-# (asInvoker, per-monitor DPI, common controls 6) and a version resource, plus a test that the
-# .exe imports no mingw runtime DLL.
+# add_windows_program(target [CONSOLE] [TEST_PROGRAM] [DESCRIPTION text] SOURCES ... [LIBS ...])
+# The one way a Windows program is made: a wWinMain (or, with CONSOLE, a wmain) program, in the
+# build's bin/ folder. A shipped program (no TEST_PROGRAM) also gets the shared manifest
+# (asInvoker, per-monitor DPI, common controls 6), a version resource and the import check:
+# a test that fails when the .exe needs a function or DLL that Windows 7 SP1 lacks, or a DLL of
+# the mingw runtime (tools/check-imports.py).
 set(PROGRAM_VERSION 1.0.0)
 
 function(add_windows_program target)
-  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "CONSOLE;TEST_PROGRAM" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+  set(kind WIN32)
+  if(ARG_CONSOLE)
+    set(kind "")
+  endif()
+  add_executable(${target} ${kind} ${ARG_SOURCES})
+  target_link_options(${target} PRIVATE -municode)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(ARG_TEST_PROGRAM)
+    return()
+  endif()
+
   set(PROGRAM_NAME ${target})
   set(PROGRAM_DESCRIPTION "${ARG_DESCRIPTION}")
   string(REPLACE "." "," PROGRAM_VERSION_COMMAS "${PROGRAM_VERSION},0")
   set(PROGRAM_MANIFEST "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
   configure_file(${CMAKE_SOURCE_DIR}/win32/resources/app.manifest ${PROGRAM_MANIFEST} @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/win32/resources/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  add_import_check(${target}.imports_windows7 ${target})
+endfunction()
 
-  add_executable(${target} WIN32 ${ARG_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  target_link_options(${target} PRIVATE -municode)
-
-  add_test(NAME ${target}.imports_no_runtime_dll
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/check-imports.sh $<TARGET_FILE:${target}>)
+# add_import_check(test target [EXPECT_REFUSAL text]): the import check of one .exe as a test;
+# with EXPECT_REFUSAL the test passes only when the check refuses the .exe naming that text.
+function(add_import_check test target)
+  cmake_parse_arguments(ARG "" "EXPECT_REFUSAL" "" ${ARGN})
+  add_test(NAME ${test}
+           COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check-imports.py
+                   --objdump ${CMAKE_OBJDUMP} --compiler ${CMAKE_CXX_COMPILER} $<TARGET_FILE:${target}>)
+  set_tests_properties(${test} PROPERTIES LABELS imports TIMEOUT 120)
+  if(ARG_EXPECT_REFUSAL)
+    # The check prints "refused: <why>" for each fault and exits 1; the regular expression makes
+    # the test pass only on that very refusal.
+    set_tests_properties(${test} PROPERTIES PASS_REGULAR_EXPRESSION "refused: [^\n]*${ARG_EXPECT_REFUSAL}")
+  endif()
 endfunction()

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  clang libclang-rt-14-dev clang-format
   wine wine64 xvfb xauth x11-utils
   locales fonts-wqy-zenhei
   cups cups-client cups-filters ghostscript poppler-utils

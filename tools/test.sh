@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both presets and runs every test: the native unit tests of
-# the cores (with sanitizers) and the Windows tests under Wine and Xvfb.
-# Extra arguments go to both ctest runs, e.g. tools/test.sh -R TextFile
+# Sets up what is missing, builds every preset and runs its tests, then checks the format:
+#   native       the cores' unit tests, with sanitizers
+#   fuzz         each fuzz target for 20 s, clang with ASan and UBSan
+#   windows      the 64-bit programs and their tests under Wine and Xvfb
+#   windows-x86  the 32-bit programs, built and their imports checked (Wine cannot run them here)
+# Extra arguments go to every ctest run, e.g. tools/test.sh -R TextFile
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup.sh
+timings=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  printf '\n== %s\n' "$name"
+  "$@"
+  timings+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
+}
+report() { printf '\n== Stage times\n'; printf '%s\n' "${timings[@]}"; }
+trap 'report; tools/stop-wine.sh build/windows/wine' EXIT
 
-cmake --preset native
-cmake --build --preset native
-ctest --preset native "$@"
-
-cmake --preset windows
-cmake --build --preset windows
-trap 'tools/stop-wine.sh build/windows/wine' EXIT
-ctest --preset windows "$@"
+stage setup tools/setup.sh
+for preset in native fuzz windows windows-x86; do
+  stage "$preset build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
+  stage "$preset tests" ctest --preset "$preset" "$@"
+done
+stage format tools/check-format.sh

@@ -9,12 +9,12 @@
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     win32::set_application_title(L"Kestrow");
     try {
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;
-        updater::ui::UpdateWindow window(instance);
+        updater::ui::UpdateWindow window;
         ::ShowWindow(window.handle(), show);
         ::UpdateWindow(window.handle());
         return win32::run_message_loop();

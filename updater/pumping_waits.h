@@ -1,7 +1,7 @@
 #pragma once
-// Waiting on the window's thread while its messages keep being handled. Both waits sleep
-// until a message or an object arrives, so they cost no processor time; a quit request seen
-// meanwhile is posted again when the wait ends, so the program still ends.
+// Waiting on the window's thread while its messages keep being handled, on the programs'
+// shared message pump: both waits sleep until a message or an object arrives, so they cost no
+// processor time, and a quit request seen meanwhile still ends the program after the wait.
 #include <windows.h>
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "file_replacement.h"
+#include "own_program.h"
 #include "program_launching.h"
 #include "pumping_waits.h"
 #include "win32/message_pump.h"
@@ -13,16 +14,6 @@
 
 namespace updater {
 namespace {
-
-std::wstring own_program_path() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) win32::throw_last_error(L"Cannot find the program's own path.");
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-}
 
 // The failures that last a few seconds: the file is in use (a program still ending, a virus
 // scanner reading the new file) or access to it is refused for now.

@@ -1,28 +1,28 @@
 #pragma once
 // The updater's window: shows what it is doing and runs the update once, 2000 ms after it
-// was shown.
+// was shown. It follows its monitor's DPI.
 #include <windows.h>
 
 #include <string>
 
 #include "updater/core/update_run.h"
 #include "win32/unique_handle.h"
+#include "win32/window_base.h"
 
 namespace updater::ui {
 
-class UpdateWindow : private UpdateView {
+class UpdateWindow : public win32::window_base<UpdateWindow>, private UpdateView {
 public:
-    explicit UpdateWindow(HINSTANCE instance);
-    UpdateWindow(const UpdateWindow&) = delete;
-    UpdateWindow& operator=(const UpdateWindow&) = delete;
+    UpdateWindow();
     ~UpdateWindow() override;
 
-    HWND handle() const { return window_; }
-
 private:
-    static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    friend window_base;
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
-    void create_controls();
+    void on_dpi_changed(UINT dpi);
+
+    void create_hint_label();
+    void apply_dpi(UINT dpi);
     void draw_hint(const DRAWITEMSTRUCT& item) const;
 
     void on_shown();
@@ -34,7 +34,6 @@ private:
     void show_message(std::u16string_view text) override;
     void close() override;
 
-    HWND window_ = nullptr;
     HWND hint_label_ = nullptr;
     win32::unique_hfont font_;
     win32::unique_hfont hint_font_;

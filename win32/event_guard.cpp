@@ -8,7 +8,7 @@ void report_exception(HWND owner, const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         show_error(owner, from_utf8(e.what()));
     } catch (...) {
-        show_error(owner, L"Unknown error");
+        show_error(owner, L"未知错误");
     }
 }
 

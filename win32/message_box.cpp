@@ -20,7 +20,7 @@ void show_error(HWND owner, const std::wstring& text) {
 }
 
 bool ask_warning_yes_no(HWND owner, const std::wstring& text) {
-    return ::MessageBoxW(owner, text.c_str(), title().c_str(), MB_YESNO | MB_ICONWARNING) != IDNO;
+    return ::MessageBoxW(owner, text.c_str(), title().c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 }  // namespace win32

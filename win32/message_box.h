@@ -12,7 +12,7 @@ const std::wstring& application_title();
 
 void show_information(HWND owner, const std::wstring& text);
 void show_error(HWND owner, const std::wstring& text);
-// A warning with Yes and No; true when the answer is Yes.
+// A warning with Yes and No; true only when the answer is Yes (a box that fails to show is No).
 bool ask_warning_yes_no(HWND owner, const std::wstring& text);
 
 }  // namespace win32

@@ -10,19 +10,27 @@
 namespace win32 {
 namespace {
 
+std::wstring in_words(const wchar_t* what, const std::wstring& path) { return what + (L" \"" + path + L"\"。"); }
+
+// The error code is read before the text is built.
+[[noreturn]] void throw_last_error_for(const wchar_t* what, const std::wstring& path) {
+    const DWORD error = ::GetLastError();
+    throw win32_error(in_words(what, path), error);
+}
+
 std::string read_all_bytes(const std::wstring& path) {
     unique_handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw_last_error(L"Cannot open file \"" + path + L"\".");
+    if (!file) throw_last_error_for(L"无法打开文件", path);
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) throw_last_error(L"Cannot read file \"" + path + L"\".");
-    if (size.QuadPart > 0x7FFFFFFF) throw win32_error(L"Cannot read file \"" + path + L"\".", ERROR_FILE_TOO_LARGE);
+    if (!::GetFileSizeEx(file.get(), &size)) throw_last_error_for(L"无法读取文件", path);
+    if (size.QuadPart > 0x7FFFFFFF) throw win32_error(in_words(L"无法读取文件", path), ERROR_FILE_TOO_LARGE);
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     DWORD done = 0;
     size_t offset = 0;
     while (offset < bytes.size()) {
         if (!::ReadFile(file.get(), bytes.data() + offset, static_cast<DWORD>(bytes.size() - offset), &done, nullptr))
-            throw_last_error(L"Cannot read file \"" + path + L"\".");
+            throw_last_error_for(L"无法读取文件", path);
         if (done == 0) break;
         offset += done;
     }

@@ -19,6 +19,10 @@ std::wstring system_message(DWORD code) {
 win32_error::win32_error(const std::wstring& context, DWORD code)
     : std::runtime_error(to_utf8(context + L" " + system_message(code))), code_(code) {}
 
-void throw_last_error(const std::wstring& context) { throw win32_error(context, ::GetLastError()); }
+void throw_last_error(const std::wstring& context) {
+    // Read before anything else runs: building the text may change the thread's last error.
+    const DWORD code = ::GetLastError();
+    throw win32_error(context, code);
+}
 
 }  // namespace win32

@@ -48,7 +48,10 @@ protected:
         register_window_class(class_name, &procedure, icon);
         const HWND created = ::CreateWindowExW(ex_style, class_name, caption, style, 0, 0, 100, 100, owner, nullptr,
                                                ::GetModuleHandleW(nullptr), static_cast<Derived*>(this));
-        if (!created) throw_last_error(L"Cannot create the window " + std::wstring(class_name) + L".");
+        if (!created) {
+            const DWORD error = ::GetLastError();
+            throw win32_error(L"无法创建窗口 " + std::wstring(class_name) + L"。", error);
+        }
     }
 
     // Destroys the window without telling the object: no handler runs during destruction.

@@ -15,8 +15,9 @@ void register_window_class(const wchar_t* name, WNDPROC procedure, HICON icon) {
     type.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = name;
-    if (!::RegisterClassExW(&type) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw_last_error(L"Cannot register the window class " + std::wstring(name) + L".");
+    if (::RegisterClassExW(&type)) return;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_CLASS_ALREADY_EXISTS) throw win32_error(L"无法注册窗口类 " + std::wstring(name) + L"。", error);
 }
 
 }  // namespace win32

@@ -23,27 +23,42 @@ public:
         if (number > lines_.size()) throw MissingHandoffLine(settings_file(kind_), number);
         return lines_[number - 1];
     }
-    int integer(size_t number) const { return to_int32(text(number)); }
+    int integer(size_t number) const {
+        const std::u16string& line = text(number);
+        try {
+            return to_int32(line);
+        } catch (const ConversionError&) {
+            throw ConversionError(line, settings_file(kind_), number);
+        }
+    }
 
 private:
     HandoffKind kind_;
     const std::vector<std::u16string>& lines_;
 };
 
-class NoSink : public HandoffSettingsSink {
-public:
-    void SetDocumentFolder(const std::u16string&) override {}
-    void SetLeft(int) override {}
-    void SetTop(int) override {}
-    void SetWidth(int) override {}
-    void SetHeight(int) override {}
-    void SetPageWidth(int) override {}
-    void SetPageHeight(int) override {}
-};
+// Fills `settings` line by line, so a failing line leaves what came before it.
+void read_settings_into(HandoffSettings& settings, HandoffKind kind, const std::vector<std::u16string>& lines) {
+    const SettingsLines line(kind, lines);
+    settings.document_folder = line.text(1);
+    size_t next = 2;
+    if (kind == HandoffKind::Page) {
+        settings.automatic_flag = line.text(next++);
+        settings.automatic = settings.automatic_flag == u"1";
+    }
+    settings.left = line.integer(next++);
+    settings.top = line.integer(next++);
+    settings.width = line.integer(next++);
+    settings.height = line.integer(next++);
+    if (kind == HandoffKind::Page) {
+        settings.page_width_mm = line.integer(next++);
+        settings.page_height_mm = line.integer(next++);
+    }
+}
 
-void delete_ignoring_failure(HandoffTarget& target, std::u16string_view file) {
+void remove_ignoring_failure(const HandoffFolder& folder, std::u16string_view file) {
     try {
-        target.Delete(file);
+        folder.remove(file);
     } catch (...) {
     }
 }
@@ -51,74 +66,59 @@ void delete_ignoring_failure(HandoffTarget& target, std::u16string_view file) {
 }  // namespace
 
 MissingHandoffLine::MissingHandoffLine(std::u16string_view file, size_t line_number)
-    : std::runtime_error(text::utf16_to_utf8(file) + " has no line " + std::to_string(line_number)) {}
+    : std::runtime_error(text::utf16_to_utf8(file) + " 没有第 " + std::to_string(line_number) + " 行") {}
 
-HandoffSettings apply_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines,
-                                     HandoffSettingsSink& sink) {
-    const SettingsLines line(kind, lines);
-    HandoffSettings settings;
-    settings.document_folder = line.text(1);
-    sink.SetDocumentFolder(settings.document_folder);
-
-    size_t next = 2;
-    if (kind == HandoffKind::Page) {
-        settings.automatic_flag = line.text(next++);
-        settings.automatic = settings.automatic_flag == u"1";
+HandoffSettingsRead read_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines) {
+    HandoffSettingsRead read;
+    try {
+        read_settings_into(read.settings, kind, lines);
+    } catch (...) {
+        read.error = std::current_exception();
     }
-    settings.left = line.integer(next++);
-    sink.SetLeft(settings.left);
-    settings.top = line.integer(next++);
-    sink.SetTop(settings.top);
-    settings.width = line.integer(next++);
-    sink.SetWidth(settings.width);
-    settings.height = line.integer(next++);
-    sink.SetHeight(settings.height);
-
-    if (kind == HandoffKind::Page) {
-        settings.page_width_mm = line.integer(next++);
-        sink.SetPageWidth(settings.page_width_mm);
-        settings.page_height_mm = line.integer(next++);
-        sink.SetPageHeight(settings.page_height_mm);
-    }
-    return settings;
+    return read;
 }
 
-HandoffSettings parse_handoff_settings(HandoffKind kind, const std::vector<std::u16string>& lines) {
-    NoSink none;
-    return apply_handoff_settings(kind, lines, none);
-}
-
-std::u16string HandoffTarget::ReadText(std::u16string_view file) {
+std::u16string HandoffFolder::read_text(std::u16string_view file) const {
     std::u16string text;
-    for (const auto& line : ReadLines(file)) {
+    for (const auto& line : read_lines(file)) {
         text += line;
         text += u'\n';
     }
     return text;
 }
 
-std::optional<HandoffKind> load_handoff_files(HandoffTarget& target) {
-    HandoffKind kind;
-    if (target.Exists(kPlainSettingsFile))
-        kind = HandoffKind::Plain;
-    else if (target.Exists(kPageSettingsFile))
-        kind = HandoffKind::Page;
-    else
-        return std::nullopt;
+HandoffLoad load_handoff_files(const HandoffFolder& folder) {
+    HandoffLoad load;
+    try {
+        if (folder.exists(kPlainSettingsFile))
+            load.kind = HandoffKind::Plain;
+        else if (folder.exists(kPageSettingsFile))
+            load.kind = HandoffKind::Page;
+        else
+            return load;
+        const HandoffKind kind = *load.kind;
 
-    const auto settings_lines = target.ReadLines(settings_file(kind));
-    auto list_text = target.ReadText(list_file(kind));
+        const auto settings_lines = folder.read_lines(settings_file(kind));
+        auto list_text = folder.read_text(list_file(kind));
 
-    const auto settings = apply_handoff_settings(kind, settings_lines, target);
-    target.AppendEntries(print_list_from_text(std::move(list_text)));
+        auto read = read_handoff_settings(kind, settings_lines);
+        load.settings = std::move(read.settings);
+        if (read.error) {
+            load.error = read.error;
+            return load;
+        }
+        load.entries = print_list_from_text(std::move(list_text));
 
-    if (kind == HandoffKind::Plain) {
-        delete_ignoring_failure(target, kPlainSettingsFile);
-        delete_ignoring_failure(target, kPlainListFile);
-    } else if (settings.automatic) {
-        target.ArmAutomaticRun();
+        if (kind == HandoffKind::Plain) {
+            remove_ignoring_failure(folder, kPlainSettingsFile);
+            remove_ignoring_failure(folder, kPlainListFile);
+        } else {
+            load.automatic_run = load.settings.automatic;
+        }
+    } catch (...) {
+        load.error = std::current_exception();
     }
-    return kind;
+    return load;
 }
 
 }  // namespace batch_print

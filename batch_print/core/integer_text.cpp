@@ -7,7 +7,11 @@
 namespace batch_print {
 
 ConversionError::ConversionError(std::u16string_view text)
-    : std::runtime_error("'" + text::utf16_to_utf8(text) + "' is not a valid integer value") {}
+    : std::runtime_error("'" + text::utf16_to_utf8(text) + "' 不是有效的整数值") {}
+
+ConversionError::ConversionError(std::u16string_view text, std::u16string_view file, size_t line_number)
+    : std::runtime_error(text::utf16_to_utf8(file) + " 第 " + std::to_string(line_number) + " 行：'" +
+                         text::utf16_to_utf8(text) + "' 不是有效的整数值") {}
 
 int to_int32(std::u16string_view text) {
     size_t i = 0;

@@ -10,6 +10,8 @@ namespace batch_print {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::u16string_view text);
+    // The same, naming the file and line the text came from.
+    ConversionError(std::u16string_view text, std::u16string_view file, size_t line_number);
 };
 
 // An optional sign and decimal digits, nothing else (no blanks); overflow does not convert.

@@ -135,10 +135,12 @@ __attribute__((target("ssse3"))) void turn_tile_ssse3(const std::uint8_t* src, s
         }
         const bool last = x + 4 == h4;
         for (std::size_t y = y0; y < y1; y += 4, row += 4 * source_pixel_bytes) {
-            const auto load = [&](std::size_t r) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + r * source_stride));
-            };
-            const __m128i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3);
+            // Plain calls, not a lambda: a lambda does not take this function's target, and the
+            // 32-bit build has no SSE2 outside it.
+            const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + source_stride));
+            const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * source_stride));
+            const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * source_stride));
             const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
             const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
             const __m128i packed[4] = {_mm_shuffle_epi8(_mm_unpacklo_epi64(t0, t1), pack),

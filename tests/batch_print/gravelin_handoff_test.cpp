@@ -50,8 +50,9 @@ TEST_P(GravelinHandoff, LoadsAtFirstActivation) {
     for (const auto& [name, bytes] : c.files) test_support::write_file(temp.file(name), bytes);
 
     Gravelin app(temp);
-    if (!c.entries.empty())
+    if (!c.entries.empty()) {
         ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == int(c.entries.size()); }));
+    }
     app.settle();
 
     EXPECT_EQ(test_support::list_view_texts(app.list()), c.entries);
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0,
                     {L"GravelinData.Dat", L"GravelinDataSP.Dat"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct FailureCase {
     const char* name;
@@ -177,16 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"width_not_a_number",
                     {{L"GravelinPara.Dat", crlf({"D:\\", "100", "50", "abc", "500"})},
                      {L"GravelinData.Dat", kPageList}},
-                    L"'abc' is not a valid integer value",
+                    L"'abc' 不是有效的整数值",
                     L"D:\\",
                     POINT{100, 50}},
         FailureCase{"list_file_missing", {{L"GravelinPara.Dat", kPlainSettings}}, L"GravelinData.Dat", L"", {}},
         FailureCase{"page_settings_too_short",
                     {{L"GravelinParaSP.Dat", crlf({"E:\\", "1", "40", "30"})}, {L"GravelinDataSP.Dat", kPageList}},
-                    L"GravelinParaSP.Dat has no line 5",
+                    L"GravelinParaSP.Dat 没有第 5 行",
                     L"E:\\",
                     POINT{40, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Flag "1" arms the automatic run: the tool prints the list without asking (here a picture that
 // is not there, whose message is answered) and closes; the page pair stays.
@@ -208,6 +209,24 @@ TEST(GravelinHandoff, PagePairWithFlagOneRunsAutomaticallyAndKeepsThePair) {
     EXPECT_EQ(gravelin.wait_for_exit(30s), std::optional<DWORD>(0)) << "the tool closes after the run";
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinParaSP.Dat")));
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinDataSP.Dat")));
+}
+
+// A position handed over from a display that is gone comes onto the nearest work area, at its size.
+TEST(GravelinHandoff, PositionOnNoMonitorMovesOntoTheNearestWorkArea) {
+    ScratchFolder temp;
+    test_support::write_file(temp.file(L"GravelinPara.Dat"), crlf({"D:\\", "100000", "100000", "700", "500"}));
+    test_support::write_file(temp.file(L"GravelinData.Dat"), crlf({"   1  a.doc"}));
+    Gravelin app(temp);
+    ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == 1; }));
+
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT rect{};
+    ::GetWindowRect(app.main(), &rect);
+    EXPECT_EQ(rect.right - rect.left, 700);
+    EXPECT_EQ(rect.bottom - rect.top, 500);
+    EXPECT_EQ(rect.right, work.right) << "moved left just far enough";
+    EXPECT_EQ(rect.bottom, work.bottom);
 }
 
 TEST(GravelinHandoff, SecondActivationLoadsNothing) {

@@ -104,7 +104,7 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutomaticRunTimer,
                          testing::Values(TimerCase{"1", true}, TimerCase{"0", false}, TimerCase{"1 ", false}),
-                         [](const auto& info) { return std::string(info.param.armed ? "armed" : "off") + std::to_string(info.index); });
+                         [](const auto& param_info) { return std::string(param_info.param.armed ? "armed" : "off") + std::to_string(param_info.index); });
 
 // The first point from the left of the row that lies on its check box.
 POINT check_box_point(HWND list, int index) {

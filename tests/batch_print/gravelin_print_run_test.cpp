@@ -108,8 +108,11 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     EXPECT_EQ(std::count_if(word_prints.begin(), word_prints.end(),
                             [](const LogEntry& e) { return e.object == "Word.Document"; }),
               3);
-    for (const auto& print : word_prints)
-        if (print.object == "Word.Document") EXPECT_THAT(print.arguments, ElementsAre("Background=BOOL:false"));
+    for (const auto& print : word_prints) {
+        if (print.object == "Word.Document") {
+            EXPECT_THAT(print.arguments, ElementsAre("Background=BOOL:false"));
+        }
+    }
     EXPECT_EQ(office_standins::entries_of(entries, "put", "AutomationSecurity").size(), 3u)
         << "two Words and one Excel, each with macros disabled";
     EXPECT_THAT(picture_job_titles(printer.jobs(), jobs_before), ElementsAre("图片打印 ", "图片打印 "));
@@ -148,7 +151,7 @@ TEST(GravelinPrintRun, AutomaticRunWithACopiesFieldThatDoesNotConvertReportsAndC
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     HWND box = gravelin.wait_for_message_box(kRunTimeout);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' is not a valid integer value");
+    EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' 不是有效的整数值");
     test_support::press_button(box, IDOK);
     ASSERT_EQ(gravelin.wait_for_exit(30s), 0u);
     EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc"));

@@ -57,7 +57,9 @@ TEST(GravelinMainWindow, ShowsEveryControlAtItsDesignPlaceAndCaption) {
         EXPECT_EQ(rect.top, c.design.top) << c.id;
         EXPECT_EQ(rect.right - rect.left, c.design.right) << c.id;
         EXPECT_EQ(rect.bottom - rect.top, c.design.bottom) << c.id;
-        if (c.caption) EXPECT_EQ(test_support::window_text(control), c.caption) << c.id;
+        if (c.caption) {
+            EXPECT_EQ(test_support::window_text(control), c.caption) << c.id;
+        }
     }
     const RECT label2 = rect_in_client(app.main(), app.control(ids::folder_label));
     EXPECT_EQ(label2.left, 8);
@@ -194,11 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"over_9999_is_refused", L"10000", L"", Finish::Confirm, L"最大打印份数不能超过9999份", L""},
                     DialogCase{"negative_is_refused", L"-5", L"", Finish::Enter, L"请输入正确的打印份数！", L""},
                     DialogCase{"pasted_text_is_a_conversion_error", L"abc", L"", Finish::Confirm,
-                               L"'abc' is not a valid integer value", L""},
+                               L"'abc' 不是有效的整数值", L""},
                     DialogCase{"escape_with_an_empty_field", L"", L"", Finish::Escape, L"", L""},
                     DialogCase{"cancel_button", L"7", L"", Finish::Escape, L"", L""},
                     DialogCase{"close_box", L"7", L"", Finish::CloseBox, L"", L""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(GravelinMainWindow, SelectionMenuButtonOpensTheMenuBelowThePanelsAtTheButtonsLeft) {
     ScratchFolder temp;

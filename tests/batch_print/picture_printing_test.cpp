@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"Mark8Upright", "mark8_portrait.jpg", a4, {200, 300}, M::Red, M::Green, M::Blue, M::Yellow},
         // One colour channel, a black mark top-left.
         PrintCase{"Greyscale", "grey.jpg", a4, {200, 300}, M::Black, M::Grey, M::Grey, M::Grey}),
-    [](const testing::TestParamInfo<PrintCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<PrintCase>& param_info) { return param_info.param.label; });
 
 class PictureFailures : public testing::TestWithParam<std::string> {
 protected:
@@ -172,7 +172,7 @@ TEST_P(PictureFailures, ShowTheMessageOncePerCallAndPrintNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureFailures, testing::Values("not_a_jpeg.jpg", "missing.jpg"),
-                         [](const testing::TestParamInfo<std::string>& info) {
+                         [](const testing::TestParamInfo<std::string>& param_info) {
                              return info.param == "missing.jpg" ? std::string("Missing") : std::string("NotAJpeg");
                          });
 

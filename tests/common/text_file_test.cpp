@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf8_overlong", "\xEF\xBB\xBF\xC0\xAF", u"\uFFFD\uFFFD"},
         DecodeCase{"utf8_encoded_surrogate", "\xEF\xBB\xBF\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         DecodeCase{"utf8_four_bytes", "\xEF\xBB\xBF\xF0\x9F\x98\x80", u"\U0001F600"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct SplitCase {
     const char* name;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"empty", u"", {}},
                     SplitCase{"single_break", u"\r\n", {u""}},
                     SplitCase{"blank_lines_kept_untrimmed", u"  1\n\n x \n", {u"  1", u"", u" x "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // decode_lines takes a shorter way for UTF-8; it must give what decoding then splitting gives,
 // also where a broken sequence meets a line end.

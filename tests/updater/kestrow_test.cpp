@@ -2,7 +2,9 @@
 // suite's programs. These tests stop processes by name: they run in a Wine prefix of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "install_folder.h"
 
@@ -11,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::ChildProcess;
 using test_support::read_file;
+using test_support::ScratchFolder;
 using test_support::write_file;
 using updater_tests::InstallFolder;
 using updater_tests::eventually;
@@ -49,7 +52,10 @@ protected:
     // answered, at_message runs.
     std::wstring run_kestrow(const std::function<void(HWND window)>& during_run = {},
                              const std::function<void(HWND window)>& at_message = {}) {
-        kestrow = std::make_unique<ChildProcess>(install.app() + L"Kestrow.exe");
+        // The update record goes to the temporary folder that Kestrow is given.
+        kestrow = std::make_unique<ChildProcess>(install.app() + L"Kestrow.exe",
+                                                 std::map<std::wstring, std::wstring>{{L"TMP", temp.path()},
+                                                                                      {L"TEMP", temp.path()}});
         const HWND window = kestrow->wait_for_window(L"TfrmMain", 20s);
         EXPECT_NE(window, nullptr);
         if (during_run) during_run(window);
@@ -63,6 +69,27 @@ protected:
 
     std::vector<std::string> scrivane_starts() const { return lines_of(install.app() + L"Scrivane.starts"); }
 
+    std::wstring record_path() const { return temp.file(L"KestrowUpdateLog.txt"); }
+
+    // The record's lines without their time stamps, fields joined by " | ".
+    std::vector<std::string> record() const {
+        std::string bytes = read_file(record_path());
+        EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << "byte-order mark";
+        std::vector<std::string> lines;
+        std::istringstream in(bytes.substr(std::min<size_t>(bytes.size(), 3)));
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_TRUE(line.ends_with("\r")) << line;
+            line.pop_back();
+            const auto tab = line.find('\t');
+            EXPECT_EQ(tab, 19u) << line;  // "2026-12-15 09:05:03"
+            std::string fields = line.substr(tab + 1);
+            for (size_t at; (at = fields.find('\t')) != std::string::npos;) fields.replace(at, 1, " | ");
+            lines.push_back(fields);
+        }
+        return lines;
+    }
+
+    ScratchFolder temp;
     InstallFolder install;
     std::unique_ptr<ChildProcess> kestrow;
 };
@@ -100,15 +127,44 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
     EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
     EXPECT_TRUE(updater_tests::folder_contents(install.app() + L"NetUpdate\\") == staging_before);
     EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
+
+    auto lines = record();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], "start | " + test_support::utf8(install.app()) + " | 4");
+    std::vector<std::string> stopped(lines.begin() + 1, lines.begin() + 6);
+    for (auto& line : stopped) line = line.substr(0, line.find(" | ")) + line.substr(line.rfind(" | "));
+    std::sort(stopped.begin(), stopped.end());
+    EXPECT_EQ(stopped, (std::vector<std::string>{"stopped | exited", "stopped | exited", "stopped | exited",
+                                                 "stopped | exited", "stopped | exited"}));
+    EXPECT_NE(lines[1].find("Scrivane.exe | " + std::to_string(install.running(L"Scrivane.exe").id())),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+              (std::vector<std::string>{"line | 1 | xGravelin.lock | replaced | 1", "line | 2 | Gravelin.lock | replaced | 1",
+                                        "line | 3 | Scrivane.exe | replaced | 1", "line | 4 | sub\\Notes.txt | replaced | 1",
+                                        "end | completed | main program started"}));
 }
 
 TEST_F(KestrowRun, EmptyIndexStopsNothingReportsCompletionAndStartsTheMainProgram) {
     install.write_index("");
+    // A record near its limit drops its older half and stays under 1 MiB.
+    std::string full = "\xEF\xBB\xBF";
+    while (full.size() < (1u << 20) - 60) full += "2026-01-01 00:00:00\tline\t1\told.txt\treplaced\t1\r\n";
+    write_file(record_path(), full);
     const auto text = run_kestrow();
     EXPECT_EQ(text, kCompleted);
     for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
     EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
+
+    const auto after = read_file(record_path());
+    EXPECT_LE(after.size(), 1u << 20);
+    EXPECT_LT(after.size(), full.size() / 2 + 200);
+    const auto lines = record();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "line | 1 | old.txt | replaced | 1");
+    EXPECT_EQ(lines[lines.size() - 2], "start | " + test_support::utf8(install.app()) + " | 0");
+    EXPECT_EQ(lines.back(), "end | completed | main program started");
 }
 
 TEST_F(KestrowRun, WindowAsLaidOutAndWithoutAnIndexOnlyItsMessage) {
@@ -148,6 +204,73 @@ TEST_F(KestrowRun, WindowAsLaidOutAndWithoutAnIndexOnlyItsMessage) {
     for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
     EXPECT_EQ(scrivane_starts().size(), 1u);
     EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == names_before);
+    EXPECT_EQ(record(), (std::vector<std::string>{"start | " + test_support::utf8(install.app()) + " | no index",
+                                                  "end | no index | main program not started"}));
+}
+
+// A target held open without sharing by a program that lets go 5 s after the suite was
+// stopped (about 3 s after the first try): the replace is tried again until it passes.
+TEST_F(KestrowRun, TargetHeldForAWhileIsReplacedOnALaterTry) {
+    install.add_stand_in(L"Holder.exe");
+    write_file(install.app() + L"Holder.hold-ms", "5000");
+    install.start(L"Holder.exe");
+    write_file(install.staged(L"Holder.lock"), "new holder data");
+    install.write_index("Holder.lock\t1\r\nsub\\Notes.txt\t2\r\n");
+
+    const auto text = run_kestrow([&](HWND) {
+        ASSERT_TRUE(install.running(L"Tolmere.exe").wait_for_exit(10s));
+        write_file(install.app() + L"Holder.go", "");
+    });
+    EXPECT_EQ(text, kCompleted);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    EXPECT_EQ(read_file(install.app() + L"Holder.lock"), "new holder data");
+    EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
+    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
+
+    const auto lines = record();
+    ASSERT_EQ(lines.size(), 9u);
+    const std::string replaced = "line | 1 | Holder.lock | replaced | ";
+    ASSERT_TRUE(lines[6].starts_with(replaced)) << lines[6];
+    const int tries = std::stoi(lines[6].substr(replaced.size()));
+    EXPECT_GT(tries, 2) << lines[6];
+    EXPECT_LT(tries, 13) << lines[6];
+    EXPECT_EQ(lines[7], "line | 2 | sub\\Notes.txt | replaced | 1");
+    EXPECT_EQ(lines[8], "end | completed | main program started");
+}
+
+bool is_hidden_aside(const std::wstring& name, const std::wstring& folder) {
+    return name.starts_with(L"Kestrow.exe.~") && name.ends_with(L"-aside.old") &&
+           (::GetFileAttributesW((folder + name).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// Kestrow.exe in the index: the running file is renamed aside, the new build takes its place,
+// and the next start of Kestrow removes what was left beside it (and old swap backups).
+TEST_F(KestrowRun, ReplacesItsOwnRunningFileAndTheNextStartRemovesTheLeftover) {
+    const std::string new_build = read_file(install.app() + L"Kestrow.exe") + "\nstaged build 2";
+    write_file(install.staged(L"Kestrow.exe"), new_build);
+    install.write_index("Kestrow.exe\t9\r\nsub\\Notes.txt\t2\r\n");
+
+    EXPECT_EQ(run_kestrow(), kCompleted);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    EXPECT_TRUE(read_file(install.app() + L"Kestrow.exe") == new_build);
+    EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
+    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
+    const auto names = updater_tests::file_names(install.app());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [&](const std::wstring& name) { return is_hidden_aside(name, install.app()); }),
+              1);
+    EXPECT_EQ(record()[6], "line | 1 | Kestrow.exe | replaced | 1");
+
+    // The next start (the new build, with no index now) removes the leftovers of replaces only.
+    ::DeleteFileW(install.staged(L"NowUpdateFile.Txt").c_str());
+    write_file(install.app() + L"sub\\Notes.txt.~999-0.old", "backup of an earlier swap");
+    write_file(install.app() + L"keep.old", "not a leftover");
+    EXPECT_EQ(run_kestrow(), kNoIndex);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    std::vector<std::wstring> left;
+    for (const auto& name : updater_tests::file_names(install.app()))
+        if (name.ends_with(L".old")) left.push_back(name);
+    EXPECT_EQ(left, std::vector<std::wstring>{L"keep.old"});
 }
 
 // Line 2 fails; line 1 is replaced, line 2's target and line 3 stay as they were, nothing is
@@ -156,6 +279,7 @@ struct FailingLine {
     const char* name;
     std::function<std::string(InstallFolder&)> line;  // also prepares the install
     std::wstring target;                               // line 2's target, relative to the program folder
+    std::string outcome;                               // line 2's outcome and tries in the record
 };
 
 void PrintTo(const FailingLine& c, std::ostream* out) { *out << c.name; }
@@ -185,31 +309,44 @@ TEST_P(KestrowFailure, ShowsTheFailureAndLeavesTheFailingTargetIntact) {
     EXPECT_EQ(updater_tests::file_names(install.scratch()), scratch_before);
     ::Sleep(500);
     EXPECT_EQ(scrivane_starts().size(), 1u);
+
+    // The record names line 2 with its outcome and reason, and the failed end.
+    const auto lines = record();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6], "line | 1 | Scrivane.exe | replaced | 1");
+    const auto tab = line2.find('\t');
+    const std::string path = tab == std::string::npos ? "" : line2.substr(0, tab);
+    const std::string prefix = "line | 2 | " + path + " | " + GetParam().outcome + " | ";
+    EXPECT_TRUE(lines[7].starts_with(prefix)) << lines[7];
+    EXPECT_GT(lines[7].size(), prefix.size() + 10) << "a reason";
+    EXPECT_EQ(lines[8], "end | failed | main program not started");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, KestrowFailure,
     testing::Values(
-        FailingLine{"LineWithoutTab", [](InstallFolder&) { return std::string("sub\\Notes.txt"); }, L"sub\\Notes.txt"},
+        FailingLine{"LineWithoutTab", [](InstallFolder&) { return std::string("sub\\Notes.txt"); }, L"sub\\Notes.txt",
+                    "refused | 0"},
         FailingLine{"StepUp",
                     [](InstallFolder& install) {
                         write_file(install.app() + L"outside.txt", "staged beside the staging folder");
                         return std::string("..\\outside.txt\t2");
                     },
-                    L""},
+                    L"", "refused | 0"},
         FailingLine{"AbsolutePath",
                     [](InstallFolder& install) {
                         return test_support::utf8(install.scratch()) + "outside.txt\t2";
                     },
-                    L""},
+                    L"", "refused | 0"},
         FailingLine{"MissingStagedCopy",
                     [](InstallFolder& install) {
                         ::DeleteFileW(install.staged(L"sub\\Notes.txt").c_str());
                         return std::string("sub\\Notes.txt\t2");
                     },
-                    L"sub\\Notes.txt"},
+                    L"sub\\Notes.txt", "failed | 1"},
+        // Held for good: tried again for 10 s, then the failure as before.
         FailingLine{"TargetHeldOpenByARunningProgram", [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
-                    L"Bystander.lock"}),
+                    L"Bystander.lock", "failed | 13"}),
     [](const testing::TestParamInfo<FailingLine>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

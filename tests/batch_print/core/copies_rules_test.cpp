@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"negative", u"-1", u"-1", false, -1, batch_print::kNegativeCountMessage},
                     CountCase{"most_negative", u"-2147483648", u"-2147483648", false, -2147483648,
                               batch_print::kNegativeCountMessage}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(check_copies_field, MessagesAreTheDialogTexts) {
     EXPECT_EQ(batch_print::kNegativeCountMessage, u"请输入正确的打印份数！");

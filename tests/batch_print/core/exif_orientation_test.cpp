@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WrongType", jpeg({exif(tiff(false, 6, 8, 4))}), std::nullopt},
         Case{"OutOfRangeValue", jpeg({exif(tiff(false, 9))}), std::nullopt},
         Case{"ZeroValue", jpeg({exif(tiff(false, 0))}), std::nullopt},
-        Case{"BadByteOrder", jpeg({exif([] { Bytes t = tiff(false, 6); t[0] = 'X'; return t; }())}), std::nullopt},
+        Case{"BadByteOrder", jpeg({exif([] { Bytes header = tiff(false, 6); header[0] = 'X'; return header; }())}), std::nullopt},
         Case{"ZeroLengthSegmentDoesNotLoop", Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x00, 0xFF, 0xD9}, std::nullopt},
         Case{"LengthOneDoesNotLoop", Bytes{0xFF, 0xD8, 0xFF, 0xE2, 0x00, 0x01, 0xFF, 0xD9}, std::nullopt},
         Case{"GarbageBetweenSegments", Bytes{0xFF, 0xD8, 0x00, 0x11, 0xFF, 0xD9}, std::nullopt}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& param_info) { return param_info.param.name; });
 
 TEST(upright_turn, MapsEveryMark) {
     EXPECT_EQ(upright_turn(std::nullopt), (PictureTurn{0, false}));

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Short texts: the copies field is what there is, the file part is empty.
         ParseCase{"copies_field_only", u"  5", u"C:\\", 5, u"C:\\", EntryKind::Other},
         ParseCase{"five_characters", u"   4 ", u"C:\\", 4, u"C:\\", EntryKind::Other}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct BadCopiesCase {
     const char* name;
@@ -72,14 +72,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseEntryBadCopies,
                                          BadCopiesCase{"letters", u"abcd  a.doc"},
                                          BadCopiesCase{"inner_blank", u"1 2   a.doc"},
                                          BadCopiesCase{"sign_only", u"  -   a.doc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(parse_entry, ErrorTextNamesTheCopiesField) {
     try {
         batch_print::parse_entry(u" x1   a.doc", u"C:\\");
         FAIL() << "no error";
     } catch (const batch_print::ConversionError& e) {
-        EXPECT_EQ(std::string(e.what()), "'x1' is not a valid integer value");
+        EXPECT_EQ(std::string(e.what()), "'x1' 不是有效的整数值");
     }
 }
 

@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
         WorkbookFailureCase{"at_close",
                             u"FAIL-CLOSE.xls",
                             {"open FAIL-CLOSE.xls", "printout", "printout", "save", "close"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

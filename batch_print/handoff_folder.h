@@ -1,0 +1,29 @@
+#pragma once
+// The user's temporary folder, where the hand-off files are looked for.
+#include <string>
+
+#include "batch_print/core/handoff_settings.h"
+
+namespace batch_print {
+
+class TemporaryFolderFiles final : public HandoffFolder {
+public:
+    // `folder` ends with a backslash, as the system gives it.
+    explicit TemporaryFolderFiles(std::wstring folder) : folder_(std::move(folder)) {}
+
+    bool exists(std::u16string_view file) const override;
+    std::vector<std::u16string> read_lines(std::u16string_view file) const override;
+    std::u16string read_text(std::u16string_view file) const override;
+    void remove(std::u16string_view file) const override;
+
+private:
+    std::wstring path(std::u16string_view file) const;
+
+    std::wstring folder_;
+};
+
+// The user's temporary folder in its long form; the form given when it has none; empty when
+// the system gives no temporary folder.
+std::wstring temporary_folder();
+
+}  // namespace batch_print
