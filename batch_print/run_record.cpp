@@ -24,7 +24,8 @@ void RunRecord::run_started(bool automatic, int entries_to_print) noexcept {
     add([&] { return run_start_fields(automatic, entries_to_print); });
 }
 
-void RunRecord::entry_finished(int ordinal, int entries_to_print, int copies, std::u16string_view path,
+void RunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                        std::u16string_view path,
                                std::u16string_view outcome) noexcept {
     add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome); });
 }

@@ -16,8 +16,9 @@ public:
     // A record at path (tests).
     explicit RunRecord(std::wstring path) : path_(std::move(path)) {}
 
-    void run_started(bool automatic, int entries_to_print) noexcept;
-    void entry_finished(int ordinal, int entries_to_print, int copies, std::u16string_view path,
+    void run_started(bool automatic, std::size_t entries_to_print) noexcept;
+    void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                        std::u16string_view path,
                         std::u16string_view outcome) noexcept;
     void run_ended(const RunTally& tally, bool stopped) noexcept;
     void run_ended_by_error(std::u16string_view reason) noexcept;

@@ -5,17 +5,20 @@
 namespace batch_print {
 namespace {
 
-std::u16string decimal(int value) { return text::ascii(std::to_string(value)); }
+template <typename Number>
+std::u16string decimal(Number value) {
+    return text::ascii(std::to_string(value));
+}
 
 }  // namespace
 
-RecordFields run_start_fields(bool automatic, int entries_to_print) {
+RecordFields run_start_fields(bool automatic, std::size_t entries_to_print) {
     return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + decimal(entries_to_print)};
 }
 
-RecordFields entry_fields(int ordinal, int entries_to_print, int copies, std::u16string_view path,
-                          std::u16string_view outcome) {
-    return {u"entry", decimal(ordinal) + u"/" + decimal(entries_to_print), u"copies " + decimal(copies),
+RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                          std::u16string_view path, std::u16string_view outcome) {
+    return {u"entry", decimal(ordinal) + u"/" + decimal(entries_to_print), u"copies " + std::u16string(copies),
             std::u16string(path), std::u16string(outcome)};
 }
 
