@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "batch_print/core/print_failure.h"
 #include "win32/com_dispatch.h"
+#include "win32/com_error.h"
+#include "win32/wide.h"
 
 namespace batch_print {
 namespace {
@@ -11,11 +14,15 @@ using win32::com_argument;
 using win32::com_ptr;
 using win32::omitted;
 
-// Word quit in the same way whether the document printed or not, so none stays behind.
-void quit_word(IDispatch* word) noexcept {
+// A step of Office's raises PrintFailure with Office's own words for what went wrong.
+template <typename Step>
+auto office_step(Step step) {
     try {
-        win32::call_method(word, L"quit");
-    } catch (...) {
+        return step();
+    } catch (const win32::com_error& error) {
+        throw PrintFailure(win32::u16(error.reason()));
+    } catch (const std::exception& error) {
+        throw PrintFailure(win32::u16(win32::from_utf8(error.what())));
     }
 }
 
@@ -40,46 +47,57 @@ com_ptr<IDispatch> open_workbook_in(IDispatch* excel, const std::wstring& path) 
 
 }  // namespace
 
-void print_word_document(const std::wstring& path, int copies) noexcept {
+void WordAutomation::open_document(const std::wstring& path) {
+    quit();
+    office_step([&] {
+        application_ = win32::create_object(L"word.Application");
+        win32::put_property(application_.get(), L"AutomationSecurity", kForceDisableMacros);
+        const com_ptr<IDispatch> documents = win32::get_object_property(application_.get(), L"Documents");
+        document_ = win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
+    });
+}
+
+void WordAutomation::print_copy() {
+    office_step([&] {
+        if (!document_) throw std::logic_error("no document is open");
+        win32::call_method(document_.get(), L"printout", {}, {{L"Background", false}});
+    });
+}
+
+void WordAutomation::quit() noexcept {
+    document_.reset();
+    if (!application_) return;
     try {
-        const com_ptr<IDispatch> word = win32::create_object(L"word.Application");
-        try {
-            win32::put_property(word.get(), L"AutomationSecurity", kForceDisableMacros);
-            const com_ptr<IDispatch> documents = win32::get_object_property(word.get(), L"Documents");
-            const com_ptr<IDispatch> document =
-                win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
-            // Background false: each call returns once the job is spooled, so quit cannot cut it off.
-            for (int copy = 0; copy < copies; ++copy)
-                win32::call_method(document.get(), L"printout", {}, {{L"Background", false}});
-        } catch (...) {
-        }
-        quit_word(word.get());
+        win32::call_method(application_.get(), L"quit");
     } catch (...) {
     }
+    application_.reset();
 }
 
 void ExcelAutomation::open_workbook(const std::wstring& path) {
-    if (!application_) {
-        com_ptr<IDispatch> excel = win32::create_object(L"Excel.Application");
-        try {
-            win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0);
-        } catch (...) {
-            // Not kept: an Excel that would run a workbook's macros opens nothing.
+    office_step([&] {
+        if (!application_) {
+            com_ptr<IDispatch> excel = win32::create_object(L"Excel.Application");
             try {
-                win32::call_method(excel.get(), L"Quit", {}, {}, 0);
+                win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0);
             } catch (...) {
+                // Not kept: an Excel that would run a workbook's macros opens nothing.
+                try {
+                    win32::call_method(excel.get(), L"Quit", {}, {}, 0);
+                } catch (...) {
+                }
+                throw;
             }
+            application_ = std::move(excel);
+        }
+        const com_ptr<IDispatch> opened = open_workbook_in(application_.get(), path);
+        try {
+            workbook_ = win32::get_object_property(application_.get(), L"ActiveWorkbook", 0);
+        } catch (...) {
+            if (opened) close_unsaved(opened.get());
             throw;
         }
-        application_ = std::move(excel);
-    }
-    const com_ptr<IDispatch> opened = open_workbook_in(application_.get(), path);
-    try {
-        workbook_ = win32::get_object_property(application_.get(), L"ActiveWorkbook", 0);
-    } catch (...) {
-        if (opened) close_unsaved(opened.get());
-        throw;
-    }
+    });
 }
 
 IDispatch* ExcelAutomation::bound_workbook() const {
@@ -89,15 +107,19 @@ IDispatch* ExcelAutomation::bound_workbook() const {
 
 void ExcelAutomation::print_out_workbook() {
     // From, To, Copies, Preview, ActivePrinter, PrintToFile, Collate, PrToFileName: all left out.
-    win32::call_method(bound_workbook(), L"PrintOut",
-                       {omitted, omitted, omitted, omitted, omitted, omitted, omitted, omitted}, {}, 0);
+    office_step([&] {
+        win32::call_method(bound_workbook(), L"PrintOut",
+                           {omitted, omitted, omitted, omitted, omitted, omitted, omitted, omitted}, {}, 0);
+    });
 }
 
-void ExcelAutomation::save_workbook() { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); }
+void ExcelAutomation::save_workbook() {
+    office_step([&] { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); });
+}
 
 void ExcelAutomation::close_workbook() {
     // SaveChanges, Filename, RouteWorkbook: left out.
-    win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0);
+    office_step([&] { win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0); });
 }
 
 void ExcelAutomation::close_workbook_unsaved() noexcept {

@@ -4,6 +4,8 @@
 // (win32::com_apartment, win32::message_filter_registration). While a call waits for Word or
 // Excel, that filter dispatches the window's messages, so handlers may run in the middle of a
 // print run: they must not start another run nor destroy what the run is using.
+//
+// The printing steps raise PrintFailure with Office's own reason; the print run records it.
 #include <string>
 
 #include "win32/com_ptr.h"
@@ -15,12 +17,27 @@ namespace batch_print {
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
 inline constexpr int kForceDisableMacros = 3;
 
-// One Word document copies times, through a Word of its own that is quit afterwards, also after
-// a failure. Every failure is swallowed: nothing is reported.
-void print_word_document(const std::wstring& path, int copies) noexcept;
+// One Word document through a Word of its own, created for it and quit after it.
+class WordAutomation {
+public:
+    WordAutomation() = default;
+    WordAutomation(const WordAutomation&) = delete;
+    WordAutomation& operator=(const WordAutomation&) = delete;
+    ~WordAutomation() { quit(); }
+
+    // Creates the Word (macros off) and opens the document in it.
+    void open_document(const std::wstring& path);
+    // One copy; Background false, so it returns once the job is spooled and quit cannot cut it off.
+    void print_copy();
+    // Quits the Word that open_document created, if any, also after a failure. Failures are swallowed.
+    void quit() noexcept;
+
+private:
+    win32::com_ptr<IDispatch> application_;
+    win32::com_ptr<IDispatch> document_;
+};
 
 // The tool's own Excel: a new instance started on the first workbook and kept until Quit.
-// The workbook steps raise on failure; the print run absorbs that.
 class ExcelAutomation {
 public:
     ExcelAutomation() = default;

@@ -4,9 +4,7 @@
 
 namespace batch_print {
 
-void ShellPrintTarget::print_word_document(const std::u16string& path, int copies) {
-    batch_print::print_word_document(win32::wide(path), copies);
-}
+void ShellPrintTarget::open_word_document(const std::u16string& path) { word_.open_document(win32::wide(path)); }
 
 void ShellPrintTarget::open_workbook(const std::u16string& path) { excel_.open_workbook(win32::wide(path)); }
 

@@ -14,7 +14,9 @@ public:
     ShellPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel)
         : owner_(owner), page_(page), excel_(excel) {}
 
-    void print_word_document(const std::u16string& path, int copies) override;
+    void open_word_document(const std::u16string& path) override;
+    void print_word_copy() override { word_.print_copy(); }
+    void quit_word() noexcept override { word_.quit(); }
     void open_workbook(const std::u16string& path) override;
     void print_out_workbook() override { excel_.print_out_workbook(); }
     void save_workbook() override { excel_.save_workbook(); }
@@ -25,6 +27,7 @@ public:
 private:
     HWND owner_;
     PageSizeMm page_;
+    WordAutomation word_;
     ExcelAutomation& excel_;
 };
 

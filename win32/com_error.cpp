@@ -15,9 +15,13 @@ std::wstring hex(HRESULT result) {
     return text;
 }
 
+std::wstring reason_of(HRESULT result, const std::wstring& description) {
+    const std::wstring text = description.empty() ? system_message(static_cast<DWORD>(result)) : description;
+    return text + L" (" + hex(result) + L")";
+}
+
 std::wstring message_of(const std::wstring& context, HRESULT result, const std::wstring& description) {
-    const std::wstring reason = description.empty() ? system_message(static_cast<DWORD>(result)) : description;
-    return context + L": " + reason + L" (" + hex(result) + L")";
+    return context + L": " + reason_of(result, description);
 }
 
 }  // namespace
@@ -28,6 +32,8 @@ com_error::com_error(const std::wstring& context, HRESULT result, const std::wst
       result_(result),
       description_(description),
       source_(source) {}
+
+std::wstring com_error::reason() const { return reason_of(result_, description_); }
 
 void check_hresult(HRESULT result, const std::wstring& context) {
     if (FAILED(result)) throw com_error(context, result);

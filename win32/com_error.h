@@ -17,6 +17,9 @@ public:
     // The server's own description, empty when it gave none.
     const std::wstring& description() const { return description_; }
     const std::wstring& source() const { return source_; }
+    // Why the call failed, in the words of the server (or of the system for the HRESULT), with
+    // the code: "Word was unable to read this document. (0x800A03EC)".
+    std::wstring reason() const;
 
 private:
     HRESULT result_;

@@ -1,46 +1,165 @@
 #include "print_run.h"
 
+#include <vector>
+
 #include "print_entry.h"
 
 namespace batch_print {
 namespace {
 
-// Failures are ignored and the run goes on; a workbook left open is closed unsaved.
-void print_workbook(const PrintEntry& entry, PrintTarget& target) {
-    bool opened = false;
+EntryOutcome printed(int copies) { return {OutcomeKind::Printed, copies, 0, {}}; }
+
+EntryOutcome stopped(int copies_printed) { return {OutcomeKind::Stopped, copies_printed, 0, {}}; }
+
+EntryOutcome failed(int copies_printed, int failed_copy, const PrintFailure& failure) {
+    return {OutcomeKind::Failed, copies_printed, failed_copy, failure.reason()};
+}
+
+// The Word that open_word_document created is quit however the entry ends.
+class WordSession {
+public:
+    explicit WordSession(PrintTarget& target) : target_(target) {}
+    WordSession(const WordSession&) = delete;
+    WordSession& operator=(const WordSession&) = delete;
+    ~WordSession() { target_.quit_word(); }
+
+private:
+    PrintTarget& target_;
+};
+
+// An opened workbook is closed without saving unless the entry got as far as its own close.
+class OpenWorkbook {
+public:
+    explicit OpenWorkbook(PrintTarget& target) : target_(target) {}
+    OpenWorkbook(const OpenWorkbook&) = delete;
+    OpenWorkbook& operator=(const OpenWorkbook&) = delete;
+    ~OpenWorkbook() {
+        if (open_) target_.close_workbook_unsaved();
+    }
+    void closing() { open_ = false; }
+
+private:
+    PrintTarget& target_;
+    bool open_ = true;
+};
+
+EntryOutcome print_word_document(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+    const WordSession word(target);
+    try {
+        target.open_word_document(entry.full_path);
+    } catch (const PrintFailure& failure) {
+        return failed(0, 0, failure);
+    }
+    for (int copy = 1; copy <= entry.copies; ++copy) {
+        if (stop.requested()) return stopped(copy - 1);
+        try {
+            target.print_word_copy();
+        } catch (const PrintFailure& failure) {
+            return failed(copy - 1, copy, failure);
+        }
+    }
+    return printed(entry.copies);
+}
+
+// With 0 or fewer copies the workbook is still opened, saved and closed.
+EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
     try {
         target.open_workbook(entry.full_path);
-        opened = true;
-        for (int copy = 0; copy < entry.copies; ++copy) target.print_out_workbook();
-        target.save_workbook();
-        opened = false;
-        target.close_workbook();
-    } catch (...) {
-        if (opened) target.close_workbook_unsaved();
+    } catch (const PrintFailure& failure) {
+        return failed(0, 0, failure);
     }
+    OpenWorkbook workbook(target);
+    int copies_printed = 0;
+    for (int copy = 1; copy <= entry.copies; ++copy) {
+        if (stop.requested()) return stopped(copies_printed);
+        try {
+            target.print_out_workbook();
+        } catch (const PrintFailure& failure) {
+            return failed(copies_printed, copy, failure);
+        }
+        copies_printed = copy;
+    }
+    try {
+        target.save_workbook();
+        workbook.closing();
+        target.close_workbook();
+    } catch (const PrintFailure& failure) {
+        return failed(copies_printed, 0, failure);
+    }
+    return printed(copies_printed);
 }
+
+// Each copy is a job of its own: a failed one does not keep the next from printing.
+EntryOutcome print_picture(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+    int copies_printed = 0;
+    EntryOutcome first_failure;
+    for (int copy = 1; copy <= entry.copies; ++copy) {
+        if (stop.requested()) break;
+        try {
+            target.print_picture(entry.full_path);
+            ++copies_printed;
+        } catch (const PrintFailure& failure) {
+            if (first_failure.kind != OutcomeKind::Failed) first_failure = failed(0, copy, failure);
+        }
+    }
+    if (first_failure.kind == OutcomeKind::Failed) {
+        first_failure.copies_printed = copies_printed;
+        return first_failure;
+    }
+    const int copies = entry.copies > 0 ? entry.copies : 0;
+    return copies_printed == copies ? printed(copies_printed) : stopped(copies_printed);
+}
+
+EntryOutcome print_entry(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+    switch (entry.kind) {
+        case EntryKind::WordDoc: return print_word_document(entry, target, stop);
+        case EntryKind::ExcelBook: return print_workbook(entry, target, stop);
+        case EntryKind::Picture: return print_picture(entry, target, stop);
+        case EntryKind::Other: break;
+    }
+    return {OutcomeKind::Skipped, 0, 0, {}};
+}
+
+std::vector<std::size_t> checked_entries(const PrintList& list) {
+    std::vector<std::size_t> indexes;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].checked) indexes.push_back(i);
+    return indexes;
+}
+
+class SilentObserver final : public RunObserver {};
 
 }  // namespace
 
-void run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target) {
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (!list[i].checked) continue;
-        const PrintEntry entry = parse_entry(list[i].text, document_folder);
-        switch (entry.kind) {
-            case EntryKind::WordDoc:
-                target.print_word_document(entry.full_path, entry.copies);
-                break;
-            case EntryKind::ExcelBook:
-                print_workbook(entry, target);
-                break;
-            case EntryKind::Picture:
-                for (int copy = 0; copy < entry.copies; ++copy) target.print_picture(entry.full_path);
-                break;
-            case EntryKind::Other:
-                break;
+RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target,
+                          RunObserver& observer, const StopSignal& stop) {
+    const std::vector<std::size_t> to_print = checked_entries(list);
+    RunSummary summary;
+    observer.run_started(to_print.size());
+    try {
+        for (std::size_t ordinal = 1; ordinal <= to_print.size(); ++ordinal) {
+            const std::size_t index = to_print[ordinal - 1];
+            EntryOutcome outcome = stopped(0);
+            if (!stop.requested()) {
+                observer.entry_started(index, ordinal, to_print.size());
+                outcome = print_entry(parse_entry(list[index].text, document_folder), target, stop);
+            }
+            summary.count(outcome);
+            observer.entry_finished(index, outcome);
         }
+    } catch (...) {
+        summary.ended_by_error = true;
+        observer.run_ended(summary);
+        throw;
     }
+    observer.run_ended(summary);
+    return summary;
+}
+
+RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target) {
+    SilentObserver nobody;
+    const StopSignal never;
+    return run_print_list(list, document_folder, target, nobody, never);
 }
 
 }  // namespace batch_print

@@ -1,34 +1,72 @@
 #pragma once
-// The print run: walks the checked entries of the print list once, top to bottom, and hands
-// each to the printer side by its kind and copies.
+// The print run: walks the checked entries of the print list once, top to bottom, hands each to
+// the printer side by its kind and copies, and tells an observer what became of every entry.
+#include <cstddef>
 #include <string>
 
+#include "print_failure.h"
 #include "print_list.h"
+#include "run_outcome.h"
 
 namespace batch_print {
 
-// What the run needs from the Windows side: Office automation and picture printing.
+// What the run needs from the Windows side: Office automation and picture printing. A step that
+// fails raises PrintFailure with the reason; anything else it raises ends the run.
 class PrintTarget {
 public:
     virtual ~PrintTarget() = default;
 
-    // One Word document, copies times; absorbs its own failures.
-    virtual void print_word_document(const std::u16string& path, int copies) = 0;
+    // A Word document: a Word of its own is created (macros off) and the file opened in it;
+    // each print_word_copy prints one copy and returns once it is spooled. quit_word follows
+    // every open_word_document, also a failed one; it quits the Word that was created, if any.
+    virtual void open_word_document(const std::u16string& path) = 0;
+    virtual void print_word_copy() = 0;
+    virtual void quit_word() noexcept = 0;
 
     // The workbook steps: open in the tool's Excel and bind it, then print out, save, close.
-    // Each may raise; the run absorbs it.
     virtual void open_workbook(const std::u16string& path) = 0;
     virtual void print_out_workbook() = 0;
     virtual void save_workbook() = 0;
     virtual void close_workbook() = 0;
-    // After a failed step, so the workbook is not left open and locked. Never raises.
+    // After a failed step or a stop, so the workbook is not left open and locked. Never raises.
     virtual void close_workbook_unsaved() noexcept = 0;
 
-    // One copy of one picture as its own print job; reports its own failures.
+    // One copy of one picture as its own print job.
     virtual void print_picture(const std::u16string& path) = 0;
 };
 
-// A copies field that does not convert raises ConversionError and ends the run at that entry.
-void run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target);
+// Told about the run as it goes, on the thread that runs it. The list index is the entry's
+// index in the print list; ordinal counts the entries to print from 1.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // entries_to_print: the checked entries of every kind when the run started.
+    virtual void run_started(std::size_t /*entries_to_print*/) {}
+    // Not told for an entry that a stop left out: it only finishes, as Stopped.
+    virtual void entry_started(std::size_t /*list_index*/, std::size_t /*ordinal*/, std::size_t /*entries_to_print*/) {}
+    virtual void entry_finished(std::size_t /*list_index*/, const EntryOutcome& /*outcome*/) {}
+    // Always the last call, also when an error ends the run (summary.ended_by_error).
+    virtual void run_ended(const RunSummary& /*summary*/) {}
+};
+
+// Set from outside the run (a stop button, a close request) while the run handles messages;
+// the run looks at it before every entry and every copy.
+class StopSignal {
+public:
+    void request() noexcept { requested_ = true; }
+    void clear() noexcept { requested_ = false; }
+    bool requested() const noexcept { return requested_; }
+
+private:
+    bool requested_ = false;
+};
+
+// The entries to print are the ones checked when the run starts. A copies field that does not
+// convert raises ConversionError and ends the run at that entry.
+RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target,
+                          RunObserver& observer, const StopSignal& stop);
+
+// The same, with nobody told and no stop.
+RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target);
 
 }  // namespace batch_print

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "batch_print/core/print_run.h"
+#include "batch_print/shell_print_target.h"
 #include "child_process.h"
 #include "message_box_answerer.h"
 #include "office_standins.h"
@@ -39,6 +40,35 @@ std::string file_case_name(const ::testing::TestParamInfo<Case>& info) {
     return name;
 }
 
+std::u16string entry(int copies, const std::wstring& name) {
+    std::u16string text = win32::u16(std::to_wstring(copies));
+    return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(name);
+}
+
+// Notes each entry's outcome in the column's words.
+class OutcomeRecorder : public batch_print::RunObserver {
+public:
+    std::vector<std::string> outcomes;
+    void entry_finished(size_t, const batch_print::EntryOutcome& outcome) override {
+        outcomes.push_back(u8(win32::wide(batch_print::outcome_text(outcome))));
+    }
+};
+
+// The print run over the real adapter, as the tool drives it; the list holds full paths.
+class OfficeRun {
+public:
+    std::vector<std::string> run(const batch_print::PrintList& list) {
+        batch_print::ShellPrintTarget target(nullptr, {210, 297}, excel);
+        OutcomeRecorder recorder;
+        const batch_print::StopSignal never;
+        batch_print::run_print_list(list, u"", target, recorder, never);
+        return recorder.outcomes;
+    }
+    std::vector<std::string> word(const std::wstring& path, int copies) { return run({{entry(copies, path)}}); }
+
+    batch_print::ExcelAutomation excel;
+};
+
 class OfficeTest : public ::testing::Test {
 protected:
     // A file for the stand-in to open (it refuses missing ones, like Office).
@@ -52,6 +82,7 @@ protected:
     win32::message_filter_registration filter;
     test_support::ScratchFolder folder;
     StandInLog log;
+    OfficeRun office;
 };
 
 // ---- Word ----
@@ -71,7 +102,7 @@ TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
     const int copies = GetParam();
     const std::wstring path = document(L"报告 1.docx");
 
-    batch_print::print_word_document(path, copies);
+    EXPECT_THAT(office.word(path, copies), ElementsAre("已打印"));
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(invocations(entries)), ElementsAreArray(word_sequence(path, copies)));
@@ -98,18 +129,19 @@ struct WordFailure {
     bool create_file;
     int copies;
     const char* failing_step;  // the last call before Quit, which failed
+    const char* outcome;
 };
 
 void PrintTo(const WordFailure& failure, std::ostream* out) { *out << u8(failure.file); }
 
 class WordFailing : public OfficeTest, public ::testing::WithParamInterface<WordFailure> {};
 
-TEST_P(WordFailing, IsSilentAndStillQuitsTheWord) {
+TEST_P(WordFailing, IsSilentReachesTheRunWithWordsReasonAndStillQuitsTheWord) {
     const WordFailure failure = GetParam();
     const std::wstring path = failure.create_file ? document(failure.file) : folder.file(failure.file);
     test_support::MessageBoxAnswerer boxes;
 
-    batch_print::print_word_document(path, failure.copies);
+    EXPECT_THAT(office.word(path, failure.copies), ElementsAre(failure.outcome));
 
     EXPECT_THAT(boxes.seen(), IsEmpty());
     const auto calls = invocations(log.entries());
@@ -124,32 +156,15 @@ TEST_P(WordFailing, IsSilentAndStillQuitsTheWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, WordFailing,
-                         ::testing::Values(WordFailure{L"FAIL-OPEN.doc", true, 1, "Word.Documents Open"},
-                                           WordFailure{L"missing.doc", false, 1, "Word.Documents Open"},
-                                           WordFailure{L"FAIL-PRINT.doc", true, 2, "Word.Document PrintOut"}),
+                         ::testing::Values(WordFailure{L"FAIL-OPEN.doc", true, 1, "Word.Documents Open",
+                                                       "失败：Word was unable to read this document. (0x800A03EC)"},
+                                           WordFailure{L"missing.doc", false, 1, "Word.Documents Open",
+                                                       "失败：Sorry, we couldn't find your file. (0x800A1436)"},
+                                           WordFailure{L"FAIL-PRINT.doc", true, 2, "Word.Document PrintOut",
+                                                       "失败：The document could not be printed. (0x800A03EC)"}),
                          file_case_name<WordFailure>);
 
 // ---- Excel, driven by the print run as the tool drives it ----
-
-class OfficeTarget : public batch_print::PrintTarget {
-public:
-    void print_word_document(const std::u16string& path, int copies) override {
-        batch_print::print_word_document(win32::wide(path), copies);
-    }
-    void open_workbook(const std::u16string& path) override { excel.open_workbook(win32::wide(path)); }
-    void print_out_workbook() override { excel.print_out_workbook(); }
-    void save_workbook() override { excel.save_workbook(); }
-    void close_workbook() override { excel.close_workbook(); }
-    void close_workbook_unsaved() noexcept override { excel.close_workbook_unsaved(); }
-    void print_picture(const std::u16string&) override {}
-
-    batch_print::ExcelAutomation excel;
-};
-
-std::u16string entry(int copies, const std::wstring& name) {
-    std::u16string text = win32::u16(std::to_wstring(copies));
-    return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(name);
-}
 
 std::vector<std::string> workbook_sequence(const std::wstring& path, int copies) {
     std::vector<std::string> calls{"Excel.Application get Workbooks()",
@@ -177,11 +192,8 @@ using ExcelWorkbooks = OfficeTest;
 TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtShutdown) {
     const std::wstring first = document(L"book 1.xlsx");
     const std::wstring second = document(L"账目.xls");
-    OfficeTarget target;
-
-    batch_print::run_print_list({{entry(2, L"book 1.xlsx")}, {entry(1, L"账目.xls")}}, win32::u16(folder.path()),
-                                target);
-    target.excel.Quit();
+    EXPECT_THAT(office.run({{entry(2, first)}, {entry(1, second)}}), ElementsAre("已打印", "已打印"));
+    office.excel.Quit();
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(invocations(entries)),
@@ -207,11 +219,13 @@ TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
     const ExcelFailure failure = GetParam();
     const std::wstring failing = document(failure.file);
     const std::wstring next = document(L"next.xlsx");
-    OfficeTarget target;
+    const auto outcomes = office.run({{entry(1, failing)}, {entry(1, next)}});
+    office.excel.Quit();
 
-    batch_print::run_print_list({{entry(1, failure.file)}, {entry(1, L"next.xlsx")}}, win32::u16(folder.path()),
-                                target);
-    target.excel.Quit();
+    ASSERT_THAT(outcomes, SizeIs(2));
+    EXPECT_THAT(outcomes[0], ::testing::StartsWith("失败：")) << "with Excel's reason";
+    EXPECT_THAT(outcomes[0], ::testing::EndsWith("(0x800A03EC)"));
+    EXPECT_EQ(outcomes[1], "已打印");
 
     const auto entries = log.entries();
     std::vector<std::string> failing_calls{"Excel.Application put AutomationSecurity(I4:3)",
@@ -316,7 +330,7 @@ TEST_F(Automation, CallsThatABusyServerRefusesAreRetried) {
     ScopedEnvironment busy(L"OFFICE_STANDIN_BUSY", L"3");
     const std::wstring path = document(L"busy.doc");
 
-    batch_print::print_word_document(path, 1);
+    EXPECT_THAT(office.word(path, 1), ElementsAre("已打印"));
 
     const auto entries = log.entries();
     EXPECT_THAT(entries_of(entries, "reject"), SizeIs(3));
@@ -375,7 +389,7 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
         ::PostMessageW(window, WM_APP, 0, 0);
     });
     probe.inside_call = true;
-    batch_print::print_word_document(path, 1);
+    office.word(path, 1);
     probe.inside_call = false;
     poster.join();
     win32::wait_handling_messages(100);
