@@ -20,7 +20,7 @@ void RunRecord::add(MakeFields make_fields) noexcept {
 
 RunRecord::RunRecord() : path_(win32::record_path(win32::wide(kRunRecordFile))) {}
 
-void RunRecord::run_started(bool automatic, int entries_to_print) noexcept {
+void RunRecord::run_started(bool automatic, std::size_t entries_to_print) noexcept {
     add([&] { return run_start_fields(automatic, entries_to_print); });
 }
 
@@ -30,12 +30,8 @@ void RunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print
     add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome); });
 }
 
-void RunRecord::run_ended(const RunTally& tally, bool stopped) noexcept {
-    add([&] { return run_end_fields(tally, stopped); });
-}
-
-void RunRecord::run_ended_by_error(std::u16string_view reason) noexcept {
-    add([&] { return run_error_fields(reason); });
+void RunRecord::run_ended(const RunSummary& summary) noexcept {
+    add([&] { return run_end_fields(summary); });
 }
 
 void RunRecord::office_shutdown_failed(std::u16string_view reason) noexcept {

@@ -22,16 +22,15 @@ RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std
             std::u16string(path), std::u16string(outcome)};
 }
 
-RecordFields run_end_fields(const RunTally& tally, bool stopped) {
+RecordFields run_end_fields(const RunSummary& summary) {
+    const char16_t* how = summary.ended_by_error ? u"error" : summary.stopped > 0 ? u"stopped" : u"completed";
     return {u"end",
-            stopped ? u"stopped" : u"completed",
-            u"printed " + decimal(tally.printed),
-            u"failed " + decimal(tally.failed),
-            u"skipped " + decimal(tally.skipped),
-            u"not printed " + decimal(tally.stopped)};
+            how,
+            u"printed " + decimal(summary.printed),
+            u"failed " + decimal(summary.failed),
+            u"skipped " + decimal(summary.skipped),
+            u"stopped " + decimal(summary.stopped)};
 }
-
-RecordFields run_error_fields(std::u16string_view reason) { return {u"end", u"error", std::u16string(reason)}; }
 
 RecordFields office_shutdown_failure_fields(std::u16string_view reason) {
     return {u"office shutdown", u"failed", std::u16string(reason)};

@@ -7,18 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "run_outcome.h"
+
 namespace batch_print {
 
 inline constexpr std::u16string_view kRunRecordFile = u"GravelinPrintLog.txt";
 
 using RecordFields = std::vector<std::u16string>;
-
-struct RunTally {
-    int printed = 0;
-    int failed = 0;
-    int skipped = 0;
-    int stopped = 0;
-};
 
 // "start", "interactive" or "automatic", the number of entries to print.
 RecordFields run_start_fields(bool automatic, std::size_t entries_to_print);
@@ -28,11 +23,9 @@ RecordFields run_start_fields(bool automatic, std::size_t entries_to_print);
 RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
                           std::u16string_view path, std::u16string_view outcome);
 
-// "end", "completed" or "stopped", and the counts by outcome.
-RecordFields run_end_fields(const RunTally& tally, bool stopped);
-
-// "end", "error" and the error's text: a run that an error ended before its last entry.
-RecordFields run_error_fields(std::u16string_view reason);
+// "end"; "completed", "stopped" (a stop left entries out or cut one short) or "error" (a
+// copies field that did not convert ended it); and the counts by outcome.
+RecordFields run_end_fields(const RunSummary& summary);
 
 // "office shutdown", "failed", the reason.
 RecordFields office_shutdown_failure_fields(std::u16string_view reason);
