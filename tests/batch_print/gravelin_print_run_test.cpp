@@ -262,14 +262,14 @@ std::vector<std::string> record_fields_after_time(const std::vector<std::string>
 }
 
 TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryAndRecordsIt) {
+    test_printer::TestPrinter printer;
+    const size_t jobs_before = printer.jobs().size();
     start({L"pic.jpg", L"FAIL-OPEN.doc", L"book.xlsx", L"d.pdf", L"skip.doc"},
           {"   2  pic.jpg", "   1  missing.jpg", "   1  d.pdf", "   1  FAIL-OPEN.doc", "   1  book.xlsx",
            "   1  skip.doc"});
     // Unchecks the last entry through the keyboard, as a user would.
     test_support::list_view_focus(app_->list(), 5);
     ::SendMessageW(app_->list(), WM_KEYDOWN, VK_SPACE, 0);
-    test_printer::TestPrinter printer;
-    const size_t jobs_before = printer.jobs().size();
     print(IDYES);
     // A missing picture shows the fixed picture message, as before.
     app_->answer_message_box();

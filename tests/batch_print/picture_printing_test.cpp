@@ -173,7 +173,7 @@ TEST_P(PictureFailures, ShowTheMessageOncePerCallAndPrintNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureFailures, testing::Values("not_a_jpeg.jpg", "missing.jpg"),
                          [](const testing::TestParamInfo<std::string>& param_info) {
-                             return info.param == "missing.jpg" ? std::string("Missing") : std::string("NotAJpeg");
+                             return param_info.param == "missing.jpg" ? std::string("Missing") : std::string("NotAJpeg");
                          });
 
 }  // namespace
