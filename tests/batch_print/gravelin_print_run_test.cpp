@@ -236,7 +236,8 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
 }
 
 TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyAndCloses) {
-    start({L"SLOW-PRINT.doc", L"after.doc"}, {"   2  SLOW-PRINT.doc", "   1  after.doc"});
+    // The stand-in logs a call when it returns: the close arrives while the second copy prints.
+    start({L"SLOW-PRINT.doc", L"after.doc"}, {"   3  SLOW-PRINT.doc", "   1  after.doc"});
     print(IDYES);
     ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
                            kRunTimeout));
@@ -245,8 +246,8 @@ TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyA
     ASSERT_TRUE(app_->process().wait_for_exit(kRunTimeout).has_value());
     const auto entries = log_.entries();
     EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents SLOW-PRINT.doc"));
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 1u)
-        << "the copy in progress finishes, the second copy and the next entry do not start";
+    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 2u)
+        << "the copy in progress finishes, the third copy and the next entry do not start";
     EXPECT_FALSE(office_standins::entries_of(entries, "call", "Quit").empty()) << "the run's Word is quit";
     EXPECT_TRUE(every_standin_exited(entries));
     const auto record = record_lines(temp_);
@@ -278,8 +279,8 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
 
     EXPECT_EQ(test_support::list_view_texts(app_->list(), 1),
               (std::vector<std::wstring>{L"已打印", L"失败：文件不存在",
-                                         L"已跳过：不打印此类文件", L"失败：Word was unable to read this document.",
-                                         L"已打印", L""}));
+                                         L"已跳过：不打印此类文件",
+                                         L"失败：Word was unable to read this document. (0x800A03EC)", L"已打印", L""}));
     EXPECT_EQ(test_support::list_view_texts(app_->list()),
               (std::vector<std::wstring>{L"   2  pic.jpg", L"   1  missing.jpg", L"   1  d.pdf", L"   1  FAIL-OPEN.doc",
                                          L"   1  book.xlsx", L"   1  skip.doc"}))
@@ -294,13 +295,14 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
     EXPECT_THAT(record[2], testing::MatchesRegex("entry\t2/5\tcopies 1\t.*missing\\.jpg\t失败：.*"));
     EXPECT_THAT(record[3], testing::MatchesRegex("entry\t3/5\tcopies 1\t.*d\\.pdf\t已跳过：不打印此类文件"));
     EXPECT_THAT(record[4],
-                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*FAIL-OPEN\\.doc\t失败：Word was unable to read this document\\."));
+                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*FAIL-OPEN\\.doc\t失败：Word was unable to read this document\\. .*"));
     EXPECT_THAT(record[5], testing::MatchesRegex("entry\t5/5\tcopies 1\t.*book\\.xlsx\t已打印"));
     EXPECT_EQ(record[6], "end\tcompleted\tprinted 2\tfailed 2\tskipped 1\tstopped 0");
     ASSERT_TRUE(closes());
 }
 
 TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTheRest) {
+    // The stand-in logs a call when it returns: the stop arrives while the second copy prints.
     start({L"SLOW-PRINT.xlsx", L"after.doc"}, {"   3  SLOW-PRINT.xlsx", "   1  after.doc"});
     print(IDYES);
     ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
@@ -313,43 +315,45 @@ TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTh
     app_->settle();
 
     const auto entries = log_.entries();
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 1u);
+    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 2u);
     const auto closes_seen = office_standins::entries_of(entries, "call", "Close");
     ASSERT_EQ(closes_seen.size(), 1u) << "the workbook left open is closed";
     EXPECT_THAT(closes_seen.front().arguments.front(), testing::HasSubstr("false")) << "without saving";
     EXPECT_THAT(opened_files(entries), ElementsAre("Excel.Workbooks SLOW-PRINT.xlsx"));
     const auto outcomes = test_support::list_view_texts(app_->list(), 1);
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_THAT(outcomes[0], testing::StartsWith(L"已停止"));
+    EXPECT_EQ(outcomes[0], L"已停止：第 3 份起未打印");
     EXPECT_EQ(outcomes[1], L"未打印：已停止");
     EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"完成：已打印 0，失败 0，跳过 0，已停止 2");
     ASSERT_TRUE(closes());
     EXPECT_TRUE(every_standin_exited(log_.entries())) << "no stand-in process is left";
 }
 
-TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsReadOnly) {
-    for (const bool read_only : {false, true}) {
-        SCOPED_TRACE(read_only ? "read-only record" : "writable record");
+TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsLocked) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked record" : "writable record");
         DocumentFolder docs({L"a.doc"});
         ScratchFolder temp;
         write_page_handoff(temp, docs.path(), "1", {"   1  a.doc"});
-        if (read_only) {
-            test_support::write_file(temp.file(L"GravelinPrintLog.txt"), "\xEF\xBB\xBFold\r\n");
-            ::SetFileAttributesW(temp.file(L"GravelinPrintLog.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-        }
+        test_support::write_file(temp.file(L"GravelinPrintLog.txt"), "\xEF\xBB\xBFold\r\n");
+        // Held open without sharing, as another program holding the file would.
+        HANDLE lock = locked ? ::CreateFileW(temp.file(L"GravelinPrintLog.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(locked, lock != INVALID_HANDLE_VALUE);
         office_standins::StandInLog log;
         ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
         ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u);
+        if (locked) ::CloseHandle(lock);
         EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc")) << "the run prints all the same";
         const auto record = record_fields_after_time(record_lines(temp));
-        if (read_only) {
+        if (locked) {
             EXPECT_EQ(record, std::vector<std::string>{"old"}) << "the record is left as it was";
-            ::SetFileAttributesW(temp.file(L"GravelinPrintLog.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
         } else {
-            ASSERT_EQ(record.size(), 3u);
-            EXPECT_EQ(record[0], "start\tautomatic\tentries 1");
-            EXPECT_THAT(record[1], testing::MatchesRegex("entry\t1/1\tcopies 1\t.*a\\.doc\t已打印"));
-            EXPECT_EQ(record[2], "end\tcompleted\tprinted 1\tfailed 0\tskipped 0\tstopped 0");
+            ASSERT_EQ(record.size(), 4u);
+            EXPECT_EQ(record[1], "start\tautomatic\tentries 1");
+            EXPECT_THAT(record[2], testing::MatchesRegex("entry\t1/1\tcopies 1\t.*a\\.doc\t已打印"));
+            EXPECT_EQ(record[3], "end\tcompleted\tprinted 1\tfailed 0\tskipped 0\tstopped 0");
         }
     }
 }
