@@ -272,9 +272,21 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
     test_support::list_view_focus(app_->list(), 5);
     ::SendMessageW(app_->list(), WM_KEYDOWN, VK_SPACE, 0);
     print(IDYES);
-    // A missing picture shows the fixed picture message, as before.
-    app_->answer_message_box();
-    ASSERT_TRUE(eventually([&] { return window_text(app_->control(ids::print_button)) == L"连续打印"; }, kRunTimeout));
+    // Message boxes are answered as they come; a missing picture shows the picture message. The
+    // confirmation may still be seen on its way out.
+    std::vector<std::wstring> boxes;
+    const bool ended = eventually(
+        [&] {
+            if (HWND box = app_->process().wait_for_message_box(0ms)) {
+                const auto text = test_support::read_message_box(box).text;
+                if (text.rfind(L"您确认", 0) != 0 && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
+                test_support::press_button(box, IDOK);
+            }
+            return window_text(app_->control(ids::print_button)) == L"连续打印";
+        },
+        kRunTimeout);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"没有打印机，请选择打印机！ "});
+    ASSERT_TRUE(ended);
     app_->settle();
 
     EXPECT_EQ(test_support::list_view_texts(app_->list(), 1),
