@@ -31,8 +31,7 @@ void CheckList::create(HWND parent, int id) {
     column.mask = LVCF_WIDTH;
     column.cx = 100;
     ListView_InsertColumn(window_, 0, &column);
-    column.cx = 0;
-    ListView_InsertColumn(window_, 1, &column);
+
     if (!::SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("无法为打印列表安装鼠标与按键处理。");
 }
@@ -55,10 +54,18 @@ void CheckList::fit_column() {
     ListView_SetColumnWidth(window_, 1, outcome_width);
 }
 
+// The outcome column is made by the first run: a second column slows the list view's first
+// painting of a long list under Wine (measured: tens of milliseconds at 100,000 entries).
 void CheckList::clear_outcomes() {
     const bool first = outcomes_.empty();
     outcomes_.assign(model_.size(), std::u16string());
-    if (first) fit_column();
+    if (first) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 0;
+        ListView_InsertColumn(window_, 1, &column);
+        fit_column();
+    }
     refresh();
 }
 

@@ -32,7 +32,8 @@ public:
     void fit_column();
     void set_font(HFONT font);
 
-    // Outcomes of a run: cleared when it starts, one per checked entry as it goes.
+    // Outcomes of a run: cleared when it starts (the first run adds their column), one per
+    // checked entry as it goes.
     void clear_outcomes();
     void set_outcome(size_t index, std::u16string_view text);
     // Selects the entry and scrolls it into view.
