@@ -160,12 +160,20 @@ shoot() {
   DISPLAY=$display import -window "${window:-root}" "$1"
   echo "saved $1"
 }
-while read -r event; do
-  case "$event" in
-    running) shoot "$during" ;;
-    ended) sleep 1; shoot "$after" ;;
-  esac
-done < <(wine_run "$build/bin/demo_print_driver.exe" | tr -d '\r')
+# The driver makes the signal file once the run shows progress and waits until it is gone.
+signal="$temp_folder/demo-running"
+rm -f "$signal"
+wine_run "$build/bin/demo_print_driver.exe" "$temp_windows\\demo-running" &
+driver=$!
+for _ in $(seq 1 600); do
+  [ -e "$signal" ] && break
+  sleep 0.1
+done
+[ -e "$signal" ] && shoot "$during"
+rm -f "$signal"
+wait "$driver" || { echo "the interactive run did not end" >&2; exit 1; }
+sleep 1
+shoot "$after"
 wine_run taskkill.exe /im Gravelin.exe >/dev/null 2>&1 || true
 for _ in $(seq 1 100); do
   kill -0 "$gravelin" 2>/dev/null || break

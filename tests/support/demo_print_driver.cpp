@@ -1,10 +1,9 @@
 // For tools/demo.sh: presses Gravelin's print button as a user would, answers the confirmation
-// with Yes and any later message box (the picture message) with OK, and says on its output when
-// the run shows progress ("running") and when it has ended ("ended"), so the script can take its
-// screenshots at those moments.
+// with Yes and any later message box (the picture message) with OK, and makes the file given as
+// its argument when the run shows progress, then waits until the script has taken its screenshot
+// and removed the file (a console's output through Wine arrives only at the end).
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "batch_print/ui_constants.h"
@@ -58,7 +57,9 @@ bool answer_message_box(DWORD thread, int button) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) return 2;
+    const std::wstring signal_file = argv[1];
     HWND main = nullptr;
     for (int i = 0; i < 300 && !main; ++i, ::Sleep(100)) main = ::FindWindowW(batch_print::ui::kMainWindowClass, nullptr);
     if (!main) return 1;
@@ -77,15 +78,14 @@ int wmain() {
         answer_message_box(thread, IDOK);
         const bool running = text_of(button) == batch_print::ui::kStopPrintButtonText;
         if (running && !said_running && text_of(progress).rfind(L"正在打印", 0) == 0) {
-            std::puts("running");
-            std::fflush(stdout);
             said_running = true;
             // The script takes its screenshot now; the run goes on meanwhile.
-            ::Sleep(1500);
+            HANDLE file = ::CreateFileW(signal_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+            for (int wait = 0; wait < 300 && ::GetFileAttributesW(signal_file.c_str()) != INVALID_FILE_ATTRIBUTES; ++wait)
+                ::Sleep(100);
         }
         if (!running && text_of(progress).rfind(L"完成", 0) == 0) {
-            std::puts("ended");
-            std::fflush(stdout);
             return 0;
         }
     }
