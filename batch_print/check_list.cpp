@@ -31,11 +31,13 @@ void CheckList::create(HWND parent, int id) {
     column.mask = LVCF_WIDTH;
     column.cx = 100;
     ListView_InsertColumn(window_, 0, &column);
+
     if (!::SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("无法为打印列表安装鼠标与按键处理。");
 }
 
 void CheckList::reload() {
+    if (!outcomes_.empty()) outcomes_.resize(model_.size());
     ListView_SetItemCountEx(window_, static_cast<int>(model_.size()), LVSICF_NOSCROLL);
     refresh();
 }
@@ -45,7 +47,39 @@ void CheckList::refresh() { ::InvalidateRect(window_, nullptr, FALSE); }
 void CheckList::fit_column() {
     RECT client;
     ::GetClientRect(window_, &client);
-    ListView_SetColumnWidth(window_, 0, client.right - client.left);
+    const int width = client.right - client.left;
+    // Outcomes such as "失败：" with an Office error text are long; they get two fifths.
+    const int outcome_width = outcomes_.empty() ? 0 : width * 2 / 5;
+    ListView_SetColumnWidth(window_, 0, width - outcome_width);
+    ListView_SetColumnWidth(window_, 1, outcome_width);
+}
+
+// The outcome column is made by the first run: a second column slows the list view's first
+// painting of a long list under Wine (measured: tens of milliseconds at 100,000 entries).
+void CheckList::clear_outcomes() {
+    const bool first = outcomes_.empty();
+    outcomes_.assign(model_.size(), std::u16string());
+    if (first) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 0;
+        ListView_InsertColumn(window_, 1, &column);
+        fit_column();
+    }
+    refresh();
+}
+
+void CheckList::set_outcome(size_t index, std::u16string_view text) {
+    if (index >= outcomes_.size()) return;
+    outcomes_[index] = text;
+    ListView_RedrawItems(window_, static_cast<int>(index), static_cast<int>(index));
+}
+
+void CheckList::show_entry(size_t index) {
+    const int row = static_cast<int>(index);
+    ListView_SetItemState(window_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(window_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(window_, row, FALSE);
 }
 
 void CheckList::set_font(HFONT font) {
@@ -56,11 +90,17 @@ std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
     if (header.hwndFrom != window_ || header.code != LVN_GETDISPINFOW) return std::nullopt;
     auto& item = reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header))->item;
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= model_.size()) return 0;
-    const auto& entry = model_[static_cast<size_t>(item.iItem)];
+    const size_t index = static_cast<size_t>(item.iItem);
+    const auto entry = model_[index];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        std::u16string_view text;
+        if (item.iSubItem == 0)
+            text = entry.text;
+        else if (item.iSubItem == 1 && index < outcomes_.size())
+            text = outcomes_[index];
         const size_t room = static_cast<size_t>(item.cchTextMax) - 1;
-        const size_t length = std::min(room, entry.text.size());
-        entry.text.copy(reinterpret_cast<char16_t*>(item.pszText), length);
+        const size_t length = std::min(room, text.size());
+        text.copy(reinterpret_cast<char16_t*>(item.pszText), length);
         item.pszText[length] = L'\0';
     }
     if (item.mask & LVIF_STATE) {
@@ -72,8 +112,7 @@ std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
 
 void CheckList::toggle(int index) {
     if (index < 0 || static_cast<size_t>(index) >= model_.size()) return;
-    auto& entry = model_[static_cast<size_t>(index)];
-    entry.checked = !entry.checked;
+    model_.set_checked(static_cast<size_t>(index), !model_.checked(static_cast<size_t>(index)));
     ListView_RedrawItems(window_, index, index);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// The print list on screen: a virtual list view with check boxes. The texts and marks stay in
-// the PrintList; the control asks for the rows it draws, so 100,000 entries show at once.
+// The print list on screen: a virtual list view with check boxes, and a second column with what
+// the last run did with each entry. The texts and marks stay in the PrintList, the outcomes
+// here; the control asks for the rows it draws, so 100,000 entries show at once.
 // Marks toggle by a click on the box (or a double click, as two clicks) and by the space bar.
 #include <windows.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "batch_print/core/print_list.h"
 
@@ -23,9 +27,17 @@ public:
     void reload();
     // After texts or marks changed.
     void refresh();
-    // Keeps the one column as wide as the control.
+    // Keeps the columns as wide as the control: the entries' column takes what the outcome
+    // column (shown once a run started) leaves.
     void fit_column();
     void set_font(HFONT font);
+
+    // Outcomes of a run: cleared when it starts (the first run adds their column), one per
+    // checked entry as it goes.
+    void clear_outcomes();
+    void set_outcome(size_t index, std::u16string_view text);
+    // Selects the entry and scrolls it into view.
+    void show_entry(size_t index);
 
     // The parent passes its WM_NOTIFY here; a value means it was handled.
     std::optional<LRESULT> on_notify(const NMHDR& header);
@@ -37,6 +49,8 @@ private:
 
     PrintList& model_;
     HWND window_ = nullptr;
+    // Empty until the first run; then one text per entry, empty for the unchecked ones.
+    std::vector<std::u16string> outcomes_;
 };
 
 }  // namespace batch_print

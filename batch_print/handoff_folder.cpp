@@ -16,6 +16,10 @@ std::vector<std::u16string> TemporaryFolderFiles::read_lines(std::u16string_view
     return win32::read_text_file_lines(path(file));
 }
 
+std::u16string TemporaryFolderFiles::read_text(std::u16string_view file) const {
+    return win32::read_text_file(path(file));
+}
+
 void TemporaryFolderFiles::remove(std::u16string_view file) const { ::DeleteFileW(path(file).c_str()); }
 
 std::wstring temporary_folder() {

@@ -13,6 +13,7 @@ public:
 
     bool exists(std::u16string_view file) const override;
     std::vector<std::u16string> read_lines(std::u16string_view file) const override;
+    std::u16string read_text(std::u16string_view file) const override;
     void remove(std::u16string_view file) const override;
 
 private:

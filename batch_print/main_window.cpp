@@ -11,6 +11,7 @@
 #include "batch_print/copies_dialog.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/dpi_layout.h"
+#include "batch_print/run_view.h"
 #include "batch_print/core/window_bounds.h"
 #include "batch_print/handoff_folder.h"
 #include "batch_print/shell_print_target.h"
@@ -39,6 +40,9 @@ constexpr DesignRect kTitleLabel{72, 15, 213, 17};
 constexpr DesignRect kPrintButton{547, 9, 81, 33};
 constexpr DesignRect kDocumentFolderEdit{72, 10, 469, 23};
 constexpr DesignRect kSelectionMenuButton{547, 7, 81, 33};
+// The run's progress: between the title's right edge and the print button, less a gap each side.
+constexpr int kProgressLeft = 295;
+constexpr int kProgressGap = 10;
 constexpr int kFolderLabelLeft = 8;
 constexpr int kFolderLabelTop = 15;
 
@@ -70,20 +74,20 @@ SIZE text_size(HWND control, HFONT font) {
     return size;
 }
 
+// A named callback: a lambda does not take the system's calling convention in a 32-bit build.
+BOOL CALLBACK add_work_area(HMONITOR monitor, HDC, RECT*, LPARAM areas) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (::GetMonitorInfoW(monitor, &info)) {
+        const RECT& work = info.rcWork;
+        reinterpret_cast<std::vector<WorkArea>*>(areas)->push_back({work.left, work.top, work.right, work.bottom});
+    }
+    return TRUE;
+}
+
 std::vector<WorkArea> monitor_work_areas() {
     std::vector<WorkArea> areas;
-    ::EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, RECT*, LPARAM found) -> BOOL {
-            MONITORINFO info{};
-            info.cbSize = sizeof(info);
-            if (::GetMonitorInfoW(monitor, &info)) {
-                const RECT& work = info.rcWork;
-                reinterpret_cast<std::vector<WorkArea>*>(found)->push_back({work.left, work.top, work.right, work.bottom});
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&areas));
+    ::EnumDisplayMonitors(nullptr, nullptr, add_work_area, reinterpret_cast<LPARAM>(&areas));
     return areas;
 }
 
@@ -136,6 +140,7 @@ void MainWindow::create_controls() {
     title_label_ = create_child(title_panel_, L"STATIC", kTitleText, SS_LEFT, ids::title_label);
     print_button_ = create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
     set_print_button_tag(0);
+    progress_.create(title_panel_, ids::progress_bar, ids::progress_text);
 
     folder_panel_ = create_bevel_panel(handle(), ids::folder_panel, Bevel::Raised, Bevel::None);
     folder_label_ = create_child(folder_panel_, L"STATIC", kFolderLabelText, SS_LEFT, ids::folder_label);
@@ -166,6 +171,7 @@ void MainWindow::apply_dpi(UINT dpi) {
     set_font(close_label_, close_label_font_);
     set_font(title_label_, title_font_);
     set_font(print_button_, form_font_);
+    progress_.set_font(form_font_.get());
     set_font(folder_label_, form_font_);
     set_font(document_folder_edit_, edit_font_);
     set_font(selection_menu_button_, form_font_);
@@ -190,7 +196,10 @@ void MainWindow::layout() {
     };
     place(close_label_, anchored(kCloseLabel, Anchor::Left));
     place(title_label_, anchored(kTitleLabel, Anchor::Left));
-    place(print_button_, anchored(kPrintButton, Anchor::Right));
+    const RECT print_button = anchored(kPrintButton, Anchor::Right);
+    place(print_button_, print_button);
+    progress_.place({scale(kProgressLeft, dpi_), 0, print_button.left - scale(kProgressGap, dpi_), title_panel_height},
+                    dpi_);
     const SIZE folder_label = text_size(folder_label_, form_font_.get());
     const int folder_label_left = scale(kFolderLabelLeft, dpi_);
     const int folder_label_top = scale(kFolderLabelTop, dpi_);
@@ -206,9 +215,10 @@ void MainWindow::show() {
 }
 
 void MainWindow::close() {
-    // A close request during a print run is kept until the run has ended.
+    // A close request during a print run stops the run; the window closes once it has returned.
     if (print_run_in_progress_) {
         close_requested_ = true;
+        stop_print_run();
         return;
     }
     bool can_close = true;
@@ -269,20 +279,46 @@ void MainWindow::on_close() {
 }
 
 void MainWindow::on_print() {
-    // Messages are handled inside the Office calls and while a picture prints, so a second
-    // press can arrive during a run.
-    if (print_run_in_progress_) return;
+    // Messages are handled inside the Office calls and while a picture prints, so a press can
+    // arrive during a run: then the button is the stop button.
+    if (print_run_in_progress_) {
+        stop_print_run();
+        return;
+    }
     if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
     office_used_ = true;
 
     print_run_in_progress_ = true;
+    stop_.clear();
+    set_print_button_text(kStopPrintButtonText);
     const win32::scope_exit run_ended([this] {
         print_run_in_progress_ = false;
+        set_print_button_text(kPrintButtonText);
         if (std::exchange(close_requested_, false)) close();
     });
-    ShellPrintTarget target(handle(), page_size_mm_, excel_);
-    run_print_list(print_list_, win32::u16(document_folder_), target);
+    run_print_list_shown();
 }
+
+// The run works on the list as it was when it started: the marks and copies may be changed
+// while it runs (messages are handled), and the texts it reads must stay where they are.
+void MainWindow::run_print_list_shown() {
+    const PrintList entries = print_list_;
+    const std::u16string document_folder = win32::u16(document_folder_);
+    RunView view({handle(), print_list_view_, progress_, taskbar_, record_}, entries, document_folder,
+                 print_button_tag() == kAutomaticRunTag);
+    set_office_wait_listener(&view);
+    const win32::scope_exit no_listener([] { set_office_wait_listener(nullptr); });
+    ShellPrintTarget target(handle(), page_size_mm_, excel_);
+    run_print_list(entries, document_folder, target, view, stop_);
+}
+
+// A stop does not wait for an Office call that hangs: that call is given up at once.
+void MainWindow::stop_print_run() {
+    stop_.request();
+    cancel_waiting_office_call();
+}
+
+void MainWindow::set_print_button_text(const wchar_t* text) { ::SetWindowTextW(print_button_, text); }
 
 void MainWindow::on_automatic_run_timer() {
     ::ShowWindow(handle(), SW_HIDE);
@@ -358,11 +394,7 @@ void MainWindow::move_to_handed_over_bounds(const HandoffSettings& settings) {
 }
 
 void MainWindow::append_entries(PrintList entries) {
-    if (print_list_.empty())
-        print_list_ = std::move(entries);
-    else
-        print_list_.insert(print_list_.end(), std::make_move_iterator(entries.begin()),
-                           std::make_move_iterator(entries.end()));
+    print_list_.append(std::move(entries));
     print_list_view_.reload();
 }
 
@@ -398,6 +430,12 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CLOSE:
             close();
             return 0;
+        default:
+            if (message == TaskbarProgress::button_created_message()) {
+                taskbar_.on_button_created(handle());
+                return 0;
+            }
+            break;
         case WM_DESTROY:
             ::PostQuitMessage(0);
             return 0;

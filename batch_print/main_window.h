@@ -9,8 +9,12 @@
 #include "batch_print/check_list.h"
 #include "batch_print/core/handoff_settings.h"
 #include "batch_print/core/print_list.h"
+#include "batch_print/core/print_run.h"
 #include "batch_print/office_printing.h"
 #include "batch_print/picture_printing.h"
+#include "batch_print/run_progress_panel.h"
+#include "batch_print/run_record.h"
+#include "batch_print/taskbar_progress.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 
@@ -68,6 +72,9 @@ private:
     void move_to_handed_over_bounds(const HandoffSettings& settings);
     void append_entries(PrintList entries);
     void arm_automatic_run();
+    void run_print_list_shown();
+    void stop_print_run();
+    void set_print_button_text(const wchar_t* text);
 
     UINT dpi_ = 96;
 
@@ -101,6 +108,11 @@ private:
     ExcelAutomation excel_;
     bool print_run_in_progress_ = false;
     bool close_requested_ = false;
+    // Set by the stop button and by a close request; the run looks at it before every copy.
+    StopSignal stop_;
+    RunProgressPanel progress_;
+    TaskbarProgress taskbar_;
+    RunRecord record_;
 };
 
 }  // namespace batch_print::ui

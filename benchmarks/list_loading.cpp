@@ -141,10 +141,10 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
     // The parts that need no window: reading and decoding the list file, making the entries.
     write_handoff_pair(folder, entries);
     start = Clock::now();
-    auto lines = win32::read_text_file_lines((folder / "GravelinData.Dat").wstring());
+    auto list_text = win32::read_text_file((folder / "GravelinData.Dat").wstring());
     const double read_ms = milliseconds_since(start);
     start = Clock::now();
-    const auto entries_made = batch_print::print_list_from_lines(std::move(lines));
+    const auto entries_made = batch_print::print_list_from_text(std::move(list_text));
     const double make_ms = milliseconds_since(start);
     std::printf("%7d entries: read and decode %6.1f ms | make entries %6.1f ms\n", entries, read_ms, make_ms);
     ok = ok && entries_made.size() == static_cast<size_t>(entries);

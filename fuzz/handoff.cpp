@@ -1,5 +1,5 @@
 // The hand-off pair as the loader reads it from the temporary folder: settings of either kind,
-// then every list line as a print entry.
+// then the list, kept as one decoded text, whose entries must be the lines of the line reader.
 #include <map>
 
 #include "batch_print/core/handoff_settings.h"
@@ -20,6 +20,9 @@ public:
     std::vector<std::u16string> read_lines(std::u16string_view file) const override {
         return text::decode_lines(files.find(file)->second, fuzz::latin1);
     }
+    std::u16string read_text(std::u16string_view file) const override {
+        return text::decode_text(files.find(file)->second, fuzz::latin1);
+    }
     void remove(std::u16string_view) const override {}
 };
 
@@ -31,18 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool page_pair = data[0] & 1;
     const auto raw = fuzz::bytes(data + 1, size - 1);
     const auto split = std::min(raw.find('\f'), raw.size());
+    const std::string list_bytes(split < raw.size() ? raw.substr(split + 1) : std::string_view{});
     InMemoryFolder folder;
     folder.files[page_pair ? u"GravelinParaSP.Dat" : u"GravelinPara.Dat"] = std::string(raw.substr(0, split));
-    folder.files[page_pair ? u"GravelinDataSP.Dat" : u"GravelinData.Dat"] =
-        std::string(split < raw.size() ? raw.substr(split + 1) : std::string_view{});
+    folder.files[page_pair ? u"GravelinDataSP.Dat" : u"GravelinData.Dat"] = list_bytes;
 
     const HandoffLoad load = load_handoff_files(folder);
     fuzz::require(load.kind.has_value());
     fuzz::require(!load.automatic_run || (page_pair && !load.error));
-    fuzz::require(load.entries.empty() || !load.error);
-    for (const PrintListItem& item : load.entries) {
+    if (load.error) {
+        fuzz::require(load.entries.empty());
+        return 0;
+    }
+    const auto lines = text::decode_lines(list_bytes, fuzz::latin1);
+    fuzz::require(load.entries.size() == lines.size());
+    for (std::size_t i = 0; i < load.entries.size(); ++i) {
+        fuzz::require(load.entries.text(i) == lines[i] && load.entries.checked(i));
         try {
-            parse_entry(item.text, load.settings.document_folder.value_or(u""));
+            parse_entry(load.entries.text(i), load.settings.document_folder.value_or(u""));
         } catch (const ConversionError&) {
         }
     }

@@ -4,7 +4,10 @@
 #   part 1: Gravelin.exe shows a handed-over print list of Chinese file names; a screenshot of
 #           its window goes to out/;
 #   part 2: an automatic run prints a batch of pictures (and documents, where Word and Excel are
-#           installed) on a virtual printer; every printed job is saved as PDF and PNG under out/.
+#           installed) on a virtual printer; every printed job is saved as PDF and PNG under out/;
+#   part 3: an interactive run, pressed and confirmed by a small driver: a screenshot while it
+#           runs (progress) and one after it (an outcome per entry and the summary), then the
+#           run record GravelinPrintLog.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +45,7 @@ tools/setup.sh
 
 step "2. Build the windows preset"
 cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" --target Gravelin
+cmake --build "$build" --target Gravelin demo_print_driver
 exe=$build/bin/Gravelin.exe
 
 step "3. Hand-off files in the program's temporary folder"
@@ -155,4 +158,51 @@ while IFS=$'\t' read -r id file title; do
 done < <(tests/printer/test-printer.sh jobs "$printer_dir")
 echo "$count print jobs"
 [ "$count" -gt 0 ] || { echo "nothing was printed" >&2; exit 1; }
-echo "done: $shot and the printed pages under $out/"
+
+step "11. An interactive run that the user can follow"
+convert -size 4000x3000 gradient:'#0b3d91'-'#e8f0ff' -fill '#f2b705' -draw 'circle 2000,1500 2000,600' \
+  -quality 92 "$docs_unix/大幅照片.jpg"
+printf '\xEF\xBB\xBF%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' "$docs_windows" 120 90 720 520 >"$temp_folder/GravelinPara.Dat"
+{ printf '\xEF\xBB\xBF'; printf '%s\r\n' \
+  '   3  大幅照片.jpg' \
+  '   1  已删除的照片.jpg' \
+  '   1  年度工作报告.docx' \
+  '   1  说明.txt' \
+  '   1  人像照片.jpeg'; } >"$temp_folder/GravelinData.Dat"
+cat "$temp_folder/GravelinData.Dat"
+CUPS_SERVER="$printer_dir/cups.sock" wine_run "$exe" &
+gravelin=$!
+during="$out/gravelin-run-progress.png"
+after="$out/gravelin-run-outcomes.png"
+shoot() {
+  local window
+  window=$(DISPLAY=$display xwininfo -root -tree | awk '/"连续打印"/ {print $1; exit}')
+  DISPLAY=$display import -window "${window:-root}" "$1"
+  echo "saved $1"
+}
+# The driver makes the signal file once the run shows progress and waits until it is gone.
+signal="$temp_folder/demo-running"
+rm -f "$signal"
+wine_run "$build/bin/demo_print_driver.exe" "$temp_windows\\demo-running" &
+driver=$!
+for _ in $(seq 1 600); do
+  [ -e "$signal" ] && break
+  sleep 0.1
+done
+[ -e "$signal" ] && shoot "$during"
+rm -f "$signal"
+wait "$driver" || { echo "the interactive run did not end" >&2; exit 1; }
+sleep 1
+shoot "$after"
+wine_run taskkill.exe /im Gravelin.exe >/dev/null 2>&1 || true
+for _ in $(seq 1 100); do
+  kill -0 "$gravelin" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$gravelin" 2>/dev/null || true
+wait "$gravelin" 2>/dev/null || true
+
+step "12. The run record"
+cat "$temp_folder/GravelinPrintLog.txt"
+
+echo "done: $shot, $during, $after and the printed pages under $out/"

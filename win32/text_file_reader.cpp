@@ -53,6 +53,8 @@ std::vector<std::u16string> read_text_file_lines(const std::wstring& path) {
     return text::decode_lines(read_all_bytes(path), decode_ansi);
 }
 
+std::u16string read_text_file(const std::wstring& path) { return text::decode_text(read_all_bytes(path), decode_ansi); }
+
 bool file_exists(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -78,6 +78,15 @@ HandoffSettingsRead read_handoff_settings(HandoffKind kind, const std::vector<st
     return read;
 }
 
+std::u16string HandoffFolder::read_text(std::u16string_view file) const {
+    std::u16string text;
+    for (const auto& line : read_lines(file)) {
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
 HandoffLoad load_handoff_files(const HandoffFolder& folder) {
     HandoffLoad load;
     try {
@@ -90,7 +99,7 @@ HandoffLoad load_handoff_files(const HandoffFolder& folder) {
         const HandoffKind kind = *load.kind;
 
         const auto settings_lines = folder.read_lines(settings_file(kind));
-        auto list_lines = folder.read_lines(list_file(kind));
+        auto list_text = folder.read_text(list_file(kind));
 
         auto read = read_handoff_settings(kind, settings_lines);
         load.settings = std::move(read.settings);
@@ -98,7 +107,7 @@ HandoffLoad load_handoff_files(const HandoffFolder& folder) {
             load.error = read.error;
             return load;
         }
-        load.entries = print_list_from_lines(std::move(list_lines));
+        load.entries = print_list_from_text(std::move(list_text));
 
         if (kind == HandoffKind::Plain) {
             remove_ignoring_failure(folder, kPlainSettingsFile);

@@ -54,6 +54,8 @@ public:
     virtual bool exists(std::u16string_view file) const = 0;
     // The whole file as lines; raises when it cannot be read.
     virtual std::vector<std::u16string> read_lines(std::u16string_view file) const = 0;
+    // The whole file as one decoded text, for the list; by default the lines, each ended by LF.
+    virtual std::u16string read_text(std::u16string_view file) const;
     // May raise; loading ignores it.
     virtual void remove(std::u16string_view file) const = 0;
 };

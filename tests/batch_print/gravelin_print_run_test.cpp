@@ -89,6 +89,20 @@ bool every_standin_exited(const std::vector<LogEntry>& entries) {
     return office_standins::all_exited(pids, 15s);
 }
 
+// The run record's lines in the temporary folder, without the byte-order mark and line ends.
+std::vector<std::string> record_lines(const ScratchFolder& temp) {
+    std::vector<std::string> lines;
+    if (!test_support::exists(temp.file(L"GravelinPrintLog.txt"))) return lines;
+    std::string text = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::wstring window_text(HWND window) { return test_support::window_text(window); }
+
 TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     DocumentFolder docs({L"a.doc", L"b.xlsx", L"c.docx", L"pic.jpg", L"d.pdf", L"e.txt"});
     ScratchFolder temp;
@@ -221,23 +235,139 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
     EXPECT_TRUE(every_standin_exited(entries));
 }
 
-TEST_F(GravelinInteractiveRun, CloseRequestDuringARunClosesOnlyAfterTheRun) {
-    start({L"SLOW-PRINT.doc", L"after.doc"}, {"   2  SLOW-PRINT.doc", "   1  after.doc"});
+TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyAndCloses) {
+    // The stand-in logs a call when it returns: the close arrives while the second copy prints.
+    start({L"SLOW-PRINT.doc", L"after.doc"}, {"   3  SLOW-PRINT.doc", "   1  after.doc"});
     print(IDYES);
     ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
                            kRunTimeout));
     ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
-    // A second press during the run is ignored: no second confirmation appears.
-    ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(app_->control(ids::print_button)));
-    EXPECT_EQ(app_->process().wait_for_message_box(500ms), nullptr);
-    EXPECT_TRUE(::IsWindow(app_->main())) << "the window stays while the run goes on";
 
     ASSERT_TRUE(app_->process().wait_for_exit(kRunTimeout).has_value());
     const auto entries = log_.entries();
-    EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents SLOW-PRINT.doc", "Word.Documents after.doc"));
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 3u);
+    EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents SLOW-PRINT.doc"));
+    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 2u)
+        << "the copy in progress finishes, the third copy and the next entry do not start";
+    EXPECT_FALSE(office_standins::entries_of(entries, "call", "Quit").empty()) << "the run's Word is quit";
     EXPECT_TRUE(every_standin_exited(entries));
+    const auto record = record_lines(temp_);
+    ASSERT_FALSE(record.empty());
+    EXPECT_THAT(record.back(), testing::HasSubstr("\tend\tstopped\tprinted 0\tfailed 0\tskipped 0\tstopped 2"));
+}
+
+// The run record's lines without their time stamps.
+std::vector<std::string> record_fields_after_time(const std::vector<std::string>& lines) {
+    std::vector<std::string> rest;
+    for (const auto& line : lines) rest.push_back(line.substr(line.find('\t') + 1));
+    return rest;
+}
+
+TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryAndRecordsIt) {
+    test_printer::TestPrinter printer;
+    const size_t jobs_before = printer.jobs().size();
+    start({L"pic.jpg", L"FAIL-OPEN.doc", L"book.xlsx", L"d.pdf", L"skip.doc"},
+          {"   2  pic.jpg", "   1  missing.jpg", "   1  d.pdf", "   1  FAIL-OPEN.doc", "   1  book.xlsx",
+           "   1  skip.doc"});
+    // Unchecks the last entry through the keyboard, as a user would.
+    test_support::list_view_focus(app_->list(), 5);
+    ::SendMessageW(app_->list(), WM_KEYDOWN, VK_SPACE, 0);
+    print(IDYES);
+    // Message boxes are answered as they come; a missing picture shows the picture message. The
+    // confirmation may still be seen on its way out.
+    std::vector<std::wstring> boxes;
+    const bool ended = eventually(
+        [&] {
+            if (HWND box = app_->process().wait_for_message_box(0ms)) {
+                const auto text = test_support::read_message_box(box).text;
+                if (text.rfind(L"您确认", 0) != 0 && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
+                test_support::press_button(box, IDOK);
+            }
+            return window_text(app_->control(ids::print_button)) == L"连续打印";
+        },
+        kRunTimeout);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"没有打印机，请选择打印机！ "});
+    ASSERT_TRUE(ended);
+    app_->settle();
+
+    EXPECT_EQ(test_support::list_view_texts(app_->list(), 1),
+              (std::vector<std::wstring>{L"已打印", L"失败：文件不存在",
+                                         L"已跳过：不打印此类文件",
+                                         L"失败：Word was unable to read this document. (0x800A03EC)", L"已打印", L""}));
+    EXPECT_EQ(test_support::list_view_texts(app_->list()),
+              (std::vector<std::wstring>{L"   2  pic.jpg", L"   1  missing.jpg", L"   1  d.pdf", L"   1  FAIL-OPEN.doc",
+                                         L"   1  book.xlsx", L"   1  skip.doc"}))
+        << "the entry texts do not change";
+    EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"完成：已打印 2，失败 2，跳过 1");
+    EXPECT_EQ(picture_job_titles(printer.jobs(), jobs_before).size(), 2u);
+
+    const auto record = record_fields_after_time(record_lines(temp_));
+    ASSERT_EQ(record.size(), 7u);
+    EXPECT_EQ(record[0], "start\tinteractive\tentries 5");
+    EXPECT_THAT(record[1], testing::MatchesRegex("entry\t1/5\tcopies 2\t.*pic\\.jpg\t已打印"));
+    EXPECT_THAT(record[2], testing::MatchesRegex("entry\t2/5\tcopies 1\t.*missing\\.jpg\t失败：.*"));
+    EXPECT_THAT(record[3], testing::MatchesRegex("entry\t3/5\tcopies 1\t.*d\\.pdf\t已跳过：不打印此类文件"));
+    EXPECT_THAT(record[4],
+                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*FAIL-OPEN\\.doc\t失败：Word was unable to read this document\\. .*"));
+    EXPECT_THAT(record[5], testing::MatchesRegex("entry\t5/5\tcopies 1\t.*book\\.xlsx\t已打印"));
+    EXPECT_EQ(record[6], "end\tcompleted\tprinted 2\tfailed 2\tskipped 1\tstopped 0");
+    ASSERT_TRUE(closes());
+}
+
+TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTheRest) {
+    // The stand-in logs a call when it returns: the stop arrives while the second copy prints.
+    start({L"SLOW-PRINT.xlsx", L"after.doc"}, {"   3  SLOW-PRINT.xlsx", "   1  after.doc"});
+    print(IDYES);
+    ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
+                           kRunTimeout));
+    EXPECT_EQ(window_text(app_->control(ids::print_button)), L"停止打印");
+    EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"正在打印 1/2");
+    ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(app_->control(ids::print_button)));
+    ASSERT_TRUE(eventually([&] { return window_text(app_->control(ids::print_button)) == L"连续打印"; }, kRunTimeout));
+    app_->settle();
+
+    const auto entries = log_.entries();
+    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 2u);
+    const auto closes_seen = office_standins::entries_of(entries, "call", "Close");
+    ASSERT_EQ(closes_seen.size(), 1u) << "the workbook left open is closed";
+    EXPECT_THAT(closes_seen.front().arguments.front(), testing::HasSubstr("false")) << "without saving";
+    EXPECT_THAT(opened_files(entries), ElementsAre("Excel.Workbooks SLOW-PRINT.xlsx"));
+    const auto outcomes = test_support::list_view_texts(app_->list(), 1);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0], L"已停止：第 3 份起未打印");
+    EXPECT_EQ(outcomes[1], L"未打印：已停止");
+    EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"完成：已打印 0，失败 0，跳过 0，已停止 2");
+    ASSERT_TRUE(closes());
+    EXPECT_TRUE(every_standin_exited(log_.entries())) << "no stand-in process is left";
+}
+
+TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsLocked) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked record" : "writable record");
+        DocumentFolder docs({L"a.doc"});
+        ScratchFolder temp;
+        write_page_handoff(temp, docs.path(), "1", {"   1  a.doc"});
+        test_support::write_file(temp.file(L"GravelinPrintLog.txt"), "\xEF\xBB\xBFold\r\n");
+        // Held open without sharing, as another program holding the file would.
+        HANDLE lock = locked ? ::CreateFileW(temp.file(L"GravelinPrintLog.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(locked, lock != INVALID_HANDLE_VALUE);
+        office_standins::StandInLog log;
+        ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
+        ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u);
+        if (locked) ::CloseHandle(lock);
+        EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc")) << "the run prints all the same";
+        const auto record = record_fields_after_time(record_lines(temp));
+        if (locked) {
+            EXPECT_EQ(record, std::vector<std::string>{"old"}) << "the record is left as it was";
+        } else {
+            ASSERT_EQ(record.size(), 4u);
+            EXPECT_EQ(record[1], "start\tautomatic\tentries 1");
+            EXPECT_THAT(record[2], testing::MatchesRegex("entry\t1/1\tcopies 1\t.*a\\.doc\t已打印"));
+            EXPECT_EQ(record[3], "end\tcompleted\tprinted 1\tfailed 0\tskipped 0\tstopped 0");
+        }
+    }
 }
 
 // ---- Office that does not answer: limits scaled down to a twentieth (open 6 s, print 30 s, other 3 s) ----

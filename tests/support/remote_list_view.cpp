@@ -50,7 +50,7 @@ constexpr int kTextRoom = 4096;
 
 int list_view_count(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
-std::vector<std::wstring> list_view_texts(HWND list) {
+std::vector<std::wstring> list_view_texts(HWND list, int column) {
     RemoteBlock block(list, sizeof(LVITEMW) + kTextRoom * sizeof(wchar_t));
     std::vector<std::wstring> texts;
     const int count = list_view_count(list);
@@ -58,6 +58,7 @@ std::vector<std::wstring> list_view_texts(HWND list) {
         LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = i;
+        item.iSubItem = column;
         item.pszText = reinterpret_cast<wchar_t*>(block.address() + sizeof(LVITEMW));
         item.cchTextMax = kTextRoom;
         block.write(0, &item, sizeof(item));

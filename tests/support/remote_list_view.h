@@ -9,7 +9,8 @@
 namespace test_support {
 
 int list_view_count(HWND list);
-std::vector<std::wstring> list_view_texts(HWND list);
+// The texts of one column (0: the items themselves).
+std::vector<std::wstring> list_view_texts(HWND list, int column = 0);
 // Check boxes: true for the checked state image.
 std::vector<bool> list_view_checks(HWND list);
 // Makes the row the focused and selected one, as a click on its text would.

@@ -102,3 +102,65 @@ TEST(print_list_from_lines, OneCheckedEntryPerLineBlankLinesIncluded) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::u16string> texts(const PrintList& list) {
+    std::vector<std::u16string> result;
+    for (const auto& item : list) result.emplace_back(item.text);
+    return result;
+}
+
+struct FromTextCase {
+    std::u16string text;
+    std::vector<std::u16string> entries;
+};
+
+class print_list_from_text : public testing::TestWithParam<FromTextCase> {};
+
+TEST_P(print_list_from_text, OneCheckedEntryPerLineAsTheLinesAreSplit) {
+    const auto list = batch_print::print_list_from_text(GetParam().text);
+    EXPECT_EQ(texts(list), GetParam().entries);
+    EXPECT_EQ(marks(list), std::vector<bool>(GetParam().entries.size(), true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, print_list_from_text,
+    testing::Values(FromTextCase{u"", {}}, FromTextCase{u"   1  a.doc", {u"   1  a.doc"}},
+                    FromTextCase{u"   1  a.doc\r\n", {u"   1  a.doc"}},
+                    FromTextCase{u"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+                    FromTextCase{u"a\r\n\r\nb\n\n", {u"a", u"", u"b", u""}},
+                    FromTextCase{u"\n\r", {u"", u""}}, FromTextCase{u"图片.jpg\r\n", {u"图片.jpg"}}));
+
+TEST(PrintListTexts, LongerAndShorterRewritesKeepEveryOtherEntry) {
+    auto list = batch_print::print_list_from_text(u"   1  a.doc\r\n\r\n   3  c.jpg\r\n");
+    batch_print::set_copies_of_checked(list, 7);
+    EXPECT_EQ(texts(list), (std::vector<std::u16string>{u"   7  a.doc", u"   7", u"   7  c.jpg"}));
+    // Texts that no longer fit where they were, then shorter ones, many times: the buffer is
+    // packed on the way and the other entries stay as they are.
+    const std::u16string long_text(300, u'x');
+    for (int round = 0; round < 200; ++round) {
+        list.set_text(1, long_text);
+        list.set_text(1, u"b");
+    }
+    EXPECT_EQ(texts(list), (std::vector<std::u16string>{u"   7  a.doc", u"b", u"   7  c.jpg"}));
+    list.set_text(1, list.text(2));
+    EXPECT_EQ(list[1].text, u"   7  c.jpg");
+    list.push_back(list.text(0), false);
+    EXPECT_EQ(list[3].text, u"   7  a.doc");
+    EXPECT_FALSE(list[3].checked);
+}
+
+TEST(PrintListTexts, AppendedListsFollowInOrderWithTheirMarks) {
+    auto list = batch_print::print_list_from_text(u"a\r\nb\r\n");
+    list.set_checked(1, false);
+    PrintList more{{u"c", false}, {u"d", true}};
+    list.append(std::move(more));
+    EXPECT_EQ(texts(list), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
+    EXPECT_EQ(marks(list), (std::vector<bool>{true, false, false, true}));
+    PrintList empty;
+    empty.append(std::move(list));
+    EXPECT_EQ(texts(empty), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
+}
+
+}  // namespace

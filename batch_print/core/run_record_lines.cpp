@@ -1,0 +1,39 @@
+#include "run_record_lines.h"
+
+#include "common/utf.h"
+
+namespace batch_print {
+namespace {
+
+template <typename Number>
+std::u16string decimal(Number value) {
+    return text::ascii(std::to_string(value));
+}
+
+}  // namespace
+
+RecordFields run_start_fields(bool automatic, std::size_t entries_to_print) {
+    return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + decimal(entries_to_print)};
+}
+
+RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                          std::u16string_view path, std::u16string_view outcome) {
+    return {u"entry", decimal(ordinal) + u"/" + decimal(entries_to_print), u"copies " + std::u16string(copies),
+            std::u16string(path), std::u16string(outcome)};
+}
+
+RecordFields run_end_fields(const RunSummary& summary) {
+    const char16_t* how = summary.ended_by_error ? u"error" : summary.stopped > 0 ? u"stopped" : u"completed";
+    return {u"end",
+            how,
+            u"printed " + decimal(summary.printed),
+            u"failed " + decimal(summary.failed),
+            u"skipped " + decimal(summary.skipped),
+            u"stopped " + decimal(summary.stopped)};
+}
+
+RecordFields office_shutdown_failure_fields(std::u16string_view reason) {
+    return {u"office shutdown", u"failed", std::u16string(reason)};
+}
+
+}  // namespace batch_print

@@ -1,0 +1,33 @@
+#pragma once
+// The lines of Gravelin's run record (GravelinPrintLog.txt), as fields; the writer puts the local
+// time in front of each. One line when a run starts, one per checked entry, one when it ends,
+// and one for a failed Office shutdown.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_outcome.h"
+
+namespace batch_print {
+
+inline constexpr std::u16string_view kRunRecordFile = u"GravelinPrintLog.txt";
+
+using RecordFields = std::vector<std::u16string>;
+
+// "start", "interactive" or "automatic", the number of entries to print.
+RecordFields run_start_fields(bool automatic, std::size_t entries_to_print);
+
+// "entry", its place among the entries to print ("3/12"), the copies as the entry gives them,
+// the file's full path, the outcome in the words the list shows.
+RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                          std::u16string_view path, std::u16string_view outcome);
+
+// "end"; "completed", "stopped" (a stop left entries out or cut one short) or "error" (a
+// copies field that did not convert ended it); and the counts by outcome.
+RecordFields run_end_fields(const RunSummary& summary);
+
+// "office shutdown", "failed", the reason.
+RecordFields office_shutdown_failure_fields(std::u16string_view reason);
+
+}  // namespace batch_print

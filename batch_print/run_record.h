@@ -1,0 +1,35 @@
+#pragma once
+// Gravelin's run record in the user's temporary folder: what each print run did, for whoever
+// has to find out later which files failed and why. Writing never throws and never changes a
+// run; a record that cannot be written is skipped.
+#include <string>
+#include <string_view>
+
+#include "batch_print/core/run_record_lines.h"
+
+namespace batch_print {
+
+class RunRecord {
+public:
+    // The record in the temporary folder (the folder of the hand-off files).
+    RunRecord();
+    // A record at path (tests).
+    explicit RunRecord(std::wstring path) : path_(std::move(path)) {}
+
+    void run_started(bool automatic, std::size_t entries_to_print) noexcept;
+    void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                        std::u16string_view path,
+                        std::u16string_view outcome) noexcept;
+    void run_ended(const RunSummary& summary) noexcept;
+    void office_shutdown_failed(std::u16string_view reason) noexcept;
+
+    const std::wstring& path() const { return path_; }
+
+private:
+    template <typename MakeFields>
+    void add(MakeFields make_fields) noexcept;
+
+    std::wstring path_;
+};
+
+}  // namespace batch_print

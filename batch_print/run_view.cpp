@@ -1,0 +1,76 @@
+#include "run_view.h"
+
+#include "batch_print/core/integer_text.h"
+#include "batch_print/core/print_entry.h"
+#include "win32/wide.h"
+
+namespace batch_print {
+namespace {
+
+constexpr std::size_t kCopiesWidth = 4;
+
+std::u16string_view trimmed(std::u16string_view text) {
+    const auto first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
+}  // namespace
+
+std::wstring waiting_text(std::wstring_view program) { return L"等待 " + std::wstring(program) + L" 响应…"; }
+
+void RunView::run_started(std::size_t entries_to_print) {
+    entries_to_print_ = entries_to_print;
+    entries_finished_ = 0;
+    parts_.record.run_started(automatic_, entries_to_print);
+    parts_.list_view.clear_outcomes();
+    parts_.progress.start(static_cast<int>(entries_to_print));
+    parts_.taskbar.clear(parts_.window);
+    parts_.taskbar.set(parts_.window, 0, static_cast<int>(entries_to_print));
+}
+
+void RunView::entry_started(std::size_t list_index, std::size_t ordinal, std::size_t entries_to_print) {
+    parts_.progress.set_text(win32::wide(progress_text(ordinal, entries_to_print)));
+    parts_.list_view.show_entry(list_index);
+}
+
+void RunView::entry_finished(std::size_t list_index, const EntryOutcome& outcome) {
+    ++entries_finished_;
+    const std::u16string text = outcome_text(outcome);
+    parts_.list_view.set_outcome(list_index, text);
+    if (outcome.kind == OutcomeKind::Failed) {
+        parts_.progress.set_failed();
+        parts_.taskbar.set_failed(parts_.window);
+    }
+    parts_.progress.set_done(static_cast<int>(entries_finished_));
+    parts_.taskbar.set(parts_.window, static_cast<int>(entries_finished_), static_cast<int>(entries_to_print_));
+    record_entry(list_index, text);
+}
+
+void RunView::run_ended(const RunSummary& summary) {
+    parts_.progress.set_text(win32::wide(summary_text(summary)));
+    parts_.taskbar.clear(parts_.window);
+    parts_.record.run_ended(summary);
+}
+
+void RunView::waiting_for(const wchar_t* program) { parts_.progress.set_text(waiting_text(program)); }
+
+// The copies as the entry gives them and the full path; an entry whose copies do not convert
+// (only a stop reaches one) is recorded with its text as it is.
+void RunView::record_entry(std::size_t list_index, std::u16string_view outcome) noexcept {
+    try {
+        const std::u16string_view text = list_.text(list_index);
+        std::u16string copies(trimmed(text.substr(0, std::min(kCopiesWidth, text.size()))));
+        std::u16string path;
+        try {
+            path = parse_entry(text, document_folder_).full_path;
+        } catch (const ConversionError&) {
+            path = text;
+        }
+        parts_.record.entry_finished(entries_finished_, entries_to_print_, copies, path, outcome);
+    } catch (...) {
+        // The record never changes a run.
+    }
+}
+
+}  // namespace batch_print

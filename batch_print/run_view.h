@@ -1,0 +1,55 @@
+#pragma once
+// What the window shows of a print run as it goes, and what the run record keeps of it: the
+// progress text and bar, the taskbar button, the entry being printed, an outcome per entry and
+// the summary at the end.
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "batch_print/check_list.h"
+#include "batch_print/core/print_run.h"
+#include "batch_print/office_printing.h"
+#include "batch_print/run_progress_panel.h"
+#include "batch_print/run_record.h"
+#include "batch_print/taskbar_progress.h"
+
+namespace batch_print {
+
+// "等待 Word 响应…"
+std::wstring waiting_text(std::wstring_view program);
+
+class RunView final : public RunObserver, public OfficeWaitListener {
+public:
+    struct Parts {
+        HWND window;
+        CheckList& list_view;
+        RunProgressPanel& progress;
+        TaskbarProgress& taskbar;
+        RunRecord& record;
+    };
+    RunView(Parts parts, const PrintList& list, std::u16string document_folder, bool automatic)
+        : parts_(parts), list_(list), document_folder_(std::move(document_folder)), automatic_(automatic) {}
+
+    void run_started(std::size_t entries_to_print) override;
+    void entry_started(std::size_t list_index, std::size_t ordinal, std::size_t entries_to_print) override;
+    void entry_finished(std::size_t list_index, const EntryOutcome& outcome) override;
+    void run_ended(const RunSummary& summary) override;
+
+    // A call to Word or Excel has not returned for a while: the progress text says which one
+    // until the next entry starts.
+    void waiting_for(const wchar_t* program) override;
+
+private:
+    void record_entry(std::size_t list_index, std::u16string_view outcome) noexcept;
+
+    Parts parts_;
+    const PrintList& list_;
+    std::u16string document_folder_;
+    bool automatic_;
+    std::size_t entries_to_print_ = 0;
+    std::size_t entries_finished_ = 0;
+};
+
+}  // namespace batch_print

@@ -1,0 +1,51 @@
+#include "batch_print/core/run_record_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using batch_print::RecordFields;
+using batch_print::RunSummary;
+
+TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
+    EXPECT_EQ(batch_print::run_start_fields(false, 12), (RecordFields{u"start", u"interactive", u"entries 12"}));
+    EXPECT_EQ(batch_print::run_start_fields(true, 0), (RecordFields{u"start", u"automatic", u"entries 0"}));
+    EXPECT_EQ(batch_print::entry_fields(3, 12, u"2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"),
+              (RecordFields{u"entry", u"3/12", u"copies 2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"}));
+    EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"RPC server unavailable"),
+              (RecordFields{u"office shutdown", u"failed", u"RPC server unavailable"}));
+}
+
+struct EndCase {
+    RunSummary summary;
+    RecordFields fields;
+};
+
+class RunRecordEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(RunRecordEnd, SaysHowTheRunEndedWithItsCounts) {
+    EXPECT_EQ(batch_print::run_end_fields(GetParam().summary), GetParam().fields);
+}
+
+RunSummary summary(int printed, int failed, int skipped, int stopped, bool error) {
+    RunSummary s;
+    s.printed = printed;
+    s.failed = failed;
+    s.skipped = skipped;
+    s.stopped = stopped;
+    s.ended_by_error = error;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunRecordEnd,
+    testing::Values(
+        EndCase{summary(10, 2, 1, 0, false),
+                {u"end", u"completed", u"printed 10", u"failed 2", u"skipped 1", u"stopped 0"}},
+        EndCase{summary(1, 0, 0, 3, false), {u"end", u"stopped", u"printed 1", u"failed 0", u"skipped 0", u"stopped 3"}},
+        EndCase{summary(1, 0, 0, 0, true), {u"end", u"error", u"printed 1", u"failed 0", u"skipped 0", u"stopped 0"}}));
+
+}  // namespace
