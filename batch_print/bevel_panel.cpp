@@ -35,16 +35,13 @@ LRESULT CALLBACK panel_procedure(HWND window, UINT message, WPARAM wparam, LPARA
             ::EndPaint(window, &paint);
             return 0;
         }
-        case WM_SIZE:
-            ::InvalidateRect(window, nullptr, TRUE);
-            break;
+        case WM_SIZE: ::InvalidateRect(window, nullptr, TRUE); break;
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
-        case WM_DRAWITEM:
-            return ::SendMessageW(::GetParent(window), message, wparam, lparam);
+        case WM_DRAWITEM: return ::SendMessageW(::GetParent(window), message, wparam, lparam);
     }
     return ::DefWindowProcW(window, message, wparam, lparam);
 }

@@ -82,9 +82,7 @@ void CheckList::show_entry(size_t index) {
     ListView_EnsureVisible(window_, row, FALSE);
 }
 
-void CheckList::set_font(HFONT font) {
-    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-}
+void CheckList::set_font(HFONT font) { ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
 std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
     if (header.hwndFrom != window_ || header.code != LVN_GETDISPINFOW) return std::nullopt;
@@ -146,9 +144,7 @@ LRESULT CALLBACK CheckList::subclass_procedure(HWND window, UINT message, WPARAM
         case WM_CHAR:
             if (wparam == L' ') return 0;
             break;
-        case WM_NCDESTROY:
-            ::RemoveWindowSubclass(window, subclass_procedure, kSubclassId);
-            break;
+        case WM_NCDESTROY: ::RemoveWindowSubclass(window, subclass_procedure, kSubclassId); break;
     }
     return ::DefSubclassProc(window, message, wparam, lparam);
 }

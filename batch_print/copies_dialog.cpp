@@ -29,9 +29,9 @@ constexpr int kClientHeight = 124;
 constexpr int kButtonPanelHeight = 41;
 
 HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
-    HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND child =
+        ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     if (!child) win32::throw_last_error(L"无法创建份数对话框的控件。");
     return child;
 }
@@ -61,14 +61,17 @@ CopiesDialog::~CopiesDialog() { destroy(); }
 void CopiesDialog::create_controls(std::wstring_view prompt) {
     const std::wstring label(prompt);
     prompt_label_ = create_child(handle(), L"STATIC", label.c_str(), SS_LEFT, ids::copies_prompt_label);
-    count_edit_ = create_child(handle(), L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::copies_edit,
-                             WS_EX_CLIENTEDGE);
+    count_edit_ =
+        create_child(handle(), L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, ids::copies_edit, WS_EX_CLIENTEDGE);
     if (!::SetWindowSubclass(count_edit_, edit_procedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("无法为份数输入框安装按键过滤。");
     button_panel_ = create_bevel_panel(handle(), ids::copies_button_panel, Bevel::Lowered, Bevel::None);
-    ::SetWindowLongPtrW(button_panel_, GWL_EXSTYLE, ::GetWindowLongPtrW(button_panel_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    confirm_button_ = create_child(button_panel_, L"BUTTON", kConfirmText, BS_DEFPUSHBUTTON | WS_TABSTOP, ids::confirm_button);
-    cancel_button_ = create_child(button_panel_, L"BUTTON", kCancelText, BS_PUSHBUTTON | WS_TABSTOP, ids::cancel_button);
+    ::SetWindowLongPtrW(button_panel_, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(button_panel_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    confirm_button_ =
+        create_child(button_panel_, L"BUTTON", kConfirmText, BS_DEFPUSHBUTTON | WS_TABSTOP, ids::confirm_button);
+    cancel_button_ =
+        create_child(button_panel_, L"BUTTON", kCancelText, BS_PUSHBUTTON | WS_TABSTOP, ids::cancel_button);
 }
 
 void CopiesDialog::apply_dpi(UINT dpi) {
@@ -84,7 +87,8 @@ void CopiesDialog::apply_dpi(UINT dpi) {
         win32::selected_object selected(dc.get(), font_.get());
         ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &label);
     }
-    ::SetWindowPos(prompt_label_, nullptr, scale(16, dpi), scale(16, dpi), label.cx, label.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(prompt_label_, nullptr, scale(16, dpi), scale(16, dpi), label.cx, label.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     place(count_edit_, 16, 40, 449, 20, dpi);
     place(button_panel_, 0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight, dpi);
     place(confirm_button_, 128, 9, 72, 22, dpi);
@@ -149,8 +153,7 @@ LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
                 if (LOWORD(wparam) == ids::cancel_button) win32::guarded(handle(), [this] { on_cancel(); });
             }
             return 0;
-        case DM_GETDEFID:
-            return MAKELRESULT(ids::confirm_button, DC_HASDEFID);
+        case DM_GETDEFID: return MAKELRESULT(ids::confirm_button, DC_HASDEFID);
         case WM_CTLCOLORSTATIC:
             ::SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
@@ -158,16 +161,14 @@ LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             // The close box cancels.
             win32::guarded(handle(), [this] { on_cancel(); });
             return 0;
-        case WM_NCDESTROY:
-            modal_ = false;
-            break;
+        case WM_NCDESTROY: modal_ = false; break;
     }
     return default_procedure(message, wparam, lparam);
 }
 
 // Typed characters other than backspace and digits never reach the field.
 LRESULT CALLBACK CopiesDialog::edit_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                                 DWORD_PTR) {
+                                              DWORD_PTR) {
     if (message == WM_CHAR && !copies_key_allowed(static_cast<char16_t>(wparam))) return 0;
     if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, edit_procedure, kEditSubclassId);
     return ::DefSubclassProc(window, message, wparam, lparam);

@@ -44,10 +44,8 @@ RECT anchored_rect(const DesignRect& design, Anchor anchor, int design_parent_wi
     switch (anchor) {
         case Anchor::Right:
             return {parent_width - right_margin - width, top, parent_width - right_margin, top + height};
-        case Anchor::LeftAndRight:
-            return {left, top, std::max(left, parent_width - right_margin), top + height};
-        case Anchor::Left:
-            break;
+        case Anchor::LeftAndRight: return {left, top, std::max(left, parent_width - right_margin), top + height};
+        case Anchor::Left: break;
     }
     return {left, top, left + width, top + height};
 }

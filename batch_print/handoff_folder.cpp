@@ -23,8 +23,8 @@ std::u16string TemporaryFolderFiles::read_text(std::u16string_view file) const {
 void TemporaryFolderFiles::remove(std::u16string_view file) const { ::DeleteFileW(path(file).c_str()); }
 
 std::wstring temporary_folder() {
-    const std::wstring path = win32::text_from_buffer_call(
-        [](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); });
+    const std::wstring path =
+        win32::text_from_buffer_call([](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); });
     if (path.empty()) return {};
     const std::wstring long_path = win32::text_from_buffer_call(
         [&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });

@@ -49,9 +49,9 @@ constexpr int kFolderLabelTop = 15;
 constexpr wchar_t kSongTi[] = L"宋体";
 
 HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
-    HWND child = ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND child =
+        ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     if (!child) win32::throw_last_error(L"无法创建主窗口的控件。");
     return child;
 }
@@ -138,15 +138,18 @@ void MainWindow::create_controls() {
     title_panel_ = create_bevel_panel(handle(), ids::title_panel, Bevel::Raised, Bevel::Lowered);
     close_label_ = create_child(title_panel_, L"STATIC", kCloseLabelText, SS_LEFT | SS_NOTIFY, ids::close_label);
     title_label_ = create_child(title_panel_, L"STATIC", kTitleText, SS_LEFT, ids::title_label);
-    print_button_ = create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
+    print_button_ =
+        create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
     set_print_button_tag(0);
     progress_.create(title_panel_, ids::progress_bar, ids::progress_text);
 
     folder_panel_ = create_bevel_panel(handle(), ids::folder_panel, Bevel::Raised, Bevel::None);
     folder_label_ = create_child(folder_panel_, L"STATIC", kFolderLabelText, SS_LEFT, ids::folder_label);
-    document_folder_edit_ = create_child(folder_panel_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
-                               ids::document_folder_edit, WS_EX_CLIENTEDGE);
-    selection_menu_button_ = create_child(folder_panel_, L"BUTTON", kSelectionMenuButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::selection_menu_button);
+    document_folder_edit_ =
+        create_child(folder_panel_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
+                     ids::document_folder_edit, WS_EX_CLIENTEDGE);
+    selection_menu_button_ = create_child(folder_panel_, L"BUTTON", kSelectionMenuButtonText,
+                                          BS_PUSHBUTTON | WS_TABSTOP, ids::selection_menu_button);
 
     print_list_view_.create(handle(), ids::print_list);
 }
@@ -203,7 +206,8 @@ void MainWindow::layout() {
     const SIZE folder_label = text_size(folder_label_, form_font_.get());
     const int folder_label_left = scale(kFolderLabelLeft, dpi_);
     const int folder_label_top = scale(kFolderLabelTop, dpi_);
-    place(folder_label_, {folder_label_left, folder_label_top, folder_label_left + folder_label.cx, folder_label_top + folder_label.cy});
+    place(folder_label_, {folder_label_left, folder_label_top, folder_label_left + folder_label.cx,
+                          folder_label_top + folder_label.cy});
     place(document_folder_edit_, anchored(kDocumentFolderEdit, Anchor::LeftAndRight));
     place(selection_menu_button_, anchored(kSelectionMenuButton, Anchor::Right));
     print_list_view_.fit_column();
@@ -388,9 +392,11 @@ void MainWindow::move_to_handed_over_bounds(const HandoffSettings& settings) {
     if (!settings.left && !settings.top && !settings.width && !settings.height) return;
     const RECT now = window_rect(handle());
     const WindowBounds current{now.left, now.top, now.right - now.left, now.bottom - now.top};
-    const WindowBounds wanted = handed_over_bounds(current, settings.left, settings.top, settings.width, settings.height);
+    const WindowBounds wanted =
+        handed_over_bounds(current, settings.left, settings.top, settings.width, settings.height);
     const WindowBounds bounds = onto_a_monitor(wanted, monitor_work_areas());
-    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(handle(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::append_entries(PrintList entries) {
@@ -407,38 +413,29 @@ void MainWindow::arm_automatic_run() {
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_SIZE:
-            layout();
-            return 0;
+        case WM_SIZE: layout(); return 0;
         case WM_ACTIVATE:
             if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(handle(), [this] { on_activate(); });
             break;
-        case WM_COMMAND:
-            on_command(LOWORD(wparam), HIWORD(wparam));
-            return 0;
+        case WM_COMMAND: on_command(LOWORD(wparam), HIWORD(wparam)); return 0;
         case WM_NOTIFY:
             if (auto handled = print_list_view_.on_notify(*reinterpret_cast<NMHDR*>(lparam))) return *handled;
             break;
-        case WM_CTLCOLORSTATIC:
-            return on_control_colour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_CTLCOLORSTATIC: return on_control_colour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_TIMER:
             if (wparam == ids::automatic_run_timer) {
                 win32::guarded(handle(), [this] { on_automatic_run_timer(); });
                 return 0;
             }
             break;
-        case WM_CLOSE:
-            close();
-            return 0;
+        case WM_CLOSE: close(); return 0;
         default:
             if (message == TaskbarProgress::button_created_message()) {
                 taskbar_.on_button_created(handle());
                 return 0;
             }
             break;
-        case WM_DESTROY:
-            ::PostQuitMessage(0);
-            return 0;
+        case WM_DESTROY: ::PostQuitMessage(0); return 0;
     }
     return default_procedure(message, wparam, lparam);
 }
@@ -455,18 +452,10 @@ void MainWindow::on_command(int id, int code) {
         case ids::close_label:
             if (code == STN_CLICKED) run([this] { on_close_label(); });
             break;
-        case ids::select_all_command:
-            run([this] { on_select_all(); });
-            break;
-        case ids::select_none_command:
-            run([this] { on_select_none(); });
-            break;
-        case ids::invert_selection_command:
-            run([this] { on_invert_selection(); });
-            break;
-        case ids::reset_copies_command:
-            run([this] { on_reset_copies(); });
-            break;
+        case ids::select_all_command: run([this] { on_select_all(); }); break;
+        case ids::select_none_command: run([this] { on_select_none(); }); break;
+        case ids::invert_selection_command: run([this] { on_invert_selection(); }); break;
+        case ids::reset_copies_command: run([this] { on_reset_copies(); }); break;
     }
 }
 

@@ -95,8 +95,7 @@ bool is_server_gone(HRESULT result) {
         case 0x800706BE:  // RPC_S_CALL_FAILED
         case 0x800706BF:  // RPC_S_CALL_FAILED_DNE
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -145,10 +144,10 @@ com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* exce
         bounded(office, OfficeCall::Other, [&] { return win32::get_object_property(excel, L"Workbooks", 0); });
     const win32::null_t null = win32::null_value;
     win32::unique_variant opened = bounded(office, OfficeCall::StartOrOpen, [&] {
-        return win32::call_method(workbooks.get(), L"Open",
-                                  {std::wstring_view(path), null, null, null, null, null, null, null, null, null,
-                                   null, null, null, 0, 0},
-                                  {}, 0);
+        return win32::call_method(
+            workbooks.get(), L"Open",
+            {std::wstring_view(path), null, null, null, null, null, null, null, null, null, null, null, null, 0, 0}, {},
+            0);
     });
     release(office, workbooks);
     return opened.get().vt == VT_DISPATCH ? win32::object_of(opened, L"Open") : com_ptr<IDispatch>();
@@ -181,8 +180,9 @@ void WordAutomation::open_document(const std::wstring& path) {
 void WordAutomation::print_copy() {
     office_step([&] {
         if (!document_) throw std::logic_error("no document is open");
-        bounded(process_, OfficeCall::Print,
-                [&] { win32::call_method(document_.get(), L"printout", {}, {{L"Background", false}}); });
+        bounded(process_, OfficeCall::Print, [&] {
+            win32::call_method(document_.get(), L"printout", {}, {{L"Background", false}});
+        });
     });
 }
 
@@ -267,14 +267,17 @@ void ExcelAutomation::print_out_workbook() {
 }
 
 void ExcelAutomation::save_workbook() {
-    step([&] { bounded(process_, OfficeCall::Other, [&] { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); }); });
+    step([&] {
+        bounded(process_, OfficeCall::Other, [&] { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); });
+    });
 }
 
 void ExcelAutomation::close_workbook() {
     // SaveChanges, Filename, RouteWorkbook: left out.
     step([&] {
-        bounded(process_, OfficeCall::Other,
-                [&] { win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0); });
+        bounded(process_, OfficeCall::Other, [&] {
+            win32::call_method(bound_workbook(), L"Close", {omitted, omitted, omitted}, {}, 0);
+        });
     });
 }
 

@@ -5,7 +5,6 @@
 
 #include <cwchar>
 
-
 namespace batch_print {
 namespace {
 
@@ -33,8 +32,8 @@ std::wstring server_program_file(const std::wstring& prog_id) {
     const std::wstring key = L"CLSID\\" + std::wstring(id) + L"\\LocalServer32";
     wchar_t command[2048];
     DWORD size = sizeof command;
-    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, command,
-                       &size) != ERROR_SUCCESS)
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                       nullptr, command, &size) != ERROR_SUCCESS)
         return {};
     return program_file_of(command);
 }
@@ -67,9 +66,7 @@ BOOL CALLBACK find_visible_window(HWND window, LPARAM context) {
 
 }  // namespace
 
-bool OfficeProcess::alive() const {
-    return !process_ || ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
-}
+bool OfficeProcess::alive() const { return !process_ || ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 bool OfficeProcess::end() const noexcept {
     if (!process_) return false;
@@ -90,8 +87,7 @@ void OfficeProcess::adopt(DWORD id) {
 }
 
 ServerProcessWatch::ServerProcessWatch(const std::wstring& prog_id)
-    : program_file_(server_program_file(prog_id)), before_(processes_of(program_file_)) {
-}
+    : program_file_(server_program_file(prog_id)), before_(processes_of(program_file_)) {}
 
 DWORD ServerProcessWatch::new_process() const {
     DWORD found = 0;

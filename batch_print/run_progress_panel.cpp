@@ -17,9 +17,9 @@ constexpr int kBarHeight = 12;
 constexpr int kGap = 3;
 
 HWND create_child(HWND parent, const wchar_t* type, DWORD style, int id) {
-    HWND child = ::CreateWindowExW(0, type, L"", WS_CHILD | style, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-                                   nullptr);
+    HWND child =
+        ::CreateWindowExW(0, type, L"", WS_CHILD | style, 0, 0, 0, 0, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     if (!child) win32::throw_last_error(L"Cannot create the run's progress.");
     return child;
 }
@@ -35,15 +35,14 @@ void RunProgressPanel::place(const RECT& area, UINT dpi) {
     const int width = std::max<int>(0, area.right - area.left);
     const int text_height = scale(kTextHeight, dpi);
     const int bar_height = scale(kBarHeight, dpi);
-    const int top = area.top + std::max<int>(0, (area.bottom - area.top - text_height - scale(kGap, dpi) - bar_height) / 2);
+    const int top =
+        area.top + std::max<int>(0, (area.bottom - area.top - text_height - scale(kGap, dpi) - bar_height) / 2);
     ::SetWindowPos(text_, nullptr, area.left, top, width, text_height, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowPos(bar_, nullptr, area.left, top + text_height + scale(kGap, dpi), width, bar_height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void RunProgressPanel::set_font(HFONT font) {
-    ::SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-}
+void RunProgressPanel::set_font(HFONT font) { ::SendMessageW(text_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
 void RunProgressPanel::start(int entries_to_print) {
     ::SendMessageW(bar_, PBM_SETSTATE, PBST_NORMAL, 0);

@@ -104,37 +104,37 @@ bool measure(const std::filesystem::path& base, int entries, Figures& figures) {
             std::printf("%7d entries: load and show %8.1f ms (the settings file alone)\n", entries, load_ms);
             ok = ok && shown == 0;
         } else {
+            start = Clock::now();
+            form.on_select_none();
+            paint_pending(list);
+            const double none_ms = milliseconds_since(start);
+            const bool none_ok = !item_checked(list, 0) && !item_checked(list, entries - 1);
 
-        start = Clock::now();
-        form.on_select_none();
-        paint_pending(list);
-        const double none_ms = milliseconds_since(start);
-        const bool none_ok = !item_checked(list, 0) && !item_checked(list, entries - 1);
+            start = Clock::now();
+            form.on_invert_selection();
+            paint_pending(list);
+            const double invert_ms = milliseconds_since(start);
+            const bool invert_ok = item_checked(list, 0) && item_checked(list, entries - 1);
 
-        start = Clock::now();
-        form.on_invert_selection();
-        paint_pending(list);
-        const double invert_ms = milliseconds_since(start);
-        const bool invert_ok = item_checked(list, 0) && item_checked(list, entries - 1);
+            // Uncheck the last entry through the keyboard, then rewrite the copies of the others.
+            ListView_SetItemState(list, entries - 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+            ::SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+            start = Clock::now();
+            form.reset_copies(25);
+            paint_pending(list);
+            const double copies_ms = milliseconds_since(start);
+            figures.copies_ms = copies_ms;
+            const bool copies_ok =
+                item_text(list, 0).rfind(L"  25  ", 0) == 0 && item_text(list, entries - 2).rfind(L"  25  ", 0) == 0 &&
+                item_text(list, entries - 1).rfind(L"   1  ", 0) == 0 && !item_checked(list, entries - 1);
+            process_pending_messages();
 
-        // Uncheck the last entry through the keyboard, then rewrite the copies of the others.
-        ListView_SetItemState(list, entries - 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        ::SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
-        start = Clock::now();
-        form.reset_copies(25);
-        paint_pending(list);
-        const double copies_ms = milliseconds_since(start);
-        figures.copies_ms = copies_ms;
-        const bool copies_ok = item_text(list, 0).rfind(L"  25  ", 0) == 0 &&
-                               item_text(list, entries - 2).rfind(L"  25  ", 0) == 0 &&
-                               item_text(list, entries - 1).rfind(L"   1  ", 0) == 0 && !item_checked(list, entries - 1);
-        process_pending_messages();
-
-        ok = ok && shown == entries && none_ok && invert_ok && copies_ok &&
-             !std::filesystem::exists(folder / "GravelinData.Dat");
-        std::printf("%7d entries: load and show %8.1f ms | select none %6.1f ms | invert %6.1f ms | "
-                    "copies of checked %6.1f ms | %s\n",
-                    entries, load_ms, none_ms, invert_ms, copies_ms, ok ? "list checked" : "LIST WRONG");
+            ok = ok && shown == entries && none_ok && invert_ok && copies_ok &&
+                 !std::filesystem::exists(folder / "GravelinData.Dat");
+            std::printf(
+                "%7d entries: load and show %8.1f ms | select none %6.1f ms | invert %6.1f ms | "
+                "copies of checked %6.1f ms | %s\n",
+                entries, load_ms, none_ms, invert_ms, copies_ms, ok ? "list checked" : "LIST WRONG");
         }
     }
 
@@ -181,7 +181,9 @@ int main() {
                 median(load[1]) - median(load[0]), median(load[2]) - median(load[0]));
     // On a shared machine the other processes only ever add time; the fastest round shows the cost
     // of the work itself.
-    const auto fastest = [](const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); };
+    const auto fastest = [](const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    };
     std::printf("fastest of %d: load and show  0: %.1f ms | 1,000: %.1f ms | 100,000: %.1f ms\n", kRounds,
                 fastest(load[0]), fastest(load[1]), fastest(load[2]));
     return ok ? 0 : 1;

@@ -52,15 +52,35 @@ std::u16string utf8_to_utf16(std::string_view bytes) {
         size_t length = 0;
         unsigned char low = 0x80, high = 0xBF;
         char32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1F; }
-        else if (lead == 0xE0) { length = 3; cp = lead & 0x0F; low = 0xA0; }
-        else if (lead >= 0xE1 && lead <= 0xEC) { length = 3; cp = lead & 0x0F; }
-        else if (lead == 0xED) { length = 3; cp = lead & 0x0F; high = 0x9F; }
-        else if (lead >= 0xEE && lead <= 0xEF) { length = 3; cp = lead & 0x0F; }
-        else if (lead == 0xF0) { length = 4; cp = lead & 0x07; low = 0x90; }
-        else if (lead >= 0xF1 && lead <= 0xF3) { length = 4; cp = lead & 0x07; }
-        else if (lead == 0xF4) { length = 4; cp = lead & 0x07; high = 0x8F; }
-        else {
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead == 0xE0) {
+            length = 3;
+            cp = lead & 0x0F;
+            low = 0xA0;
+        } else if (lead >= 0xE1 && lead <= 0xEC) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead == 0xED) {
+            length = 3;
+            cp = lead & 0x0F;
+            high = 0x9F;
+        } else if (lead >= 0xEE && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead == 0xF0) {
+            length = 4;
+            cp = lead & 0x07;
+            low = 0x90;
+        } else if (lead >= 0xF1 && lead <= 0xF3) {
+            length = 4;
+            cp = lead & 0x07;
+        } else if (lead == 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+            high = 0x8F;
+        } else {
             out.push_back(kReplacement);
             ++i;
             continue;
@@ -69,14 +89,22 @@ std::u16string utf8_to_utf16(std::string_view bytes) {
         size_t taken = 1;
         bool complete = true;
         for (; taken < length; ++taken) {
-            if (i + taken >= bytes.size()) { complete = false; break; }
+            if (i + taken >= bytes.size()) {
+                complete = false;
+                break;
+            }
             const auto byte = static_cast<unsigned char>(bytes[i + taken]);
             const bool in_range = taken == 1 ? (byte >= low && byte <= high) : is_continuation(byte);
-            if (!in_range) { complete = false; break; }
+            if (!in_range) {
+                complete = false;
+                break;
+            }
             cp = (cp << 6) | (byte & 0x3F);
         }
-        if (complete) append_code_point(out, cp);
-        else out.push_back(kReplacement);
+        if (complete)
+            append_code_point(out, cp);
+        else
+            out.push_back(kReplacement);
         i += taken;
     }
     return out;
@@ -87,8 +115,7 @@ std::string utf16_to_utf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

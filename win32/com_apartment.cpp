@@ -7,8 +7,7 @@
 namespace win32 {
 
 com_apartment::com_apartment() {
-    check_hresult(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE),
-                  L"initialising COM");
+    check_hresult(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE), L"initialising COM");
 }
 
 com_apartment::~com_apartment() { ::CoUninitialize(); }

@@ -11,7 +11,10 @@ constexpr DWORD check_period_ms = 100;
 
 com_call_limit::com_call_limit(DWORD limit_ms, std::function<bool()> end, DWORD notice_ms,
                                std::function<void()> waiting)
-    : limit_ms_(limit_ms), notice_ms_(notice_ms), end_(std::move(end)), waiting_(std::move(waiting)),
+    : limit_ms_(limit_ms),
+      notice_ms_(notice_ms),
+      end_(std::move(end)),
+      waiting_(std::move(waiting)),
       outer_(current_limit) {
     current_limit = this;
     // Without a timer the call is still made, unbounded, as before.

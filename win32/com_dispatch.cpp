@@ -72,8 +72,8 @@ std::vector<DISPID> dispatch_ids(IDispatch* object, std::wstring_view member, na
     for (std::wstring& name : names) pointers.push_back(name.data());
     std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
     const HRESULT result = retry_while_rejected([&] {
-        return object->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()),
-                                     LOCALE_USER_DEFAULT, ids.data());
+        return object->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()), LOCALE_USER_DEFAULT,
+                                     ids.data());
     });
     check_hresult(result, L"name look-up of " + quoted(member));
     return ids;
@@ -110,8 +110,8 @@ unique_variant invoke(IDispatch* object, std::wstring_view member, WORD flags, p
     UINT argument_error = 0;
     const HRESULT result = retry_while_rejected([&] {
         exception = EXCEPINFO{};
-        return object->Invoke(ids[0], IID_NULL, lcid, flags, &parameters, put_value ? nullptr : value.put(),
-                              &exception, &argument_error);
+        return object->Invoke(ids[0], IID_NULL, lcid, flags, &parameters, put_value ? nullptr : value.put(), &exception,
+                              &argument_error);
     });
     if (SUCCEEDED(result)) return value;
 
@@ -119,9 +119,8 @@ unique_variant invoke(IDispatch* object, std::wstring_view member, WORD flags, p
     if (result == DISP_E_EXCEPTION) throw_dispatch_exception(context, exception);
     if ((result == DISP_E_TYPEMISMATCH || result == DISP_E_PARAMNOTFOUND) && argument_error < arguments.size()) {
         const size_t named_count = named_ids.size();
-        context += argument_error < named_count
-                       ? L", named argument " + std::to_wstring(argument_error + 1)
-                       : L", argument " + std::to_wstring(arguments.size() - argument_error);
+        context += argument_error < named_count ? L", named argument " + std::to_wstring(argument_error + 1)
+                                                : L", argument " + std::to_wstring(arguments.size() - argument_error);
     }
     throw com_error(context, result);
 }

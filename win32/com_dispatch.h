@@ -79,9 +79,8 @@ void put_property(IDispatch* object, std::wstring_view name, const com_argument&
 unique_variant call_method(IDispatch* object, std::wstring_view name, positional_arguments positional = {},
                            named_arguments named = {}, LCID lcid = 0);
 // A method whose result is an object; raises when it is not one.
-com_ptr<IDispatch> call_object_method(IDispatch* object, std::wstring_view name,
-                                      positional_arguments positional = {}, named_arguments named = {},
-                                      LCID lcid = 0);
+com_ptr<IDispatch> call_object_method(IDispatch* object, std::wstring_view name, positional_arguments positional = {},
+                                      named_arguments named = {}, LCID lcid = 0);
 
 // The object inside a VT_DISPATCH result; raises when the value holds none.
 com_ptr<IDispatch> object_of(const unique_variant& value, std::wstring_view what);

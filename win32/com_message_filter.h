@@ -55,5 +55,4 @@ private:
     com_ptr<IMessageFilter> previous_;
 };
 
-
 }  // namespace win32

@@ -44,9 +44,12 @@ std::optional<int> orientation_in_tiff(Bytes tiff) {
     bool big_endian;
     static constexpr std::uint8_t intel[] = {'I', 'I', 42, 0};
     static constexpr std::uint8_t motorola[] = {'M', 'M', 0, 42};
-    if (tiff.starts_with(0, intel)) big_endian = false;
-    else if (tiff.starts_with(0, motorola)) big_endian = true;
-    else return std::nullopt;
+    if (tiff.starts_with(0, intel))
+        big_endian = false;
+    else if (tiff.starts_with(0, motorola))
+        big_endian = true;
+    else
+        return std::nullopt;
 
     const auto directory = tiff.u32(4, big_endian);
     if (!directory) return std::nullopt;

@@ -10,9 +10,7 @@ std::u16string_view settings_file(HandoffKind kind) {
     return kind == HandoffKind::Plain ? kPlainSettingsFile : kPageSettingsFile;
 }
 
-std::u16string_view list_file(HandoffKind kind) {
-    return kind == HandoffKind::Plain ? kPlainListFile : kPageListFile;
-}
+std::u16string_view list_file(HandoffKind kind) { return kind == HandoffKind::Plain ? kPlainListFile : kPageListFile; }
 
 // Lines are numbered from 1, as the suite documents them.
 class SettingsLines {

@@ -8,8 +8,7 @@ namespace batch_print {
 
 class PrintFailure : public std::runtime_error {
 public:
-    explicit PrintFailure(std::u16string reason)
-        : std::runtime_error("print failure"), reason_(std::move(reason)) {}
+    explicit PrintFailure(std::u16string reason) : std::runtime_error("print failure"), reason_(std::move(reason)) {}
 
     // In the words of the system that failed (an Office error text, a Windows error text).
     const std::u16string& reason() const noexcept { return reason_; }

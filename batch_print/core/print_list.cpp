@@ -72,9 +72,9 @@ void PrintList::append(PrintList&& more) {
 
 PrintList PrintList::from_text(std::u16string text) {
     PrintList list;
-    const size_t lines = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) {
-        return c == u'\r' || c == u'\n';
-    })) + 1;
+    const size_t lines = static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                           [](char16_t c) { return c == u'\r' || c == u'\n'; })) +
+                         1;
     list.slices_.reserve(lines);
     size_t start = 0;
     const size_t size = text.size();

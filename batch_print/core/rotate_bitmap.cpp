@@ -36,7 +36,8 @@ void check_sizes(std::size_t source_size, std::int32_t width, std::int32_t heigh
                  std::size_t destination_rows, std::size_t destination_stride) {
     if (width < 0 || height < 0) throw std::invalid_argument("picture size is negative");
     const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (source_size != pixels * source_pixel_bytes) throw std::invalid_argument("source buffer does not match the picture size");
+    if (source_size != pixels * source_pixel_bytes)
+        throw std::invalid_argument("source buffer does not match the picture size");
     if (destination_size != destination_rows * destination_stride)
         throw std::invalid_argument("destination buffer does not match the turned picture size");
 }
@@ -75,7 +76,8 @@ void transpose_block(const std::uint8_t* source, std::size_t source_stride, std:
                      std::size_t target_stride) {
     for (std::size_t r = 0; r < 4; ++r)
         for (std::size_t c = 0; c < 4; ++c)
-            copy_pixel(source + r * source_stride + c * source_pixel_bytes, target + c * target_stride + r * target_pixel_bytes);
+            copy_pixel(source + r * source_stride + c * source_pixel_bytes,
+                       target + c * target_stride + r * target_pixel_bytes);
 }
 #endif
 
@@ -119,9 +121,8 @@ void turn_portable(const std::uint8_t* src, std::size_t w, std::size_t h, std::u
 // row is written forwards, so a sixteen-byte store may spill four bytes into the next block of
 // its row, written later; the last block of a row (x + 4 == h4) stores exactly twelve.
 __attribute__((target("ssse3"))) void turn_tile_ssse3(const std::uint8_t* src, std::size_t source_stride,
-                                                       std::uint8_t* dst, std::size_t stride, std::size_t h4,
-                                                       std::size_t x0, std::size_t x1, std::size_t y0,
-                                                       std::size_t y1) {
+                                                      std::uint8_t* dst, std::size_t stride, std::size_t h4,
+                                                      std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1) {
     const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const std::size_t tile_bytes = (y1 - y0) * source_pixel_bytes;
     for (std::size_t x = x0; x < x1; x += 4) {
@@ -143,10 +144,9 @@ __attribute__((target("ssse3"))) void turn_tile_ssse3(const std::uint8_t* src, s
             const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * source_stride));
             const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
             const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
-            const __m128i packed[4] = {_mm_shuffle_epi8(_mm_unpacklo_epi64(t0, t1), pack),
-                                       _mm_shuffle_epi8(_mm_unpackhi_epi64(t0, t1), pack),
-                                       _mm_shuffle_epi8(_mm_unpacklo_epi64(t2, t3), pack),
-                                       _mm_shuffle_epi8(_mm_unpackhi_epi64(t2, t3), pack)};
+            const __m128i packed[4] = {
+                _mm_shuffle_epi8(_mm_unpacklo_epi64(t0, t1), pack), _mm_shuffle_epi8(_mm_unpackhi_epi64(t0, t1), pack),
+                _mm_shuffle_epi8(_mm_unpacklo_epi64(t2, t3), pack), _mm_shuffle_epi8(_mm_unpackhi_epi64(t2, t3), pack)};
             std::uint8_t* out = dst + y * stride + x * target_pixel_bytes;
             for (int c = 0; c < 4; ++c, out += stride) {
                 if (!last) {
@@ -162,7 +162,7 @@ __attribute__((target("ssse3"))) void turn_tile_ssse3(const std::uint8_t* src, s
 }
 
 __attribute__((target("ssse3"))) void turn_ssse3(const std::uint8_t* src, std::size_t w, std::size_t h,
-                                                  std::uint8_t* dst, std::size_t stride) {
+                                                 std::uint8_t* dst, std::size_t stride) {
     const std::size_t source_stride = w * source_pixel_bytes;
     const std::size_t w4 = w & ~std::size_t{3};
     const std::size_t h4 = h & ~std::size_t{3};
@@ -205,7 +205,7 @@ std::size_t dib24_stride(std::int32_t width) {
 }
 
 void rotate_quarter_clockwise_reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
-                             std::span<std::uint8_t> destination) {
+                                        std::span<std::uint8_t> destination) {
     const std::size_t stride = dib24_stride(height);
     check_sizes(source.size(), width, height, destination.size(), static_cast<std::size_t>(width), stride);
     const auto w = static_cast<std::size_t>(width);
@@ -221,7 +221,7 @@ void rotate_quarter_clockwise_reference(std::span<const std::uint8_t> source, st
 }
 
 void rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
-                    std::span<std::uint8_t> destination) {
+                              std::span<std::uint8_t> destination) {
     const std::size_t stride = dib24_stride(height);
     check_sizes(source.size(), width, height, destination.size(), static_cast<std::size_t>(width), stride);
     const auto w = static_cast<std::size_t>(width);
@@ -251,7 +251,7 @@ PictureTurn then(PictureTurn first, PictureTurn second) {
 bool turns_sides(PictureTurn turn) { return turn.quarter_turns % 2 != 0; }
 
 Bgr24Bitmap turn_bitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
-                       PictureTurn turn) {
+                        PictureTurn turn) {
     if (turn.quarter_turns < 0 || turn.quarter_turns > 3) throw std::invalid_argument("quarter turns out of range");
     if (turn == PictureTurn{1, false}) return rotate_quarter_clockwise(source, width, height);
 

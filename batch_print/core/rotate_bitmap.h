@@ -23,13 +23,13 @@ struct Bgr24Bitmap {
 // top-right. `destination` holds W rows of dib24_stride(H) bytes. Throws std::invalid_argument
 // when a buffer does not match the sizes.
 void rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
-                    std::span<std::uint8_t> destination);
+                              std::span<std::uint8_t> destination);
 Bgr24Bitmap rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height);
 
 // The plain per-pixel loop, walking the source column by column. The fast turn must give
 // exactly its result; kept for the tests and the benchmark.
 void rotate_quarter_clockwise_reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
-                             std::span<std::uint8_t> destination);
+                                        std::span<std::uint8_t> destination);
 
 // One of the eight ways to turn and mirror a picture: first mirror left to right (when
 // `mirrored`), then turn clockwise by `quarter_turns` quarters (0 to 3).
@@ -45,6 +45,6 @@ bool turns_sides(PictureTurn turn);  // width and height change places
 
 // Any of the eight turns, into a 24-bit picture; the quarter turn clockwise is rotate_quarter_clockwise.
 Bgr24Bitmap turn_bitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
-                       PictureTurn turn);
+                        PictureTurn turn);
 
 }  // namespace batch_print

@@ -29,8 +29,7 @@ std::u16string outcome_text(const EntryOutcome& outcome) {
             return u"失败：" + outcome.reason;
         case OutcomeKind::Skipped: return u"已跳过：不打印此类文件";
         case OutcomeKind::Stopped:
-            if (outcome.copies_printed > 0)
-                return u"已停止：第 " + number(outcome.copies_printed + 1) + u" 份起未打印";
+            if (outcome.copies_printed > 0) return u"已停止：第 " + number(outcome.copies_printed + 1) + u" 份起未打印";
             return u"未打印：已停止";
     }
     return {};

@@ -19,7 +19,9 @@ Span64 vertical(const WindowBounds& b) { return {b.top, std::int64_t{b.top} + st
 bool overlap(Span64 a, Span64 b) { return a.low < b.high && b.low < a.high; }
 
 // How far apart two spans are; 0 when they touch or overlap.
-double gap(Span64 a, Span64 b) { return static_cast<double>(std::max({std::int64_t{0}, b.low - a.high, a.low - b.high})); }
+double gap(Span64 a, Span64 b) {
+    return static_cast<double>(std::max({std::int64_t{0}, b.low - a.high, a.low - b.high}));
+}
 
 // The span moved into the area, shortened to the area where it is longer.
 void fit_into(int& start, int& length, int area_start, int area_end) {

@@ -86,10 +86,12 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     EXPECT_EQ(form->print_button_tag(), GetParam().armed ? 100 : 0);
 
     int ticks = 0;
-    pump_until([&] { return form->handle() == nullptr; }, GetParam().armed ? 30s : 1s, [&](const MSG& message) {
-        if (message.message == WM_TIMER && message.hwnd == form->handle() && message.wParam == ids::automatic_run_timer)
-            ++ticks;
-    });
+    pump_until([&] { return form->handle() == nullptr; }, GetParam().armed ? 30s : 1s,
+               [&](const MSG& message) {
+                   if (message.message == WM_TIMER && message.hwnd == form->handle() &&
+                       message.wParam == ids::automatic_run_timer)
+                       ++ticks;
+               });
     if (GetParam().armed) {
         EXPECT_EQ(ticks, 1) << "the timer stops at its first tick";
         EXPECT_EQ(form->handle(), nullptr) << "the automatic run closes the window";
@@ -104,7 +106,10 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutomaticRunTimer,
                          testing::Values(TimerCase{"1", true}, TimerCase{"0", false}, TimerCase{"1 ", false}),
-                         [](const auto& param_info) { return std::string(param_info.param.armed ? "armed" : "off") + std::to_string(param_info.index); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.armed ? "armed" : "off") +
+                                    std::to_string(param_info.index);
+                         });
 
 // The first point from the left of the row that lies on its check box.
 POINT check_box_point(HWND list, int index) {
@@ -195,7 +200,8 @@ TEST_F(InProcessMainWindow, SelectionMenuButtonShowsTheMenu) {
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, read_open_menu);
     form->on_selection_menu_button();
     ::KillTimer(nullptr, timer);
-    EXPECT_EQ(seen_menu, (std::vector<std::wstring>{L"201 全选", L"202 全不选", L"203 反选", L"-", L"205 重置打印份数"}));
+    EXPECT_EQ(seen_menu,
+              (std::vector<std::wstring>{L"201 全选", L"202 全不选", L"203 反选", L"-", L"205 重置打印份数"}));
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the automatic run closes the tool by itself";
 
     const auto entries = log.entries();
-    EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents a.doc", "Excel.Workbooks b.xlsx",
-                                                   "Word.Documents c.docx"));
+    EXPECT_THAT(opened_files(entries),
+                ElementsAre("Word.Documents a.doc", "Excel.Workbooks b.xlsx", "Word.Documents c.docx"));
     const auto word_prints = office_standins::entries_of(entries, "call", "PrintOut");
     EXPECT_EQ(std::count_if(word_prints.begin(), word_prints.end(),
                             [](const LogEntry& e) { return e.object == "Word.Document"; }),
@@ -136,8 +136,8 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
 }
 
 TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
-    DocumentFolder docs({L"FAIL-OPEN.doc", L"FAIL-PRINT.doc", L"FAIL-OPEN.xls", L"FAIL-PRINT.xlsx",
-                         L"FAIL-SAVE.xls", L"last.doc"});
+    DocumentFolder docs(
+        {L"FAIL-OPEN.doc", L"FAIL-PRINT.doc", L"FAIL-OPEN.xls", L"FAIL-PRINT.xlsx", L"FAIL-SAVE.xls", L"last.doc"});
     ScratchFolder temp;
     write_page_handoff(temp, docs.path(), "1",
                        {"   1  FAIL-OPEN.doc", "   1  FAIL-PRINT.doc", "   1  FAIL-OPEN.xls", "   1  FAIL-PRINT.xlsx",
@@ -205,10 +205,11 @@ protected:
 TEST_F(GravelinInteractiveRun, AnswerNoPrintsNothingAndClosingTouchesNoOffice) {
     start({L"a.doc"}, {"   1  a.doc"});
     const auto question = print(IDNO);
-    EXPECT_EQ(question,
-              L"您确认操作系统默认的打印机是你当前需要输出的打印机吗？\r如果继续，软件将自动调用默认打印机自动连续打印，"
-              L"且不会再提示确认！\r\r打印之前，务必确认电脑已经安装了Office程序！\r打印之前，建议先关闭已经打开的"
-              L"Word/Excel文件！退出本程序时，会关闭所有Word/Excel文档！是否继续打印？");
+    EXPECT_EQ(
+        question,
+        L"您确认操作系统默认的打印机是你当前需要输出的打印机吗？\r如果继续，软件将自动调用默认打印机自动连续打印，"
+        L"且不会再提示确认！\r\r打印之前，务必确认电脑已经安装了Office程序！\r打印之前，建议先关闭已经打开的"
+        L"Word/Excel文件！退出本程序时，会关闭所有Word/Excel文档！是否继续打印？");
     app_->settle();
     ASSERT_TRUE(closes());
     EXPECT_TRUE(log_.entries().empty());
@@ -289,10 +290,10 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
     ASSERT_TRUE(ended);
     app_->settle();
 
-    EXPECT_EQ(test_support::list_view_texts(app_->list(), 1),
-              (std::vector<std::wstring>{L"已打印", L"失败：文件不存在",
-                                         L"已跳过：不打印此类文件",
-                                         L"失败：Word was unable to read this document. (0x800A03EC)", L"已打印", L""}));
+    EXPECT_EQ(
+        test_support::list_view_texts(app_->list(), 1),
+        (std::vector<std::wstring>{L"已打印", L"失败：文件不存在", L"已跳过：不打印此类文件",
+                                   L"失败：Word was unable to read this document. (0x800A03EC)", L"已打印", L""}));
     EXPECT_EQ(test_support::list_view_texts(app_->list()),
               (std::vector<std::wstring>{L"   2  pic.jpg", L"   1  missing.jpg", L"   1  d.pdf", L"   1  FAIL-OPEN.doc",
                                          L"   1  book.xlsx", L"   1  skip.doc"}))
@@ -307,7 +308,8 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
     EXPECT_THAT(record[2], testing::MatchesRegex("entry\t2/5\tcopies 1\t.*missing\\.jpg\t失败：.*"));
     EXPECT_THAT(record[3], testing::MatchesRegex("entry\t3/5\tcopies 1\t.*d\\.pdf\t已跳过：不打印此类文件"));
     EXPECT_THAT(record[4],
-                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*FAIL-OPEN\\.doc\t失败：Word was unable to read this document\\. .*"));
+                testing::MatchesRegex(
+                    "entry\t4/5\tcopies 1\t.*FAIL-OPEN\\.doc\t失败：Word was unable to read this document\\. .*"));
     EXPECT_THAT(record[5], testing::MatchesRegex("entry\t5/5\tcopies 1\t.*book\\.xlsx\t已打印"));
     EXPECT_EQ(record[6], "end\tcompleted\tprinted 2\tfailed 2\tskipped 1\tstopped 0");
     ASSERT_TRUE(closes());
@@ -388,8 +390,8 @@ TEST_F(GravelinOfficeNotAnswering, AutomaticRunGoesOnAfterADocumentHangsInOpenAn
 
     const auto entries = log_.entries();
     EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(1));
-    EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents a.doc", "Word.Documents c.doc",
-                                                   "Excel.Workbooks d.xlsx"))
+    EXPECT_THAT(opened_files(entries),
+                ElementsAre("Word.Documents a.doc", "Word.Documents c.doc", "Excel.Workbooks d.xlsx"))
         << "the entries after the one that hung are printed";
     EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 3u);
     EXPECT_TRUE(every_standin_exited(entries)) << "the Word that hung was ended; no stand-in is left";

@@ -138,8 +138,8 @@ struct DialogCase {
     std::optional<std::wstring> field;  // put in as pasted text
     std::wstring typed;                 // then typed, character by character
     Finish finish;
-    std::wstring message;               // the box shown, after which the dialog stays open
-    std::wstring copies;                // the checked entries' new copies field; empty: unchanged
+    std::wstring message;  // the box shown, after which the dialog stays open
+    std::wstring copies;   // the checked entries' new copies field; empty: unchanged
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
@@ -151,25 +151,20 @@ TEST_P(GravelinCopiesDialog, ResetsTheCopiesOfTheCheckedEntries) {
     HWND dialog = app->open_copies_dialog();
     HWND edit = test_support::find_control(dialog, ids::copies_edit);
     EXPECT_EQ(test_support::window_text(dialog), L"输入新的打印份数");
-    EXPECT_EQ(test_support::window_text(test_support::find_control(dialog, ids::copies_prompt_label)), L"输入新的打印份数");
+    EXPECT_EQ(test_support::window_text(test_support::find_control(dialog, ids::copies_prompt_label)),
+              L"输入新的打印份数");
     EXPECT_EQ(test_support::window_text(edit), L"1");
     EXPECT_FALSE(::IsWindowEnabled(app->main()));
 
     if (c.field) ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.field->c_str()));
     for (wchar_t ch : c.typed) ::PostMessageW(edit, WM_CHAR, ch, 0);
     switch (c.finish) {
-        case Finish::Enter:
-            ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
-            break;
+        case Finish::Enter: ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0); break;
         case Finish::Confirm:
             ::PostMessageW(test_support::find_control(dialog, ids::confirm_button), BM_CLICK, 0, 0);
             break;
-        case Finish::Escape:
-            ::PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
-            break;
-        case Finish::CloseBox:
-            ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
+        case Finish::Escape: ::PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0); break;
+        case Finish::CloseBox: ::PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
     }
     if (!c.message.empty()) {
         EXPECT_EQ(app->answer_message_box(), c.message);
@@ -188,18 +183,18 @@ TEST_P(GravelinCopiesDialog, ResetsTheCopiesOfTheCheckedEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GravelinCopiesDialog,
-    testing::Values(DialogCase{"given_one_confirmed", std::nullopt, L"", Finish::Confirm, L"", L"   1"},
-                    DialogCase{"emptied_field_and_enter_give_one", L"", L"", Finish::Enter, L"", L"   1"},
-                    DialogCase{"zero_is_accepted", L"0", L"", Finish::Confirm, L"", L"   0"},
-                    DialogCase{"most_copies", L"9999", L"", Finish::Enter, L"", L"9999"},
-                    DialogCase{"typed_letters_are_discarded", L"", L"x2a5", Finish::Enter, L"", L"  25"},
-                    DialogCase{"over_9999_is_refused", L"10000", L"", Finish::Confirm, L"最大打印份数不能超过9999份", L""},
-                    DialogCase{"negative_is_refused", L"-5", L"", Finish::Enter, L"请输入正确的打印份数！", L""},
-                    DialogCase{"pasted_text_is_a_conversion_error", L"abc", L"", Finish::Confirm,
-                               L"'abc' 不是有效的整数值", L""},
-                    DialogCase{"escape_with_an_empty_field", L"", L"", Finish::Escape, L"", L""},
-                    DialogCase{"cancel_button", L"7", L"", Finish::Escape, L"", L""},
-                    DialogCase{"close_box", L"7", L"", Finish::CloseBox, L"", L""}),
+    testing::Values(
+        DialogCase{"given_one_confirmed", std::nullopt, L"", Finish::Confirm, L"", L"   1"},
+        DialogCase{"emptied_field_and_enter_give_one", L"", L"", Finish::Enter, L"", L"   1"},
+        DialogCase{"zero_is_accepted", L"0", L"", Finish::Confirm, L"", L"   0"},
+        DialogCase{"most_copies", L"9999", L"", Finish::Enter, L"", L"9999"},
+        DialogCase{"typed_letters_are_discarded", L"", L"x2a5", Finish::Enter, L"", L"  25"},
+        DialogCase{"over_9999_is_refused", L"10000", L"", Finish::Confirm, L"最大打印份数不能超过9999份", L""},
+        DialogCase{"negative_is_refused", L"-5", L"", Finish::Enter, L"请输入正确的打印份数！", L""},
+        DialogCase{"pasted_text_is_a_conversion_error", L"abc", L"", Finish::Confirm, L"'abc' 不是有效的整数值", L""},
+        DialogCase{"escape_with_an_empty_field", L"", L"", Finish::Escape, L"", L""},
+        DialogCase{"cancel_button", L"7", L"", Finish::Escape, L"", L""},
+        DialogCase{"close_box", L"7", L"", Finish::CloseBox, L"", L""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(GravelinMainWindow, SelectionMenuButtonOpensTheMenuBelowThePanelsAtTheButtonsLeft) {

@@ -88,8 +88,7 @@ protected:
 // ---- Word ----
 
 std::vector<std::string> word_sequence(const std::wstring& path, int printouts) {
-    std::vector<std::string> calls{"Word.Application put AutomationSecurity(I4:3)",
-                                   "Word.Application get Documents()",
+    std::vector<std::string> calls{"Word.Application put AutomationSecurity(I4:3)", "Word.Application get Documents()",
                                    "Word.Documents call Open(BSTR&:" + u8(path) + ")"};
     for (int i = 0; i < printouts; ++i) calls.push_back("Word.Document call PrintOut(Background=BOOL:false)");
     calls.push_back("Word.Application call Quit()");
@@ -196,10 +195,11 @@ TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtS
     office.excel.Quit();
 
     const auto entries = log.entries();
-    EXPECT_THAT(summaries(invocations(entries)),
-                ElementsAreArray(concatenated(std::vector<std::string>{"Excel.Application put AutomationSecurity(I4:3)"},
-                                              workbook_sequence(first, 2), workbook_sequence(second, 1),
-                                              std::vector<std::string>{"Excel.Application call Quit()"})));
+    EXPECT_THAT(
+        summaries(invocations(entries)),
+        ElementsAreArray(concatenated(std::vector<std::string>{"Excel.Application put AutomationSecurity(I4:3)"},
+                                      workbook_sequence(first, 2), workbook_sequence(second, 1),
+                                      std::vector<std::string>{"Excel.Application call Quit()"})));
     for (const LogEntry& call : invocations(entries)) EXPECT_EQ(call.lcid, 0u) << call.summary();
     const auto excels = started_processes(entries, "Excel");
     EXPECT_THAT(excels, SizeIs(1));
@@ -244,16 +244,17 @@ TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
 const std::string print_out =
     "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ExcelFailing,
-    ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
-                      ExcelFailure{L"FAIL-PRINT.xlsx",
-                                   {"Excel.Application get ActiveWorkbook()", print_out + " -> 0x80020009",
-                                    "Excel.Workbook call Close(BOOL:false)"}},
-                      ExcelFailure{L"FAIL-SAVE.xlsx",
-                                   {"Excel.Application get ActiveWorkbook()", print_out,
-                                    "Excel.Workbook call Save() -> 0x80020009", "Excel.Workbook call Close(BOOL:false)"}}),
-    file_case_name<ExcelFailure>);
+INSTANTIATE_TEST_SUITE_P(Steps, ExcelFailing,
+                         ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
+                                           ExcelFailure{
+                                               L"FAIL-PRINT.xlsx",
+                                               {"Excel.Application get ActiveWorkbook()", print_out + " -> 0x80020009",
+                                                "Excel.Workbook call Close(BOOL:false)"}},
+                                           ExcelFailure{L"FAIL-SAVE.xlsx",
+                                                        {"Excel.Application get ActiveWorkbook()", print_out,
+                                                         "Excel.Workbook call Save() -> 0x80020009",
+                                                         "Excel.Workbook call Close(BOOL:false)"}}),
+                         file_case_name<ExcelFailure>);
 
 // ---- The Office shutdown ----
 
@@ -277,8 +278,7 @@ TEST_F(OfficeShutdown, QuitsTheRunningWord) {
     const auto entries = log.entries();
     EXPECT_THAT(summaries(entries_of(entries, "start")), ElementsAre("Word.Application start running()"))
         << "no other Word was started";
-    EXPECT_THAT(summaries(invocations(entries)),
-                ElementsAre("Word.Application call Quit(OMITTED, OMITTED, OMITTED)"));
+    EXPECT_THAT(summaries(invocations(entries)), ElementsAre("Word.Application call Quit(OMITTED, OMITTED, OMITTED)"));
     EXPECT_TRUE(running_word.wait_for_exit(10s).has_value()) << "the running Word did not quit";
 }
 

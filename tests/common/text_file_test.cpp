@@ -28,23 +28,27 @@ TEST_P(DecodeText, DecodesAsTheMarkSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeText,
-    testing::Values(
-        DecodeCase{"utf8_mark", "\xEF\xBB\xBF\xE6\x8A\xA5\xE5\x91\x8A.doc", u"报告.doc"},
-        DecodeCase{"utf16le_mark", std::string("\xFF\xFE\xA5\x62\x4A\x54", 6), u"报告"},
-        DecodeCase{"utf16be_mark", std::string("\xFE\xFF\x62\xA5\x54\x4A", 6), u"报告"},
-        DecodeCase{"no_mark_is_ansi", "\xB1\xA8", u"ANSI:\u00B1\u00A8"},
-        DecodeCase{"empty_file", "", u"ANSI:"},
-        DecodeCase{"only_utf8_mark", "\xEF\xBB\xBF", u""},
-        DecodeCase{"only_utf16_mark", "\xFF\xFE", u""},
-        DecodeCase{"utf16_odd_byte_count", std::string("\xFF\xFE\x41\x00\x42", 5), u"A\uFFFD"},
-        DecodeCase{"utf16_unpaired_high_surrogate", std::string("\xFF\xFE\x3D\xD8\x41\x00", 6), u"\uFFFDA"},
-        DecodeCase{"utf16_unpaired_low_surrogate", std::string("\xFF\xFE\x00\xDE", 4), u"\uFFFD"},
-        DecodeCase{"utf16_surrogate_pair_kept", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), u"\U0001F600"},
-        DecodeCase{"utf8_invalid_byte", "\xEF\xBB\xBF" "a\xFFz", u"a\uFFFDz"},
-        DecodeCase{"utf8_truncated_sequence", "\xEF\xBB\xBF" "a\xE6\x8A", u"a\uFFFD"},
-        DecodeCase{"utf8_overlong", "\xEF\xBB\xBF\xC0\xAF", u"\uFFFD\uFFFD"},
-        DecodeCase{"utf8_encoded_surrogate", "\xEF\xBB\xBF\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        DecodeCase{"utf8_four_bytes", "\xEF\xBB\xBF\xF0\x9F\x98\x80", u"\U0001F600"}),
+    testing::Values(DecodeCase{"utf8_mark", "\xEF\xBB\xBF\xE6\x8A\xA5\xE5\x91\x8A.doc", u"报告.doc"},
+                    DecodeCase{"utf16le_mark", std::string("\xFF\xFE\xA5\x62\x4A\x54", 6), u"报告"},
+                    DecodeCase{"utf16be_mark", std::string("\xFE\xFF\x62\xA5\x54\x4A", 6), u"报告"},
+                    DecodeCase{"no_mark_is_ansi", "\xB1\xA8", u"ANSI:\u00B1\u00A8"},
+                    DecodeCase{"empty_file", "", u"ANSI:"}, DecodeCase{"only_utf8_mark", "\xEF\xBB\xBF", u""},
+                    DecodeCase{"only_utf16_mark", "\xFF\xFE", u""},
+                    DecodeCase{"utf16_odd_byte_count", std::string("\xFF\xFE\x41\x00\x42", 5), u"A\uFFFD"},
+                    DecodeCase{"utf16_unpaired_high_surrogate", std::string("\xFF\xFE\x3D\xD8\x41\x00", 6), u"\uFFFDA"},
+                    DecodeCase{"utf16_unpaired_low_surrogate", std::string("\xFF\xFE\x00\xDE", 4), u"\uFFFD"},
+                    DecodeCase{"utf16_surrogate_pair_kept", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), u"\U0001F600"},
+                    DecodeCase{"utf8_invalid_byte",
+                               "\xEF\xBB\xBF"
+                               "a\xFFz",
+                               u"a\uFFFDz"},
+                    DecodeCase{"utf8_truncated_sequence",
+                               "\xEF\xBB\xBF"
+                               "a\xE6\x8A",
+                               u"a\uFFFD"},
+                    DecodeCase{"utf8_overlong", "\xEF\xBB\xBF\xC0\xAF", u"\uFFFD\uFFFD"},
+                    DecodeCase{"utf8_encoded_surrogate", "\xEF\xBB\xBF\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    DecodeCase{"utf8_four_bytes", "\xEF\xBB\xBF\xF0\x9F\x98\x80", u"\U0001F600"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct SplitCase {
@@ -59,15 +63,12 @@ TEST_P(SplitLines, BreaksAtEveryLineEnd) { EXPECT_EQ(text::split_lines(GetParam(
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitLines,
-    testing::Values(SplitCase{"crlf", u"a\r\nb\r\n", {u"a", u"b"}},
-                    SplitCase{"lf", u"a\nb", {u"a", u"b"}},
+    testing::Values(SplitCase{"crlf", u"a\r\nb\r\n", {u"a", u"b"}}, SplitCase{"lf", u"a\nb", {u"a", u"b"}},
                     SplitCase{"lone_cr", u"a\rb\r", {u"a", u"b"}},
                     SplitCase{"mixed", u"a\r\n\nb\rc", {u"a", u"", u"b", u"c"}},
                     SplitCase{"cr_cr_lf", u"a\r\r\nb", {u"a", u"", u"b"}},
-                    SplitCase{"lf_cr", u"a\n\rb", {u"a", u"", u"b"}},
-                    SplitCase{"no_final_break", u"only", {u"only"}},
-                    SplitCase{"empty", u"", {}},
-                    SplitCase{"single_break", u"\r\n", {u""}},
+                    SplitCase{"lf_cr", u"a\n\rb", {u"a", u"", u"b"}}, SplitCase{"no_final_break", u"only", {u"only"}},
+                    SplitCase{"empty", u"", {}}, SplitCase{"single_break", u"\r\n", {u""}},
                     SplitCase{"blank_lines_kept_untrimmed", u"  1\n\n x \n", {u"  1", u"", u" x "}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -80,11 +81,15 @@ TEST_P(DecodeLinesAsDecodeThenSplit, GivesTheSameLines) {
     EXPECT_EQ(text::decode_lines(bytes, fake_ansi), text::split_lines(text::decode_text(bytes, fake_ansi)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeLinesAsDecodeThenSplit,
-    testing::Values("\xEF\xBB\xBF   1  \xE6\x96\x87\r\n   2  b.doc\r\n", "\xEF\xBB\xBF" "a\xE6\x8A\r\nb\xE6\nc\xF0\x9F\r",
-                    "\xEF\xBB\xBF\r\n\n\r\r\n\xFF", "\xEF\xBB\xBF" "a\n\rb\xC0\xAF", "\xEF\xBB\xBF",
-                    "\xB1\xA8\r\n\xB1\xA8", std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00\x42\x00", 10)));
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeLinesAsDecodeThenSplit,
+                         testing::Values("\xEF\xBB\xBF   1  \xE6\x96\x87\r\n   2  b.doc\r\n",
+                                         "\xEF\xBB\xBF"
+                                         "a\xE6\x8A\r\nb\xE6\nc\xF0\x9F\r",
+                                         "\xEF\xBB\xBF\r\n\n\r\r\n\xFF",
+                                         "\xEF\xBB\xBF"
+                                         "a\n\rb\xC0\xAF",
+                                         "\xEF\xBB\xBF", "\xB1\xA8\r\n\xB1\xA8",
+                                         std::string("\xFF\xFE\x41\x00\x0D\x00\x0A\x00\x42\x00", 10)));
 
 TEST(DecodeLines, VeryLongLineIsOneLine) {
     std::string bytes = "\xEF\xBB\xBF";

@@ -9,12 +9,8 @@ TEST(Utf, RoundTripsChineseAndAstralText) {
     EXPECT_EQ(text::utf8_to_utf16(text::utf16_to_utf8(text)), text);
 }
 
-TEST(Utf, UnpairedSurrogateBecomesReplacementInUtf8) {
-    EXPECT_EQ(text::utf16_to_utf8(u"a\xD800"), "a\xEF\xBF\xBD");
-}
+TEST(Utf, UnpairedSurrogateBecomesReplacementInUtf8) { EXPECT_EQ(text::utf16_to_utf8(u"a\xD800"), "a\xEF\xBF\xBD"); }
 
-TEST(Utf, AsciiUpperChangesOnlyAToZ) {
-    EXPECT_EQ(text::ascii_upper(u"gravelin.exe ä ß é"), u"GRAVELIN.EXE ä ß é");
-}
+TEST(Utf, AsciiUpperChangesOnlyAToZ) { EXPECT_EQ(text::ascii_upper(u"gravelin.exe ä ß é"), u"GRAVELIN.EXE ä ß é"); }
 
 }  // namespace

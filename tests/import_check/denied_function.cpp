@@ -2,7 +2,7 @@
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  FILETIME now{};
-  ::GetSystemTimePreciseAsFileTime(&now);
-  return static_cast<int>(now.dwLowDateTime & 1);
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return static_cast<int>(now.dwLowDateTime & 1);
 }

@@ -4,5 +4,5 @@
 extern "C" __declspec(dllimport) UINT WINAPI GetDpiForWindow(HWND window);
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return static_cast<int>(::GetDpiForWindow(::GetDesktopWindow()));
+    return static_cast<int>(::GetDpiForWindow(::GetDesktopWindow()));
 }

@@ -34,7 +34,8 @@ std::string read_all(const std::wstring& path, std::size_t limit = std::string::
 
 std::string to_utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -90,11 +91,13 @@ Page read_ppm(const std::string& data, int dpi) {
     const int height = std::atoi(next_token().c_str());
     const int max = std::atoi(next_token().c_str());
     ++at;  // the single white-space character before the pixels
-    if (magic != "P6" || width <= 0 || height <= 0 || max != 255) throw std::runtime_error("rendered page is not a P6 picture");
+    if (magic != "P6" || width <= 0 || height <= 0 || max != 255)
+        throw std::runtime_error("rendered page is not a P6 picture");
     Page page{width, height, dpi, {}};
     const std::size_t size = static_cast<std::size_t>(width) * height * 3;
     if (data.size() < at + size) throw std::runtime_error("rendered page is cut short");
-    page.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.begin() + static_cast<std::ptrdiff_t>(at + size));
+    page.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(at),
+                    data.begin() + static_cast<std::ptrdiff_t>(at + size));
     return page;
 }
 
@@ -151,7 +154,8 @@ void run_unix_command(const std::string& command, const std::wstring& done_file,
     if (process.hThread) ::CloseHandle(process.hThread);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (::GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("Unix command did not finish: " + command);
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("Unix command did not finish: " + command);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -159,14 +163,16 @@ void run_unix_command(const std::string& command, const std::wstring& done_file,
 Page TestPrinter::render(const Job& job, int dpi, std::chrono::seconds timeout) const {
     const std::string base = unix_dir_ + "/render-" + std::to_string(job.id) + "-" + std::to_string(dpi);
     std::string unix_file;
-    for (std::size_t i = 2; i < job.file.size(); ++i) unix_file += job.file[i] == L'\\' ? '/' : static_cast<char>(job.file[i]);
+    for (std::size_t i = 2; i < job.file.size(); ++i)
+        unix_file += job.file[i] == L'\\' ? '/' : static_cast<char>(job.file[i]);
     // The done file is written last, whatever happened; the picture is there only on success.
     const std::string command = quoted(script_) + " render " + quoted(unix_dir_) + " " + quoted(unix_file) + " " +
                                 quoted(base + ".ppm") + " " + std::to_string(dpi) + " >" + quoted(base + ".log") +
                                 " 2>&1; echo $? >" + quoted(base + ".done");
     run_unix_command(command, windows_path(base + ".done"), timeout);
     const std::string status = read_all(windows_path(base + ".done"));
-    if (status.rfind("0", 0) != 0) throw std::runtime_error("rendering failed: " + read_all(windows_path(base + ".log")));
+    if (status.rfind("0", 0) != 0)
+        throw std::runtime_error("rendering failed: " + read_all(windows_path(base + ".log")));
     return read_ppm(read_all(windows_path(base + ".ppm")), dpi);
 }
 

@@ -87,8 +87,8 @@ public:
                          {{L"Open",
                            MemberKind::Method,
                            {L"Filename", L"UpdateLinks", L"ReadOnly", L"Format", L"Password", L"WriteResPassword",
-                            L"IgnoreReadOnlyRecommended", L"Origin", L"Delimiter", L"Editable", L"Notify",
-                            L"Converter", L"AddToMru", L"Local", L"CorruptLoad"},
+                            L"IgnoreReadOnlyRecommended", L"Origin", L"Delimiter", L"Editable", L"Notify", L"Converter",
+                            L"AddToMru", L"Local", L"CorruptLoad"},
                            1}}),
           application_(application),
           workbooks_(workbooks) {

@@ -96,8 +96,7 @@ std::vector<std::string> summaries(const std::vector<LogEntry>& entries) {
     return texts;
 }
 
-std::vector<LogEntry> entries_of(const std::vector<LogEntry>& entries, std::string_view kind,
-                                 std::string_view member) {
+std::vector<LogEntry> entries_of(const std::vector<LogEntry>& entries, std::string_view kind, std::string_view member) {
     std::vector<LogEntry> selected;
     for (const LogEntry& entry : entries)
         if (entry.kind == kind && (member.empty() || entry.member == member)) selected.push_back(entry);

@@ -36,9 +36,7 @@ StandInLog::StandInLog() : path_(new_log_path()), variable_(L"OFFICE_STANDIN_LOG
 
 StandInLog::~StandInLog() { ::DeleteFileW(path_.c_str()); }
 
-std::vector<LogEntry> StandInLog::entries() const {
-    return parse_log(test_support::read_file(path_));
-}
+std::vector<LogEntry> StandInLog::entries() const { return parse_log(test_support::read_file(path_)); }
 
 std::wstring standin_program(const std::wstring& name) {
     wchar_t path[MAX_PATH];
@@ -53,7 +51,8 @@ bool register_standins() {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &process))
             return false;
         ::WaitForSingleObject(process.hProcess, 30000);
         DWORD exit_code = 1;
@@ -76,7 +75,8 @@ bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout) {
 bool all_exited(const std::set<unsigned long>& pids, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (unsigned long pid : pids) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (!wait_for_exit(pid, std::max(left, std::chrono::milliseconds(0)))) return false;
     }
     return true;

@@ -37,8 +37,7 @@ std::string hresult_text(HRESULT result) {
 std::string describe(const VARIANT& value) {
     switch (value.vt) {
         case VT_BSTR: return "BSTR:" + utf8(value.bstrVal ? value.bstrVal : L"");
-        case VT_BSTR | VT_BYREF:
-            return "BSTR&:" + utf8(value.pbstrVal && *value.pbstrVal ? *value.pbstrVal : L"");
+        case VT_BSTR | VT_BYREF: return "BSTR&:" + utf8(value.pbstrVal && *value.pbstrVal ? *value.pbstrVal : L"");
         case VT_VARIANT | VT_BYREF: return "VARIANT&:" + (value.pvarVal ? describe(*value.pvarVal) : "");
         case VT_I2: return "I2:" + std::to_string(value.iVal);
         case VT_I4: return "I4:" + std::to_string(value.lVal);
@@ -189,11 +188,10 @@ bool has_switch(const wchar_t* name) {
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                          nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
 }
 
@@ -387,8 +385,8 @@ HRESULT STDMETHODCALLTYPE DispatchObject::GetTypeInfo(UINT, LCID, ITypeInfo** in
 HRESULT STDMETHODCALLTYPE DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
     if (!names || !ids || count == 0) return E_INVALIDARG;
     std::fill(ids, ids + count, DISPID_UNKNOWN);
-    const auto member = std::find_if(members_.begin(), members_.end(),
-                                     [&](const Member& m) { return same_name(m.name, names[0]); });
+    const auto member =
+        std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return same_name(m.name, names[0]); });
     HRESULT result = S_OK;
     if (member == members_.end()) {
         result = DISP_E_UNKNOWNNAME;

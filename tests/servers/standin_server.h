@@ -14,9 +14,9 @@
 namespace standin {
 
 struct ServerIdentity {
-    const wchar_t* prog_id;     // "Word.Application"
-    CLSID class_id;             // the test class identifier
-    const char* log_name;       // object name of the application in the log
+    const wchar_t* prog_id;  // "Word.Application"
+    CLSID class_id;          // the test class identifier
+    const char* log_name;    // object name of the application in the log
     const wchar_t* description;
 };
 
@@ -87,8 +87,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* parameters,
-                                     VARIANT* result, EXCEPINFO* exception, UINT* argument_error) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                                     EXCEPINFO* exception, UINT* argument_error) override;
 
 protected:
     // Carries out one member call; result stays VT_EMPTY for none. Raises CallError.

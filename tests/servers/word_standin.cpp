@@ -14,13 +14,13 @@ constexpr CLSID word_class_id = {0xfa9841a6, 0xbc1f, 0x47e1, {0x99, 0x7d, 0xcd, 
 class Document final : public standin::DispatchObject {
 public:
     explicit Document(std::wstring path)
-        : DispatchObject("Word.Document",
-                         {{L"PrintOut",
-                           MemberKind::Method,
-                           {L"Background", L"Append", L"Range", L"OutputFileName", L"From", L"To", L"Item",
-                            L"Copies", L"Pages", L"PageType", L"PrintToFile", L"Collate", L"FileName",
-                            L"ActivePrinterMacGX", L"ManualDuplexPrint", L"PrintZoomColumn", L"PrintZoomRow",
-                            L"PrintZoomPaperWidth", L"PrintZoomPaperHeight"}}}),
+        : DispatchObject(
+              "Word.Document",
+              {{L"PrintOut",
+                MemberKind::Method,
+                {L"Background", L"Append", L"Range", L"OutputFileName", L"From", L"To", L"Item", L"Copies", L"Pages",
+                 L"PageType", L"PrintToFile", L"Collate", L"FileName", L"ActivePrinterMacGX", L"ManualDuplexPrint",
+                 L"PrintZoomColumn", L"PrintZoomRow", L"PrintZoomPaperWidth", L"PrintZoomPaperHeight"}}}),
           path_(std::move(path)) {}
 
 protected:
@@ -39,14 +39,14 @@ private:
 class Documents final : public standin::DispatchObject {
 public:
     Documents()
-        : DispatchObject("Word.Documents",
-                         {{L"Open",
-                           MemberKind::Method,
-                           {L"FileName", L"ConfirmConversions", L"ReadOnly", L"AddToRecentFiles",
-                            L"PasswordDocument", L"PasswordTemplate", L"Revert", L"WritePasswordDocument",
-                            L"WritePasswordTemplate", L"Format", L"Encoding", L"Visible", L"OpenAndRepair",
-                            L"DocumentDirection", L"NoEncodingDialog", L"XMLTransform"},
-                           1}}) {}
+        : DispatchObject(
+              "Word.Documents",
+              {{L"Open",
+                MemberKind::Method,
+                {L"FileName", L"ConfirmConversions", L"ReadOnly", L"AddToRecentFiles", L"PasswordDocument",
+                 L"PasswordTemplate", L"Revert", L"WritePasswordDocument", L"WritePasswordTemplate", L"Format",
+                 L"Encoding", L"Visible", L"OpenAndRepair", L"DocumentDirection", L"NoEncodingDialog", L"XMLTransform"},
+                1}}) {}
 
 protected:
     void invoke_member(const Member&, const Arguments& arguments, VARIANT& result) override {

@@ -47,9 +47,8 @@ ChildProcess::ChildProcess(const std::wstring& program, const std::map<std::wstr
     auto block = environment_block(environment);
     // Wine now and then refuses a start with ERROR_INTERNAL_ERROR; a second try succeeds.
     for (int attempt = 1;; ++attempt) {
-        if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                             CREATE_UNICODE_ENVIRONMENT, block.data(),
-                             working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info_))
+        if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                             block.data(), working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info_))
             break;
         const DWORD error = ::GetLastError();
         if (error != ERROR_INTERNAL_ERROR || attempt == 3)

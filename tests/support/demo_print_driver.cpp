@@ -61,7 +61,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     const std::wstring signal_file = argv[1];
     HWND main = nullptr;
-    for (int i = 0; i < 300 && !main; ++i, ::Sleep(100)) main = ::FindWindowW(batch_print::ui::kMainWindowClass, nullptr);
+    for (int i = 0; i < 300 && !main; ++i, ::Sleep(100))
+        main = ::FindWindowW(batch_print::ui::kMainWindowClass, nullptr);
     if (!main) return 1;
     const DWORD thread = ::GetWindowThreadProcessId(main, nullptr);
     HWND button = find_child(main, ids::print_button);
@@ -82,7 +83,8 @@ int wmain(int argc, wchar_t** argv) {
             // The script takes its screenshot now; the run goes on meanwhile.
             HANDLE file = ::CreateFileW(signal_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
             if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-            for (int wait = 0; wait < 300 && ::GetFileAttributesW(signal_file.c_str()) != INVALID_FILE_ATTRIBUTES; ++wait)
+            for (int wait = 0; wait < 300 && ::GetFileAttributesW(signal_file.c_str()) != INVALID_FILE_ATTRIBUTES;
+                 ++wait)
                 ::Sleep(100);
         }
         if (!running && text_of(progress).rfind(L"完成", 0) == 0) {

@@ -62,8 +62,8 @@ std::vector<std::wstring> list_view_texts(HWND list, int column) {
         item.pszText = reinterpret_cast<wchar_t*>(block.address() + sizeof(LVITEMW));
         item.cchTextMax = kTextRoom;
         block.write(0, &item, sizeof(item));
-        const auto length = static_cast<size_t>(
-            ::SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(block.address())));
+        const auto length =
+            static_cast<size_t>(::SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(block.address())));
         std::wstring text(length, L'\0');
         if (length) block.read(sizeof(LVITEMW), text.data(), length * sizeof(wchar_t));
         texts.push_back(text);

@@ -32,8 +32,7 @@ TEST_P(AcceptCountCases, AcceptsZeroTo9999) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptCountCases,
     testing::Values(CountCase{"empty_becomes_one", u"", u"1", true, 1, u""},
-                    CountCase{"zero", u"0", u"0", true, 0, u""},
-                    CountCase{"most", u"9999", u"9999", true, 9999, u""},
+                    CountCase{"zero", u"0", u"0", true, 0, u""}, CountCase{"most", u"9999", u"9999", true, 9999, u""},
                     CountCase{"leading_zeros", u"007", u"007", true, 7, u""},
                     CountCase{"too_many", u"10000", u"10000", false, 10000, batch_print::kTooManyCopiesMessage},
                     CountCase{"negative", u"-1", u"-1", false, -1, batch_print::kNegativeCountMessage},

@@ -15,26 +15,40 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void put16(Bytes& out, unsigned value, bool big) {
-    if (big) out.insert(out.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
-    else out.insert(out.end(), {std::uint8_t(value), std::uint8_t(value >> 8)});
+    if (big)
+        out.insert(out.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
+    else
+        out.insert(out.end(), {std::uint8_t(value), std::uint8_t(value >> 8)});
 }
 void put32(Bytes& out, std::uint32_t value, bool big) {
-    if (big) { put16(out, value >> 16, true); put16(out, value & 0xFFFF, true); }
-    else { put16(out, value & 0xFFFF, false); put16(out, value >> 16, false); }
+    if (big) {
+        put16(out, value >> 16, true);
+        put16(out, value & 0xFFFF, true);
+    } else {
+        put16(out, value & 0xFFFF, false);
+        put16(out, value >> 16, false);
+    }
 }
 
 // A TIFF block whose first directory holds a width tag and then the orientation tag.
-Bytes tiff(bool big, unsigned orientation, std::uint32_t directory = 8, unsigned type = 3,
-           unsigned entries = 2) {
+Bytes tiff(bool big, unsigned orientation, std::uint32_t directory = 8, unsigned type = 3, unsigned entries = 2) {
     Bytes out;
-    if (big) out.insert(out.end(), {'M', 'M', 0, 42});
-    else out.insert(out.end(), {'I', 'I', 42, 0});
+    if (big)
+        out.insert(out.end(), {'M', 'M', 0, 42});
+    else
+        out.insert(out.end(), {'I', 'I', 42, 0});
     put32(out, directory, big);
     out.resize(std::max<std::size_t>(out.size(), std::min<std::uint32_t>(directory, 64)));
     put16(out, entries, big);
-    put16(out, 0x0100, big); put16(out, 4, big); put32(out, 1, big); put32(out, 640, big);  // image width
-    put16(out, 0x0112, big); put16(out, type, big); put32(out, 1, big);
-    put16(out, orientation, big); put16(out, 0, big);
+    put16(out, 0x0100, big);
+    put16(out, 4, big);
+    put32(out, 1, big);
+    put32(out, 640, big);  // image width
+    put16(out, 0x0112, big);
+    put16(out, type, big);
+    put32(out, 1, big);
+    put16(out, orientation, big);
+    put16(out, 0, big);
     put32(out, 0, big);  // no next directory
     return out;
 }
@@ -102,12 +116,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Little6", jpeg({exif(tiff(false, 6))}), 6}, Case{"Little8", jpeg({exif(tiff(false, 8))}), 8},
         Case{"Big6", jpeg({exif(tiff(true, 6))}), 6}, Case{"Big8", jpeg({exif(tiff(true, 8))}), 8},
         Case{"AfterJfifAndXmp", jpeg({jfif, xmp, exif(tiff(true, 3))}), 3},
-        Case{"FillBytesBeforeMarker", [] { Bytes b = jpeg({exif(tiff(false, 6))}); b.insert(b.begin() + 2, 0xFF); return b; }(), 6},
-        Case{"DirectoryFurtherOn", jpeg({exif(tiff(false, 8, 16))}), 8},
-        Case{"NoApp1", jpeg({jfif}), std::nullopt},
-        Case{"MarkAfterScanIgnored", [] { Bytes b = jpeg({}); const Bytes e = exif(tiff(false, 6)); b.insert(b.end() - 2, e.begin(), e.end()); return b; }(), std::nullopt},
-        Case{"NotAJpeg", Bytes{'G', 'I', 'F', '8', '9', 'a'}, std::nullopt},
-        Case{"Empty", Bytes{}, std::nullopt},
+        Case{"FillBytesBeforeMarker",
+             [] {
+                 Bytes b = jpeg({exif(tiff(false, 6))});
+                 b.insert(b.begin() + 2, 0xFF);
+                 return b;
+             }(),
+             6},
+        Case{"DirectoryFurtherOn", jpeg({exif(tiff(false, 8, 16))}), 8}, Case{"NoApp1", jpeg({jfif}), std::nullopt},
+        Case{"MarkAfterScanIgnored",
+             [] {
+                 Bytes b = jpeg({});
+                 const Bytes e = exif(tiff(false, 6));
+                 b.insert(b.end() - 2, e.begin(), e.end());
+                 return b;
+             }(),
+             std::nullopt},
+        Case{"NotAJpeg", Bytes{'G', 'I', 'F', '8', '9', 'a'}, std::nullopt}, Case{"Empty", Bytes{}, std::nullopt},
         Case{"OnlyStartOfImage", Bytes{0xFF, 0xD8}, std::nullopt},
         Case{"CutInsideSegmentLength", cut(jpeg({exif(tiff(false, 6))}), 5), std::nullopt},
         Case{"CutInsideDirectory", cut(jpeg({exif(tiff(false, 6))}), 2 + 4 + 6 + 8 + 2 + 12 + 6), std::nullopt},
@@ -117,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WrongType", jpeg({exif(tiff(false, 6, 8, 4))}), std::nullopt},
         Case{"OutOfRangeValue", jpeg({exif(tiff(false, 9))}), std::nullopt},
         Case{"ZeroValue", jpeg({exif(tiff(false, 0))}), std::nullopt},
-        Case{"BadByteOrder", jpeg({exif([] { Bytes header = tiff(false, 6); header[0] = 'X'; return header; }())}), std::nullopt},
+        Case{"BadByteOrder", jpeg({exif([] {
+                 Bytes header = tiff(false, 6);
+                 header[0] = 'X';
+                 return header;
+             }())}),
+             std::nullopt},
         Case{"ZeroLengthSegmentDoesNotLoop", Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x00, 0xFF, 0xD9}, std::nullopt},
         Case{"LengthOneDoesNotLoop", Bytes{0xFF, 0xD8, 0xFF, 0xE2, 0x00, 0x01, 0xFF, 0xD9}, std::nullopt},
         Case{"GarbageBetweenSegments", Bytes{0xFF, 0xD8, 0x00, 0x11, 0xFF, 0xD9}, std::nullopt}),

@@ -60,7 +60,8 @@ std::vector<std::string> applied(const batch_print::HandoffLoad& load) {
     auto steps = applied(load.settings);
     if (load.kind && !load.error) {
         std::string line = "append";
-        for (const auto& item : load.entries) line += std::string(" [") + (item.checked ? "x" : " ") + "]" + utf8(item.text);
+        for (const auto& item : load.entries)
+            line += std::string(" [") + (item.checked ? "x" : " ") + "]" + utf8(item.text);
         steps.push_back(line);
     }
     if (load.automatic_run) steps.push_back("arm");
@@ -83,7 +84,8 @@ const Lines kPageSettings = {u"E:\\docs\\", u"1", u"10", u"20", u"800", u"600", 
 const Lines kList = {u"   1  a.doc", u"", u"   2  图片.jpg"};
 
 TEST(read_handoff_settings, PlainKindLeavesThePageSizeAndIsNeverAutomatic) {
-    const auto read = batch_print::read_handoff_settings(HandoffKind::Plain, {u"D:\\x\\", u"1", u"-2", u"3", u"4", u"1"});
+    const auto read =
+        batch_print::read_handoff_settings(HandoffKind::Plain, {u"D:\\x\\", u"1", u"-2", u"3", u"4", u"1"});
     const auto& s = read.settings;
     EXPECT_FALSE(read.error);
     EXPECT_EQ(s.document_folder, u"D:\\x\\");
@@ -143,20 +145,35 @@ TEST_P(HandoffSettingsFailure, KeepsWhatWasReadBeforeTheFailingLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandoffSettingsFailure,
     testing::Values(
-        SettingsFailureCase{"plain_width_not_a_number", HandoffKind::Plain, {u"D:\\", u"100", u"50", u"abc", u"500"},
-                            {"document_folder D:\\", "left 100", "top 50"}, true},
-        SettingsFailureCase{"plain_left_with_blank", HandoffKind::Plain, {u"D:\\", u" 100", u"50", u"1", u"1"},
-                            {"document_folder D:\\"}, true},
-        SettingsFailureCase{"plain_overflow", HandoffKind::Plain, {u"D:\\", u"2147483648"}, {"document_folder D:\\"}, true},
+        SettingsFailureCase{"plain_width_not_a_number",
+                            HandoffKind::Plain,
+                            {u"D:\\", u"100", u"50", u"abc", u"500"},
+                            {"document_folder D:\\", "left 100", "top 50"},
+                            true},
+        SettingsFailureCase{"plain_left_with_blank",
+                            HandoffKind::Plain,
+                            {u"D:\\", u" 100", u"50", u"1", u"1"},
+                            {"document_folder D:\\"},
+                            true},
+        SettingsFailureCase{
+            "plain_overflow", HandoffKind::Plain, {u"D:\\", u"2147483648"}, {"document_folder D:\\"}, true},
         SettingsFailureCase{"plain_empty_file", HandoffKind::Plain, {}, {}, false},
-        SettingsFailureCase{"plain_four_lines", HandoffKind::Plain, {u"D:\\", u"1", u"2", u"3"},
-                            {"document_folder D:\\", "left 1", "top 2", "width 3"}, false},
+        SettingsFailureCase{"plain_four_lines",
+                            HandoffKind::Plain,
+                            {u"D:\\", u"1", u"2", u"3"},
+                            {"document_folder D:\\", "left 1", "top 2", "width 3"},
+                            false},
         SettingsFailureCase{"page_no_flag_line", HandoffKind::Page, {u"E:\\"}, {"document_folder E:\\"}, false},
-        SettingsFailureCase{"page_height_mm_bad", HandoffKind::Page,
+        SettingsFailureCase{"page_height_mm_bad",
+                            HandoffKind::Page,
                             {u"E:\\", u"1", u"1", u"2", u"3", u"4", u"148", u"x"},
-                            {"document_folder E:\\", "left 1", "top 2", "width 3", "height 4", "page width 148"}, true},
-        SettingsFailureCase{"page_seven_lines", HandoffKind::Page, {u"E:\\", u"0", u"1", u"2", u"3", u"4", u"5"},
-                            {"document_folder E:\\", "left 1", "top 2", "width 3", "height 4", "page width 5"}, false}),
+                            {"document_folder E:\\", "left 1", "top 2", "width 3", "height 4", "page width 148"},
+                            true},
+        SettingsFailureCase{"page_seven_lines",
+                            HandoffKind::Page,
+                            {u"E:\\", u"0", u"1", u"2", u"3", u"4", u"5"},
+                            {"document_folder E:\\", "left 1", "top 2", "width 3", "height 4", "page width 5"},
+                            false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MissingHandoffLine, NamesTheFileAndTheLine) {
@@ -211,8 +228,14 @@ TEST_P(LoadPagePair, IsAppliedKeptAndArmedOnlyForFlagOne) {
     const auto load = batch_print::load_handoff_files(folder);
     EXPECT_EQ(load.kind, HandoffKind::Page);
     EXPECT_EQ(folder.steps, (std::vector<std::string>{"read GravelinParaSP.Dat", "read GravelinDataSP.Dat"}));
-    std::vector<std::string> expected = {"document_folder E:\\docs\\", "left 10", "top 20", "width 800", "height 600",
-                                         "page width 148", "page height 210", "append [x]   1  x.jpg"};
+    std::vector<std::string> expected = {"document_folder E:\\docs\\",
+                                         "left 10",
+                                         "top 20",
+                                         "width 800",
+                                         "height 600",
+                                         "page width 148",
+                                         "page height 210",
+                                         "append [x]   1  x.jpg"};
     if (GetParam().armed) expected.push_back("arm");
     EXPECT_EQ(applied(load), expected);
     EXPECT_EQ(folder.files.size(), 2u);
@@ -223,8 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadPagePair,
 
 TEST(load_handoff_files, PlainPairWinsAndThePagePairStays) {
     RecordingFolder folder;
-    folder.files = {{u"GravelinPara.Dat", kPlainSettings}, {u"GravelinData.Dat", kList},
-                    {u"GravelinParaSP.Dat", kPageSettings}, {u"GravelinDataSP.Dat", kList}};
+    folder.files = {{u"GravelinPara.Dat", kPlainSettings},
+                    {u"GravelinData.Dat", kList},
+                    {u"GravelinParaSP.Dat", kPageSettings},
+                    {u"GravelinDataSP.Dat", kList}};
     EXPECT_EQ(batch_print::load_handoff_files(folder).kind, HandoffKind::Plain);
     EXPECT_EQ(folder.steps.front(), "read GravelinPara.Dat");
     for (const auto& step : folder.steps) EXPECT_EQ(step.find("SP.Dat"), std::string::npos) << step;

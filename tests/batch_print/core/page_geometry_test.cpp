@@ -52,14 +52,13 @@ TEST_P(Fit, TurnsLandscapeForPortraitAndCentres) {
     EXPECT_EQ(PageGeometry::fit(drawn, c.page), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, Fit,
-    testing::Values(FitCase{{3000, 2000}, {4960, 7015}, true, {142, 0, 142 + 4676, 7015}},
-                    FitCase{{1000, 1000}, {4960, 7015}, false, {0, 1027, 4960, 1027 + 4960}},
-                    FitCase{{2000, 1000}, {7015, 4960}, false, {0, 726, 7015, 726 + 3507}},
-                    FitCase{{1000, 2000}, {4960, 7015}, false, {726, 0, 726 + 3507, 7015}},
-                    FitCase{{6000, 4000}, {2480, 3507}, true, {71, 0, 71 + 2338, 3507}},
-                    FitCase{{2000, 1000}, {3000, 3000}, false, {0, 750, 3000, 2250}}));
+INSTANTIATE_TEST_SUITE_P(Pictures, Fit,
+                         testing::Values(FitCase{{3000, 2000}, {4960, 7015}, true, {142, 0, 142 + 4676, 7015}},
+                                         FitCase{{1000, 1000}, {4960, 7015}, false, {0, 1027, 4960, 1027 + 4960}},
+                                         FitCase{{2000, 1000}, {7015, 4960}, false, {0, 726, 7015, 726 + 3507}},
+                                         FitCase{{1000, 2000}, {4960, 7015}, false, {726, 0, 726 + 3507, 7015}},
+                                         FitCase{{6000, 4000}, {2480, 3507}, true, {71, 0, 71 + 2338, 3507}},
+                                         FitCase{{2000, 1000}, {3000, 3000}, false, {0, 750, 3000, 2250}}));
 
 TEST(Fit, RefusesEmptyPictures) {
     EXPECT_THROW(PageGeometry::fit({0, 100}, {4960, 7015}), std::range_error);

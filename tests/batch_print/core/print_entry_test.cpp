@@ -92,22 +92,19 @@ void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << '"' << text::utf1
 
 class ClassifyCases : public testing::TestWithParam<ClassifyCase> {};
 
-TEST_P(ClassifyCases, ByTheLastThreeOrFourCharacters) { EXPECT_EQ(batch_print::entry_kind_of(GetParam().text), GetParam().kind); }
+TEST_P(ClassifyCases, ByTheLastThreeOrFourCharacters) {
+    EXPECT_EQ(batch_print::entry_kind_of(GetParam().text), GetParam().kind);
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClassifyCases,
-                         testing::Values(ClassifyCase{u"   1  a.doc", EntryKind::WordDoc},
-                                         ClassifyCase{u"   1  a.DocX", EntryKind::WordDoc},
-                                         ClassifyCase{u"   1  MYDOC", EntryKind::WordDoc},
-                                         ClassifyCase{u"   1  a.xls", EntryKind::ExcelBook},
-                                         ClassifyCase{u"   1  a.XLSX", EntryKind::ExcelBook},
-                                         ClassifyCase{u"   1  photo.jpg", EntryKind::Picture},
-                                         ClassifyCase{u"   1  photo.JPEG", EntryKind::Picture},
-                                         ClassifyCase{u"   1  notes.txt", EntryKind::Other},
-                                         ClassifyCase{u"   1  a.pdf", EntryKind::Other},
-                                         ClassifyCase{u"   1  a.doc ", EntryKind::Other},
-                                         ClassifyCase{u"doc", EntryKind::WordDoc},
-                                         ClassifyCase{u"xlsx", EntryKind::ExcelBook},
-                                         ClassifyCase{u"pg", EntryKind::Other},
-                                         ClassifyCase{u"", EntryKind::Other}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassifyCases,
+    testing::Values(
+        ClassifyCase{u"   1  a.doc", EntryKind::WordDoc}, ClassifyCase{u"   1  a.DocX", EntryKind::WordDoc},
+        ClassifyCase{u"   1  MYDOC", EntryKind::WordDoc}, ClassifyCase{u"   1  a.xls", EntryKind::ExcelBook},
+        ClassifyCase{u"   1  a.XLSX", EntryKind::ExcelBook}, ClassifyCase{u"   1  photo.jpg", EntryKind::Picture},
+        ClassifyCase{u"   1  photo.JPEG", EntryKind::Picture}, ClassifyCase{u"   1  notes.txt", EntryKind::Other},
+        ClassifyCase{u"   1  a.pdf", EntryKind::Other}, ClassifyCase{u"   1  a.doc ", EntryKind::Other},
+        ClassifyCase{u"doc", EntryKind::WordDoc}, ClassifyCase{u"xlsx", EntryKind::ExcelBook},
+        ClassifyCase{u"pg", EntryKind::Other}, ClassifyCase{u"", EntryKind::Other}));
 
 }  // namespace

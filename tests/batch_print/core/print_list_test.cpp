@@ -17,9 +17,7 @@ struct PadCase {
     std::u16string padded;
 };
 
-void PrintTo(const PadCase& c, std::ostream* os) {
-    *os << '"' << text::utf16_to_utf8(c.text) << "\" to " << c.width;
-}
+void PrintTo(const PadCase& c, std::ostream* os) { *os << '"' << text::utf16_to_utf8(c.text) << "\" to " << c.width; }
 
 class PadLeftCases : public testing::TestWithParam<PadCase> {};
 
@@ -124,13 +122,13 @@ TEST_P(print_list_from_text, OneCheckedEntryPerLineAsTheLinesAreSplit) {
     EXPECT_EQ(marks(list), std::vector<bool>(GetParam().entries.size(), true));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, print_list_from_text,
-    testing::Values(FromTextCase{u"", {}}, FromTextCase{u"   1  a.doc", {u"   1  a.doc"}},
-                    FromTextCase{u"   1  a.doc\r\n", {u"   1  a.doc"}},
-                    FromTextCase{u"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
-                    FromTextCase{u"a\r\n\r\nb\n\n", {u"a", u"", u"b", u""}},
-                    FromTextCase{u"\n\r", {u"", u""}}, FromTextCase{u"图片.jpg\r\n", {u"图片.jpg"}}));
+INSTANTIATE_TEST_SUITE_P(LineEnds, print_list_from_text,
+                         testing::Values(FromTextCase{u"", {}}, FromTextCase{u"   1  a.doc", {u"   1  a.doc"}},
+                                         FromTextCase{u"   1  a.doc\r\n", {u"   1  a.doc"}},
+                                         FromTextCase{u"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+                                         FromTextCase{u"a\r\n\r\nb\n\n", {u"a", u"", u"b", u""}},
+                                         FromTextCase{u"\n\r", {u"", u""}},
+                                         FromTextCase{u"图片.jpg\r\n", {u"图片.jpg"}}));
 
 TEST(PrintListTexts, LongerAndShorterRewritesKeepEveryOtherEntry) {
     auto list = batch_print::print_list_from_text(u"   1  a.doc\r\n\r\n   3  c.jpg\r\n");

@@ -100,33 +100,55 @@ public:
 
 TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
     const PrintList list = {
-        {u"   3  a.doc", true},     {u"   2  b.xlsx", true},   {u"   1  skipped.doc", false},
-        {u"   2  c.jpg", true},     {u"   1  d.pdf", true},    {u"   1  e.txt", true},
-        {u"   0  f.xls", true},     {u"  -2  g.jpeg", true},   {u"   1  h.docx&x.doc", true},
-        {u"   0  i.doc", true},
+        {u"   3  a.doc", true},        {u"   2  b.xlsx", true}, {u"   1  skipped.doc", false}, {u"   2  c.jpg", true},
+        {u"   1  d.pdf", true},        {u"   1  e.txt", true},  {u"   0  f.xls", true},        {u"  -2  g.jpeg", true},
+        {u"   1  h.docx&x.doc", true}, {u"   0  i.doc", true},
     };
     FakeTarget target;
     RecordingObserver observer;
     batch_print::run_print_list(list, u"D:\\docs\\", target, observer, target.stop);
     EXPECT_EQ(target.calls, (std::vector<std::string>{
-                                "word open D:\\docs\\a.doc", "word print", "word print", "word print", "word quit",
-                                "open D:\\docs\\b.xlsx", "printout", "printout", "save", "close",
-                                "jpg D:\\docs\\c.jpg", "jpg D:\\docs\\c.jpg",
-                                "open D:\\docs\\f.xls", "save", "close",
-                                "word open D:\\docs\\h.docx", "word print", "word quit",
-                                "word open D:\\docs\\i.doc", "word quit",
+                                "word open D:\\docs\\a.doc",
+                                "word print",
+                                "word print",
+                                "word print",
+                                "word quit",
+                                "open D:\\docs\\b.xlsx",
+                                "printout",
+                                "printout",
+                                "save",
+                                "close",
+                                "jpg D:\\docs\\c.jpg",
+                                "jpg D:\\docs\\c.jpg",
+                                "open D:\\docs\\f.xls",
+                                "save",
+                                "close",
+                                "word open D:\\docs\\h.docx",
+                                "word print",
+                                "word quit",
+                                "word open D:\\docs\\i.doc",
+                                "word quit",
                             }));
     EXPECT_EQ(observer.events, (std::vector<std::string>{
                                    "run 9",
-                                   "entry 0 正在打印 1/9", "done 0 已打印",
-                                   "entry 1 正在打印 2/9", "done 1 已打印",
-                                   "entry 3 正在打印 3/9", "done 3 已打印",
-                                   "entry 4 正在打印 4/9", "done 4 已跳过：不打印此类文件",
-                                   "entry 5 正在打印 5/9", "done 5 已跳过：不打印此类文件",
-                                   "entry 6 正在打印 6/9", "done 6 已打印",
-                                   "entry 7 正在打印 7/9", "done 7 已打印",
-                                   "entry 8 正在打印 8/9", "done 8 已打印",
-                                   "entry 9 正在打印 9/9", "done 9 已打印",
+                                   "entry 0 正在打印 1/9",
+                                   "done 0 已打印",
+                                   "entry 1 正在打印 2/9",
+                                   "done 1 已打印",
+                                   "entry 3 正在打印 3/9",
+                                   "done 3 已打印",
+                                   "entry 4 正在打印 4/9",
+                                   "done 4 已跳过：不打印此类文件",
+                                   "entry 5 正在打印 5/9",
+                                   "done 5 已跳过：不打印此类文件",
+                                   "entry 6 正在打印 6/9",
+                                   "done 6 已打印",
+                                   "entry 7 正在打印 7/9",
+                                   "done 7 已打印",
+                                   "entry 8 正在打印 8/9",
+                                   "done 8 已打印",
+                                   "entry 9 正在打印 9/9",
+                                   "done 9 已打印",
                                    "end 完成：已打印 7，失败 0，跳过 2",
                                }));
 }
@@ -184,27 +206,40 @@ TEST_P(PrintRunFailure, IsRecordedAndTheRunGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintRunFailure,
     testing::Values(
-        FailureCase{"word_open", u"   2  FAIL-OPEN.doc", {"word open FAIL-OPEN.doc", "word quit"},
-                    "失败：reason of FAIL-OPEN"},
-        FailureCase{"word_every_copy", u"   2  FAIL-PRINT.doc",
-                    {"word open FAIL-PRINT.doc", "word print", "word quit"}, "失败：reason of print 1"},
-        FailureCase{"word_second_copy", u"   3  FAIL-PRINT-2.doc",
+        FailureCase{
+            "word_open", u"   2  FAIL-OPEN.doc", {"word open FAIL-OPEN.doc", "word quit"}, "失败：reason of FAIL-OPEN"},
+        FailureCase{"word_every_copy",
+                    u"   2  FAIL-PRINT.doc",
+                    {"word open FAIL-PRINT.doc", "word print", "word quit"},
+                    "失败：reason of print 1"},
+        FailureCase{"word_second_copy",
+                    u"   3  FAIL-PRINT-2.doc",
                     {"word open FAIL-PRINT-2.doc", "word print", "word print", "word quit"},
                     "失败：第 2 份：reason of print 2"},
         FailureCase{"workbook_open", u"   2  FAIL-OPEN.xls", {"open FAIL-OPEN.xls"}, "失败：reason of FAIL-OPEN"},
-        FailureCase{"workbook_print", u"   2  FAIL-PRINT.xls", {"open FAIL-PRINT.xls", "printout", "close unsaved"},
+        FailureCase{"workbook_print",
+                    u"   2  FAIL-PRINT.xls",
+                    {"open FAIL-PRINT.xls", "printout", "close unsaved"},
                     "失败：reason of print 1"},
-        FailureCase{"workbook_second_copy", u"   2  FAIL-PRINT-2.xls",
+        FailureCase{"workbook_second_copy",
+                    u"   2  FAIL-PRINT-2.xls",
                     {"open FAIL-PRINT-2.xls", "printout", "printout", "close unsaved"},
                     "失败：第 2 份：reason of print 2"},
-        FailureCase{"workbook_save", u"   2  FAIL-SAVE.xls",
-                    {"open FAIL-SAVE.xls", "printout", "printout", "save", "close unsaved"}, "失败：reason of FAIL-SAVE"},
-        FailureCase{"workbook_close", u"   2  FAIL-CLOSE.xls",
-                    {"open FAIL-CLOSE.xls", "printout", "printout", "save", "close"}, "失败：reason of FAIL-CLOSE"},
+        FailureCase{"workbook_save",
+                    u"   2  FAIL-SAVE.xls",
+                    {"open FAIL-SAVE.xls", "printout", "printout", "save", "close unsaved"},
+                    "失败：reason of FAIL-SAVE"},
+        FailureCase{"workbook_close",
+                    u"   2  FAIL-CLOSE.xls",
+                    {"open FAIL-CLOSE.xls", "printout", "printout", "save", "close"},
+                    "失败：reason of FAIL-CLOSE"},
         // Each copy of a picture is its own attempt.
-        FailureCase{"picture_every_copy", u"   2  FAIL-PRINT.jpg", {"jpg FAIL-PRINT.jpg", "jpg FAIL-PRINT.jpg"},
+        FailureCase{"picture_every_copy",
+                    u"   2  FAIL-PRINT.jpg",
+                    {"jpg FAIL-PRINT.jpg", "jpg FAIL-PRINT.jpg"},
                     "失败：reason of print 1"},
-        FailureCase{"picture_first_copy", u"   3  FAIL-PRINT-1.jpg",
+        FailureCase{"picture_first_copy",
+                    u"   3  FAIL-PRINT-1.jpg",
                     {"jpg FAIL-PRINT-1.jpg", "jpg FAIL-PRINT-1.jpg", "jpg FAIL-PRINT-1.jpg"},
                     "失败：第 1 份：reason of print 1"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -223,8 +258,8 @@ class PrintRunStop : public testing::TestWithParam<StopCase> {};
 // The call in progress finishes; no further copy or entry starts; a Word is quit and a workbook
 // closed unsaved; the entries not reached are marked stopped.
 TEST_P(PrintRunStop, FinishesTheCallInProgressAndMarksTheRest) {
-    const PrintList list = {{u"   3  a.doc", true}, {u"   2  b.xls", true}, {u"   1  skip.doc", false},
-                            {u"   2  c.jpg", true}};
+    const PrintList list = {
+        {u"   3  a.doc", true}, {u"   2  b.xls", true}, {u"   1  skip.doc", false}, {u"   2  c.jpg", true}};
     FakeTarget target;
     target.stop_at = GetParam().stop_at;
     target.stop_at_occurrence = GetParam().occurrence;
@@ -242,31 +277,46 @@ TEST_P(PrintRunStop, FinishesTheCallInProgressAndMarksTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintRunStop,
-    testing::Values(
-        StopCase{"word_first_copy", "word print", 1, {"word open a.doc", "word print", "word quit"},
-                 {"done 0 已停止：第 2 份起未打印", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
-        StopCase{"word_open", "word open a.doc", 1, {"word open a.doc", "word quit"},
-                 {"done 0 未打印：已停止", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
-        StopCase{"word_last_copy", "word print", 3,
-                 {"word open a.doc", "word print", "word print", "word print", "word quit"},
-                 {"done 0 已打印", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
-        StopCase{"workbook_open", "open b.xls", 1,
-                 {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
-                  "close unsaved"},
-                 {"done 0 已打印", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
-        StopCase{"workbook_first_copy", "printout", 1,
-                 {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls", "printout",
-                  "close unsaved"},
-                 {"done 0 已打印", "done 1 已停止：第 2 份起未打印", "done 3 未打印：已停止"}},
-        StopCase{"picture_first_copy", "jpg c.jpg", 1,
-                 {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls", "printout",
-                  "printout", "save", "close", "jpg c.jpg"},
-                 {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
-        // The stop abandons the Office call in progress, which then fails: the entry is stopped.
-        StopCase{"abandoned_word_copy", "word print", 2,
-                 {"word open a.doc", "word print", "word print", "word quit"},
-                 {"done 0 已停止：第 2 份起未打印", "done 1 未打印：已停止", "done 3 未打印：已停止"},
-                 true}),
+    testing::Values(StopCase{"word_first_copy",
+                             "word print",
+                             1,
+                             {"word open a.doc", "word print", "word quit"},
+                             {"done 0 已停止：第 2 份起未打印", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
+                    StopCase{"word_open",
+                             "word open a.doc",
+                             1,
+                             {"word open a.doc", "word quit"},
+                             {"done 0 未打印：已停止", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
+                    StopCase{"word_last_copy",
+                             "word print",
+                             3,
+                             {"word open a.doc", "word print", "word print", "word print", "word quit"},
+                             {"done 0 已打印", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
+                    StopCase{"workbook_open",
+                             "open b.xls",
+                             1,
+                             {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
+                              "close unsaved"},
+                             {"done 0 已打印", "done 1 未打印：已停止", "done 3 未打印：已停止"}},
+                    StopCase{"workbook_first_copy",
+                             "printout",
+                             1,
+                             {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
+                              "printout", "close unsaved"},
+                             {"done 0 已打印", "done 1 已停止：第 2 份起未打印", "done 3 未打印：已停止"}},
+                    StopCase{"picture_first_copy",
+                             "jpg c.jpg",
+                             1,
+                             {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
+                              "printout", "printout", "save", "close", "jpg c.jpg"},
+                             {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
+                    // The stop abandons the Office call in progress, which then fails: the entry is stopped.
+                    StopCase{"abandoned_word_copy",
+                             "word print",
+                             2,
+                             {"word open a.doc", "word print", "word print", "word quit"},
+                             {"done 0 已停止：第 2 份起未打印", "done 1 未打印：已停止", "done 3 未打印：已停止"},
+                             true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---- texts ----
@@ -296,7 +346,8 @@ TEST(RunOutcomeTexts, OutcomeInTheColumnsWords) {
 TEST(RunOutcomeTexts, ProgressAndSummary) {
     EXPECT_EQ(u8(batch_print::progress_text(3, 12)), "正在打印 3/12");
     EXPECT_EQ(u8(batch_print::progress_text(100000, 100000)), "正在打印 100000/100000");
-    EXPECT_EQ(u8(batch_print::summary_text({.printed = 10, .failed = 2, .skipped = 1})), "完成：已打印 10，失败 2，跳过 1");
+    EXPECT_EQ(u8(batch_print::summary_text({.printed = 10, .failed = 2, .skipped = 1})),
+              "完成：已打印 10，失败 2，跳过 1");
     EXPECT_EQ(u8(batch_print::summary_text({})), "完成：已打印 0，失败 0，跳过 0");
     EXPECT_EQ(u8(batch_print::summary_text({.printed = 1, .stopped = 3})), "完成：已打印 1，失败 0，跳过 0，已停止 3");
 }

@@ -42,10 +42,11 @@ RunSummary summary(int printed, int failed, int skipped, int stopped, bool error
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunRecordEnd,
-    testing::Values(
-        EndCase{summary(10, 2, 1, 0, false),
-                {u"end", u"completed", u"printed 10", u"failed 2", u"skipped 1", u"stopped 0"}},
-        EndCase{summary(1, 0, 0, 3, false), {u"end", u"stopped", u"printed 1", u"failed 0", u"skipped 0", u"stopped 3"}},
-        EndCase{summary(1, 0, 0, 0, true), {u"end", u"error", u"printed 1", u"failed 0", u"skipped 0", u"stopped 0"}}));
+    testing::Values(EndCase{summary(10, 2, 1, 0, false),
+                            {u"end", u"completed", u"printed 10", u"failed 2", u"skipped 1", u"stopped 0"}},
+                    EndCase{summary(1, 0, 0, 3, false),
+                            {u"end", u"stopped", u"printed 1", u"failed 0", u"skipped 0", u"stopped 3"}},
+                    EndCase{summary(1, 0, 0, 0, true),
+                            {u"end", u"error", u"printed 1", u"failed 0", u"skipped 0", u"stopped 0"}}));
 
 }  // namespace

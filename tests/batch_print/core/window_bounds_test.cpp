@@ -33,28 +33,36 @@ TEST_P(OntoAMonitor, KeepsVisibleBoundsAndMovesLostOnes) {
     EXPECT_EQ(batch_print::onto_a_monitor(GetParam().handed_over, kTwoMonitors), GetParam().placed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OntoAMonitor,
-    testing::Values(
-        BoundsCase{"inside", {.left = 100, .top = 50, .width = 700, .height = 500},
-                   {.left = 100, .top = 50, .width = 700, .height = 500}},
-        BoundsCase{"partly_off_the_left_edge", {.left = -600, .top = 50, .width = 700, .height = 500},
-                   {.left = -600, .top = 50, .width = 700, .height = 500}},
-        BoundsCase{"across_both_monitors", {.left = 1800, .top = 10, .width = 700, .height = 500},
-                   {.left = 1800, .top = 10, .width = 700, .height = 500}},
-        BoundsCase{"far_right_and_down", {.left = 100000, .top = 100000, .width = 700, .height = 500},
-                   {.left = 2500, .top = 524, .width = 700, .height = 500}},
-        BoundsCase{"far_left", {.left = -100000, .top = 300, .width = 700, .height = 500},
-                   {.left = 0, .top = 300, .width = 700, .height = 500}},
-        BoundsCase{"above", {.left = 2000, .top = -5000, .width = 700, .height = 500},
-                   {.left = 2000, .top = 0, .width = 700, .height = 500}},
-        BoundsCase{"larger_than_the_nearest_area", {.left = 5000, .top = 0, .width = 3000, .height = 2000},
-                   {.left = 1920, .top = 0, .width = 1280, .height = 1024}},
-        BoundsCase{"largest_numbers", {.left = INT_MAX, .top = INT_MAX, .width = INT_MAX, .height = INT_MAX},
-                   {.left = 1920, .top = 0, .width = 1280, .height = 1024}},
-        BoundsCase{"just_below_the_left_work_area", {.left = 10, .top = 1040, .width = 700, .height = 500},
-                   {.left = 10, .top = 540, .width = 700, .height = 500}}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OntoAMonitor,
+                         testing::Values(BoundsCase{"inside",
+                                                    {.left = 100, .top = 50, .width = 700, .height = 500},
+                                                    {.left = 100, .top = 50, .width = 700, .height = 500}},
+                                         BoundsCase{"partly_off_the_left_edge",
+                                                    {.left = -600, .top = 50, .width = 700, .height = 500},
+                                                    {.left = -600, .top = 50, .width = 700, .height = 500}},
+                                         BoundsCase{"across_both_monitors",
+                                                    {.left = 1800, .top = 10, .width = 700, .height = 500},
+                                                    {.left = 1800, .top = 10, .width = 700, .height = 500}},
+                                         BoundsCase{"far_right_and_down",
+                                                    {.left = 100000, .top = 100000, .width = 700, .height = 500},
+                                                    {.left = 2500, .top = 524, .width = 700, .height = 500}},
+                                         BoundsCase{"far_left",
+                                                    {.left = -100000, .top = 300, .width = 700, .height = 500},
+                                                    {.left = 0, .top = 300, .width = 700, .height = 500}},
+                                         BoundsCase{"above",
+                                                    {.left = 2000, .top = -5000, .width = 700, .height = 500},
+                                                    {.left = 2000, .top = 0, .width = 700, .height = 500}},
+                                         BoundsCase{"larger_than_the_nearest_area",
+                                                    {.left = 5000, .top = 0, .width = 3000, .height = 2000},
+                                                    {.left = 1920, .top = 0, .width = 1280, .height = 1024}},
+                                         BoundsCase{
+                                             "largest_numbers",
+                                             {.left = INT_MAX, .top = INT_MAX, .width = INT_MAX, .height = INT_MAX},
+                                             {.left = 1920, .top = 0, .width = 1280, .height = 1024}},
+                                         BoundsCase{"just_below_the_left_work_area",
+                                                    {.left = 10, .top = 1040, .width = 700, .height = 500},
+                                                    {.left = 10, .top = 540, .width = 700, .height = 500}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(onto_a_monitor, WithoutWorkAreasNothingMoves) {
     const WindowBounds lost{.left = 100000, .top = 100000, .width = 10, .height = 10};
