@@ -16,6 +16,7 @@
 #include "batch_print/handoff_folder.h"
 #include "batch_print/shell_print_target.h"
 #include "batch_print/ui_constants.h"
+#include "win32/child_control.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/scope_exit.h"
@@ -49,11 +50,7 @@ constexpr int kFolderLabelTop = 15;
 constexpr wchar_t kSongTi[] = L"宋体";
 
 HWND create_child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
-    HWND child =
-        ::CreateWindowExW(ex_style, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-    if (!child) win32::throw_last_error(L"无法创建主窗口的控件。");
-    return child;
+    return win32::create_child_control(parent, type, text, WS_VISIBLE | style, id, L"无法创建主窗口的控件。", ex_style);
 }
 
 void place(HWND control, const RECT& rect) {

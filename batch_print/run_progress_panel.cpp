@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch_print/dpi_layout.h"
+#include "win32/child_control.h"
 #include "win32/win32_error.h"
 
 namespace batch_print {
@@ -17,11 +18,7 @@ constexpr int kBarHeight = 12;
 constexpr int kGap = 3;
 
 HWND create_child(HWND parent, const wchar_t* type, DWORD style, int id) {
-    HWND child =
-        ::CreateWindowExW(0, type, L"", WS_CHILD | style, 0, 0, 0, 0, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-    if (!child) win32::throw_last_error(L"Cannot create the run's progress.");
-    return child;
+    return win32::create_child_control(parent, type, L"", style, id, L"无法创建打印进度控件。");
 }
 
 }  // namespace

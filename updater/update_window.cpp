@@ -3,6 +3,7 @@
 #include "leftover_removal.h"
 #include "own_program.h"
 #include "system_update_ports.h"
+#include "win32/child_control.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/newer_functions.h"
@@ -49,10 +50,8 @@ UpdateWindow::~UpdateWindow() { destroy(); }
 
 void UpdateWindow::create_hint_label() {
     // Drawn here: word-wrapped and centred vertically, which a plain static control cannot do.
-    hint_label_ = ::CreateWindowExW(
-        0, L"STATIC", win32::wide(kPreparingText).c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 0, 0, 0, handle(),
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHintLabelId)), ::GetModuleHandleW(nullptr), nullptr);
-    if (!hint_label_) win32::throw_last_error(L"Cannot create the hint label.");
+    hint_label_ = win32::create_child_control(handle(), L"STATIC", win32::wide(kPreparingText).c_str(),
+                                              WS_VISIBLE | SS_OWNERDRAW, kHintLabelId, L"无法创建提示标签。");
 }
 
 // Fonts and the label's place for the DPI of the window's monitor.
