@@ -61,6 +61,8 @@ TEST(PictureAutomaticRun, HugeHeaderIsRefusedAtOnceAndTheGoodPicturePrints) {
     const auto jobs = printer.jobs();
     ASSERT_EQ(jobs.size(), jobs_before + 1) << "the good picture prints";
     EXPECT_EQ(jobs.back().title, "图片打印 ");
+    const std::string record = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
+    EXPECT_NE(record.find("huge.jpg\t失败：图片太大：65000 x 65000 像素"), std::string::npos) << "the record says why";
 }
 
 }  // namespace
