@@ -40,6 +40,18 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Asks the running Gravelin to close, as the user would, and waits up to 10 s before ending it.
+close_gravelin() {
+  wine_run taskkill.exe /im Gravelin.exe >/dev/null 2>&1 || true
+  for _ in $(seq 1 100); do
+    kill -0 "$gravelin" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$gravelin" 2>/dev/null || true
+  wait "$gravelin" 2>/dev/null || true
+  gravelin=""
+}
+
 step "1. Set up what is missing"
 tools/setup.sh
 
@@ -94,16 +106,7 @@ fi
 echo "saved $shot"
 
 step "6. Close Gravelin"
-wine_run taskkill.exe /im Gravelin.exe >/dev/null 2>&1 || true
-for _ in $(seq 1 100); do
-  kill -0 "$gravelin" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$gravelin" 2>/dev/null; then
-  kill "$gravelin" 2>/dev/null || true
-fi
-wait "$gravelin" 2>/dev/null || true
-gravelin=""
+close_gravelin
 echo "closed"
 
 step "7. A virtual printer: a private print server whose default printer keeps every job"
@@ -194,13 +197,7 @@ rm -f "$signal"
 wait "$driver" || { echo "the interactive run did not end" >&2; exit 1; }
 sleep 1
 shoot "$after"
-wine_run taskkill.exe /im Gravelin.exe >/dev/null 2>&1 || true
-for _ in $(seq 1 100); do
-  kill -0 "$gravelin" 2>/dev/null || break
-  sleep 0.1
-done
-kill "$gravelin" 2>/dev/null || true
-wait "$gravelin" 2>/dev/null || true
+close_gravelin
 
 step "12. The run record"
 cat "$temp_folder/GravelinPrintLog.txt"

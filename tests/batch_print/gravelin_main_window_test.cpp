@@ -48,10 +48,7 @@ bool pump_until(const std::function<bool()>& ready, std::chrono::milliseconds ti
 class InProcessMainWindow : public testing::Test {
 protected:
     void start() {
-        auto folder = temp.path();
-        folder.pop_back();
-        ::SetEnvironmentVariableW(L"TMP", folder.c_str());
-        ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
+        use_as_temporary_folder(temp);
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&controls);
         form = std::make_unique<batch_print::ui::MainWindow>();

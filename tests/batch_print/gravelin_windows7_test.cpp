@@ -45,10 +45,7 @@ RECT placed(HWND control) {
 class WithoutNewerFunctions : public testing::Test {
 protected:
     void SetUp() override {
-        auto folder = temp.path();
-        folder.pop_back();
-        ::SetEnvironmentVariableW(L"TMP", folder.c_str());
-        ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
+        use_as_temporary_folder(temp);
         INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
         ::InitCommonControlsEx(&controls);
         win32::allow_newer_functions(false);

@@ -24,6 +24,13 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+void use_as_temporary_folder(const ScratchFolder& folder) {
+    std::wstring path = folder.path();
+    path.pop_back();
+    ::SetEnvironmentVariableW(L"TMP", path.c_str());
+    ::SetEnvironmentVariableW(L"TEMP", path.c_str());
+}
+
 void write_file(const std::wstring& path, std::string_view bytes) {
     std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write fixture file");

@@ -20,6 +20,10 @@ private:
     std::wstring path_;
 };
 
+// Makes `folder` this process's temporary folder (TMP and TEMP), where the programs under test look
+// for their hand-off files and write their records.
+void use_as_temporary_folder(const ScratchFolder& folder);
+
 void write_file(const std::wstring& path, std::string_view bytes);
 std::string read_file(const std::wstring& path);  // empty when missing
 bool exists(const std::wstring& path);

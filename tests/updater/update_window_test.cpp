@@ -57,12 +57,7 @@ void run_until_closed(const updater::ui::UpdateWindow& window, DWORD timeout_ms)
 
 class UpdateWindowTest : public testing::Test {
 protected:
-    void SetUp() override {
-        auto folder = temp.path();
-        folder.pop_back();
-        ::SetEnvironmentVariableW(L"TMP", folder.c_str());
-        ::SetEnvironmentVariableW(L"TEMP", folder.c_str());
-    }
+    void SetUp() override { use_as_temporary_folder(temp); }
     void TearDown() override { win32::allow_newer_functions(true); }
 
     test_support::ScratchFolder temp;
