@@ -158,7 +158,10 @@ com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* exce
 void set_office_wait_listener(OfficeWaitListener* listener) { wait_listener = listener; }
 
 void cancel_waiting_office_call() noexcept {
-    if (win32::com_call_limit* limit = win32::com_call_limit::current()) limit->cancel();
+    // Only a call that the user was told about is given up; one that Office is answering finishes,
+    // as every copy in progress does when the run stops.
+    win32::com_call_limit* limit = win32::com_call_limit::current();
+    if (limit && limit->noticed()) limit->cancel();
 }
 
 void WordAutomation::open_document(const std::wstring& path) {

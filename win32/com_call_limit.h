@@ -26,6 +26,8 @@ public:
     // The limit passed or cancel() was called.
     bool ended() const { return ended_ != 0; }
     bool cancelled() const { return cancelled_ != 0; }
+    // The call has waited past the notice time (and `waiting` was called).
+    bool noticed() const { return noticed_; }
     // Gives the call up now, as the limit would.
     void cancel();
 
