@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch_print/ui_constants.h"
+#include "remote_list_view.h"
 
 namespace {
 
@@ -16,23 +17,6 @@ std::wstring text_of(HWND window) {
     wchar_t text[256] = {};
     ::SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
     return text;
-}
-
-HWND find_child(HWND parent, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    ::EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (::GetDlgCtrlID(child) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // A message box of Gravelin's thread, pressed with the button.
@@ -65,8 +49,8 @@ int wmain(int argc, wchar_t** argv) {
         main = ::FindWindowW(batch_print::ui::kMainWindowClass, nullptr);
     if (!main) return 1;
     const DWORD thread = ::GetWindowThreadProcessId(main, nullptr);
-    HWND button = find_child(main, ids::print_button);
-    HWND progress = find_child(main, ids::progress_text);
+    HWND button = test_support::find_control(main, ids::print_button);
+    HWND progress = test_support::find_control(main, ids::progress_text);
     if (!button || !progress) return 1;
 
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
