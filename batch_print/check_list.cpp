@@ -144,6 +144,13 @@ LRESULT CALLBACK CheckList::subclass_procedure(HWND window, UINT message, WPARAM
         case WM_CHAR:
             if (wparam == L' ') return 0;
             break;
+        case WM_SIZE: {
+            // Also when the vertical scroll bar comes or goes: the columns fill the rows without a
+            // horizontal scroll bar.
+            const LRESULT result = ::DefSubclassProc(window, message, wparam, lparam);
+            self->fit_column();
+            return result;
+        }
         case WM_NCDESTROY: ::RemoveWindowSubclass(window, subclass_procedure, kSubclassId); break;
     }
     return ::DefSubclassProc(window, message, wparam, lparam);

@@ -207,7 +207,6 @@ void MainWindow::layout() {
                           folder_label_top + folder_label.cy});
     place(document_folder_edit_, anchored(kDocumentFolderEdit, Anchor::LeftAndRight));
     place(selection_menu_button_, anchored(kSelectionMenuButton, Anchor::Right));
-    print_list_view_.fit_column();
 }
 
 void MainWindow::show() {

@@ -18,25 +18,39 @@ std::wstring in_words(const wchar_t* what, const std::wstring& path) { return wh
     throw win32_error(in_words(what, path), error);
 }
 
-std::string read_all_bytes(const std::wstring& path) {
-    unique_handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw_last_error_for(L"无法打开文件", path);
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) throw_last_error_for(L"无法读取文件", path);
-    if (size.QuadPart > 0x7FFFFFFF) throw win32_error(in_words(L"无法读取文件", path), ERROR_FILE_TOO_LARGE);
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD done = 0;
-    size_t offset = 0;
-    while (offset < bytes.size()) {
-        if (!::ReadFile(file.get(), bytes.data() + offset, static_cast<DWORD>(bytes.size() - offset), &done, nullptr))
-            throw_last_error_for(L"无法读取文件", path);
-        if (done == 0) break;
-        offset += done;
+// The file's bytes, seen through a mapped view instead of copied: a long hand-off list then
+// costs one pass over memory the system already holds. Writing is not shared while the view is
+// open, so nobody can shorten the file under it.
+class FileBytes {
+public:
+    explicit FileBytes(const std::wstring& path)
+        : file_(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        if (!file_) throw_last_error_for(L"无法打开文件", path);
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(file_.get(), &size)) throw_last_error_for(L"无法读取文件", path);
+        if (size.QuadPart > 0x7FFFFFFF) throw win32_error(in_words(L"无法读取文件", path), ERROR_FILE_TOO_LARGE);
+        if (size.QuadPart == 0) return;  // an empty file cannot be mapped
+        mapping_.reset(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!mapping_) throw_last_error_for(L"无法读取文件", path);
+        view_ = ::MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
+        if (!view_) throw_last_error_for(L"无法读取文件", path);
+        size_ = static_cast<size_t>(size.QuadPart);
     }
-    bytes.resize(offset);
-    return bytes;
-}
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+        if (view_) ::UnmapViewOfFile(view_);
+    }
+
+    std::string_view bytes() const { return {static_cast<const char*>(view_), size_}; }
+
+private:
+    unique_handle file_;
+    unique_handle mapping_;
+    const void* view_ = nullptr;
+    size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -50,10 +64,10 @@ std::u16string decode_ansi(std::string_view bytes) {
 }
 
 std::vector<std::u16string> read_text_file_lines(const std::wstring& path) {
-    return text::decode_lines(read_all_bytes(path), decode_ansi);
+    return text::decode_lines(FileBytes(path).bytes(), decode_ansi);
 }
 
-std::u16string read_text_file(const std::wstring& path) { return text::decode_text(read_all_bytes(path), decode_ansi); }
+std::u16string read_text_file(const std::wstring& path) { return text::decode_text(FileBytes(path).bytes(), decode_ansi); }
 
 bool file_exists(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());

@@ -1,6 +1,7 @@
 #include "print_list.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/utf.h"
 
@@ -16,13 +17,18 @@ PrintList::PrintList(std::initializer_list<PrintListItem> items) {
     for (const auto& item : items) push_back(item.text, item.checked);
 }
 
+PrintList::Slice PrintList::make_slice(size_t offset, size_t length) {
+    if (offset > UINT32_MAX || length > UINT32_MAX - offset) throw std::length_error("打印列表过长。");
+    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+}
+
 bool PrintList::holds(std::u16string_view text) const {
     return !texts_.empty() && text.data() >= texts_.data() && text.data() < texts_.data() + texts_.size();
 }
 
 void PrintList::push_back(std::u16string_view text, bool checked) {
     if (holds(text)) return push_back(std::u16string(text), checked);
-    slices_.push_back({texts_.size(), text.size()});
+    slices_.push_back(make_slice(texts_.size(), text.size()));
     checks_.push_back(checked ? 1 : 0);
     texts_.append(text);
 }
@@ -35,11 +41,11 @@ void PrintList::set_text(size_t index, std::u16string_view text) {
     if (text.size() <= slice.length) {
         text.copy(texts_.data() + slice.offset, text.size());
         unused_ += slice.length - text.size();
-        slice.length = text.size();
+        slice.length = static_cast<std::uint32_t>(text.size());
         return;
     }
     unused_ += slice.length;
-    slice = {texts_.size(), text.size()};
+    slice = make_slice(texts_.size(), text.size());
     texts_.append(text);
     if (unused_ > texts_.size() / 2) drop_unused_text();
 }
@@ -50,7 +56,7 @@ void PrintList::drop_unused_text() {
     for (Slice& slice : slices_) {
         const size_t offset = packed.size();
         packed.append(texts_, slice.offset, slice.length);
-        slice.offset = offset;
+        slice.offset = static_cast<std::uint32_t>(offset);
     }
     texts_ = std::move(packed);
     unused_ = 0;
@@ -64,7 +70,7 @@ void PrintList::append(PrintList&& more) {
     const size_t shift = texts_.size();
     texts_ += more.texts_;
     slices_.reserve(slices_.size() + more.slices_.size());
-    for (const Slice& slice : more.slices_) slices_.push_back({slice.offset + shift, slice.length});
+    for (const Slice& slice : more.slices_) slices_.push_back(make_slice(slice.offset + shift, slice.length));
     checks_.insert(checks_.end(), more.checks_.begin(), more.checks_.end());
     unused_ += more.unused_;
     more = PrintList();
@@ -81,11 +87,11 @@ PrintList PrintList::from_text(std::u16string text) {
     for (size_t i = 0; i < size; ++i) {
         const char16_t c = text[i];
         if (c != u'\r' && c != u'\n') continue;
-        list.slices_.push_back({start, i - start});
+        list.slices_.push_back(make_slice(start, i - start));
         if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < size) list.slices_.push_back({start, size - start});
+    if (start < size) list.slices_.push_back(make_slice(start, size - start));
     list.checks_.assign(list.slices_.size(), 1);
     list.unused_ = size;
     for (const Slice& slice : list.slices_) list.unused_ -= slice.length;

@@ -5,6 +5,7 @@
 // A hand-off list can hold 100,000 entries, so the texts share one buffer (a loaded file's text
 // is kept as it was decoded, each entry a slice of it) instead of one heap string per entry.
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -80,10 +81,13 @@ public:
     static PrintList from_text(std::u16string text);
 
 private:
+    // Half the size of two size_t: at 100,000 entries that is memory the loading need not touch.
     struct Slice {
-        size_t offset;
-        size_t length;
+        std::uint32_t offset;
+        std::uint32_t length;
     };
+    // Throws std::length_error past what a Slice can address.
+    static Slice make_slice(size_t offset, size_t length);
     void drop_unused_text();
     // Whether text lies in the buffer, which a change may move.
     bool holds(std::u16string_view text) const;

@@ -1,4 +1,7 @@
 // Gravelin.exe's main window and copies dialog, driven from outside as a user would.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -88,6 +91,31 @@ TEST(GravelinMainWindow, RightAnchoredControlsFollowTheHandedOverSize) {
     EXPECT_EQ(client.right - edit.right, 643 - 72 - 469);
     EXPECT_EQ(list.right, client.right);
     EXPECT_EQ(list.bottom, client.bottom);
+}
+
+// The entries' column is as wide as the list's rows: no horizontal scroll bar, whether the
+// vertical one came with a long list or the window was resized afterwards.
+TEST(GravelinMainWindow, EntryColumnFillsTheListAtEveryWidth) {
+    ScratchFolder temp;
+    test_support::write_file(temp.file(L"GravelinPara.Dat"), crlf({"D:\\", "10", "10", "700", "500"}));
+    std::vector<std::string> entries;
+    for (int i = 0; i < 300; ++i) entries.push_back("   1  entry-" + std::to_string(i) + ".doc");
+    test_support::write_file(temp.file(L"GravelinData.Dat"), crlf(entries));
+    Gravelin app(temp);
+    ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == 300; }));
+
+    const auto fills = [&] {
+        RECT client{};
+        ::GetClientRect(app.list(), &client);
+        const LONG style = ::GetWindowLongW(app.list(), GWL_STYLE);
+        return (style & WS_VSCROLL) && !(style & WS_HSCROLL) &&
+               ::SendMessageW(app.list(), LVM_GETCOLUMNWIDTH, 0, 0) == client.right;
+    };
+    EXPECT_TRUE(eventually(fills)) << "after loading";
+    for (const int width : {500, 900}) {
+        ::SetWindowPos(app.main(), nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(eventually(fills)) << "at width " << width;
+    }
 }
 
 // A list of three entries whose middle one was unchecked with the space bar.

@@ -20,6 +20,16 @@ TEST(TextFileReader, FileWithoutMarkIsReadInTheAnsiCodePage) {
     EXPECT_EQ(lines[1], u"   2  b.jpg");
 }
 
+TEST(TextFileReader, EmptyFileAndMarkOnlyFileHaveNoText) {
+    ScratchFolder folder;
+    write_file(folder.file(L"empty.txt"), "");
+    write_file(folder.file(L"mark.txt"), "\xEF\xBB\xBF");
+    for (const wchar_t* name : {L"empty.txt", L"mark.txt"}) {
+        EXPECT_TRUE(win32::read_text_file_lines(folder.file(name)).empty()) << name;
+        EXPECT_TRUE(win32::read_text_file(folder.file(name)).empty()) << name;
+    }
+}
+
 TEST(TextFileReader, MissingFileRaisesWithItsName) {
     ScratchFolder folder;
     try {
