@@ -67,7 +67,9 @@ std::vector<std::u16string> read_text_file_lines(const std::wstring& path) {
     return text::decode_lines(FileBytes(path).bytes(), decode_ansi);
 }
 
-std::u16string read_text_file(const std::wstring& path) { return text::decode_text(FileBytes(path).bytes(), decode_ansi); }
+std::u16string read_text_file(const std::wstring& path) {
+    return text::decode_text(FileBytes(path).bytes(), decode_ansi);
+}
 
 bool file_exists(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
