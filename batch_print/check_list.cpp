@@ -37,7 +37,7 @@ void CheckList::create(HWND parent, int id) {
 }
 
 void CheckList::reload() {
-    if (!outcomes_.empty()) outcomes_.resize(model_.size());
+    if (outcome_column_) outcomes_.resize(model_.size());
     ListView_SetItemCountEx(window_, static_cast<int>(model_.size()), LVSICF_NOSCROLL);
     refresh();
 }
@@ -49,21 +49,26 @@ void CheckList::fit_column() {
     ::GetClientRect(window_, &client);
     const int width = client.right - client.left;
     // Outcomes such as "失败：" with an Office error text are long; they get two fifths.
-    const int outcome_width = outcomes_.empty() ? 0 : width * 2 / 5;
-    ListView_SetColumnWidth(window_, 0, width - outcome_width);
-    ListView_SetColumnWidth(window_, 1, outcome_width);
+    const int outcome_width = outcome_column_ ? width * 2 / 5 : 0;
+    set_column_width(0, width - outcome_width);
+    if (outcome_column_) set_column_width(1, outcome_width);
+}
+
+// A width that stays as it is costs the control a relayout and a repaint all the same.
+void CheckList::set_column_width(int column, int width) {
+    if (ListView_GetColumnWidth(window_, column) != width) ListView_SetColumnWidth(window_, column, width);
 }
 
 // The outcome column is made by the first run: a second column slows the list view's first
 // painting of a long list under Wine (measured: tens of milliseconds at 100,000 entries).
 void CheckList::clear_outcomes() {
-    const bool first = outcomes_.empty();
     outcomes_.assign(model_.size(), std::u16string());
-    if (first) {
+    if (!outcome_column_) {
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH;
         column.cx = 0;
         ListView_InsertColumn(window_, 1, &column);
+        outcome_column_ = true;
         fit_column();
     }
     refresh();

@@ -46,9 +46,12 @@ private:
     static LRESULT CALLBACK subclass_procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     bool on_mouse_down(LPARAM point);
     void toggle(int index);
+    void set_column_width(int column, int width);
 
     PrintList& model_;
     HWND window_ = nullptr;
+    // Made by the first run.
+    bool outcome_column_ = false;
     // Empty until the first run; then one text per entry, empty for the unchecked ones.
     std::vector<std::u16string> outcomes_;
 };

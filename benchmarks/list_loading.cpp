@@ -160,7 +160,7 @@ int main() {
     ::InitCommonControlsEx(&controls);
     const auto base = std::filesystem::temp_directory_path();
     const int sizes[] = {0, 1000, 100000};
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 11;
     std::vector<double> load[3];
     bool ok = true;
     for (int round = 0; round < kRounds; ++round) {
