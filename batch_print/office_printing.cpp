@@ -158,10 +158,15 @@ com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* exce
 void set_office_wait_listener(OfficeWaitListener* listener) { wait_listener = listener; }
 
 void cancel_waiting_office_call() noexcept {
-    // Only a call that the user was told about is given up; one that Office is answering finishes,
-    // as every copy in progress does when the run stops.
+    // Only a call that waits past its notice is given up: at once when the user was told already,
+    // else at the notice. One that Office answers before finishes, as every copy in progress does
+    // when the run stops.
     win32::com_call_limit* limit = win32::com_call_limit::current();
-    if (limit && limit->noticed()) limit->cancel();
+    if (!limit) return;
+    if (limit->noticed())
+        limit->cancel();
+    else
+        limit->cancel_at_notice();
 }
 
 void WordAutomation::open_document(const std::wstring& path) {

@@ -31,9 +31,9 @@ public:
 // window, if it has one, is brought to the front once as well.
 void set_office_wait_listener(OfficeWaitListener* listener);
 
-// For a stop button: gives up the Office call that this thread has waited for past the notice
-// (the listener was told), and ends the tool's Office process behind it. Nothing happens when no
-// call waits that long.
+// For a stop button: gives up the Office call that this thread waits for, and ends the tool's
+// Office process behind it, once the call has waited past the notice (at once when the listener
+// was told already). A call that returns before its notice is left to finish.
 void cancel_waiting_office_call() noexcept;
 
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).

@@ -55,15 +55,15 @@ void CALLBACK com_call_limit::on_timer(void* context, BOOLEAN) {
 }
 
 bool com_call_limit::call_must_be_cancelled() {
-    if (ended()) return process_ended_ == 0;
-    if (!noticed_ && ::GetTickCount() - start_ >= notice_ms_) {
+    if (!ended() && !noticed_ && ::GetTickCount() - start_ >= notice_ms_) {
         noticed_ = true;
         try {
             if (waiting_) waiting_();
         } catch (...) {
         }
+        if (cancel_at_notice_) cancel();
     }
-    return false;
+    return ended() && process_ended_ == 0;
 }
 
 }  // namespace win32

@@ -30,6 +30,8 @@ public:
     bool noticed() const { return noticed_; }
     // Gives the call up now, as the limit would.
     void cancel();
+    // Gives the call up once it has waited past the notice time; on this thread.
+    void cancel_at_notice() { cancel_at_notice_ = true; }
 
     // The limit of the call this thread is making, if any.
     static com_call_limit* current();
@@ -52,6 +54,7 @@ private:
     volatile LONG process_ended_ = 0;
     volatile LONG notice_posted_ = 0;
     bool noticed_ = false;
+    bool cancel_at_notice_ = false;
     HANDLE timer_ = nullptr;
     com_call_limit* outer_;
 };

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cwctype>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -404,14 +407,22 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
 
 namespace hanging {
 
+// Notes which programs the run was told it waits for.
+class WaitRecorder : public batch_print::OfficeWaitListener {
+public:
+    ~WaitRecorder() override { batch_print::set_office_wait_listener(nullptr); }
+    void waiting_for(const wchar_t* program) override { programs.push_back(u8(program)); }
+
+    std::vector<std::string> programs;
+};
+
 // Stops the run when told that the run waits, as the stop button does.
-class StopWhenWaiting : public batch_print::OfficeWaitListener {
+class StopWhenWaiting : public WaitRecorder {
 public:
     StopWhenWaiting(batch_print::StopSignal& stop, const StandInLog& log) : stop_(stop), log_(log) {}
-    ~StopWhenWaiting() override { batch_print::set_office_wait_listener(nullptr); }
 
     void waiting_for(const wchar_t* program) override {
-        programs.push_back(u8(program));
+        WaitRecorder::waiting_for(program);
         HWND front = ::GetForegroundWindow();
         DWORD owner = 0;
         ::GetWindowThreadProcessId(front, &owner);
@@ -423,7 +434,6 @@ public:
         ended_at_once = all_exited(words, 20s);
     }
 
-    std::vector<std::string> programs;
     bool dialog_in_front = false;
     bool ended_at_once = false;
 
@@ -453,6 +463,106 @@ TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndS
     EXPECT_THAT(entries_of(entries, "dialog"), SizeIs(1));
     EXPECT_THAT(started_processes(entries, "Word"), SizeIs(1)) << "no Word started after the stop";
     EXPECT_TRUE(all_exited(started_processes(entries, "Word"), 10s));
+}
+
+// Presses stop as a click on the stop button does: a message posted to a window of the run's
+// thread, once the stand-in sits in its dialog and before the run was told that it waits.
+class EarlyStop {
+public:
+    EarlyStop(batch_print::StopSignal& stop, const StandInLog& log, const WaitRecorder& listener)
+        : stop_(stop), listener_(listener) {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = on_message;
+        window_class.hInstance = ::GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"EarlyStopButton";
+        ::RegisterClassW(&window_class);
+        button_ = ::CreateWindowW(L"EarlyStopButton", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, window_class.hInstance,
+                                  nullptr);
+        ::SetWindowLongPtrW(button_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        watcher_ = std::thread([this, &log] {
+            while (!done_ && entries_of(log.entries(), "dialog").empty()) std::this_thread::sleep_for(50ms);
+            ::PostMessageW(button_, WM_APP, 0, 0);
+        });
+    }
+    ~EarlyStop() {
+        done_ = true;
+        watcher_.join();
+        ::DestroyWindow(button_);
+    }
+    bool pressed = false;
+    bool pressed_before_notice = false;
+
+private:
+    static LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = reinterpret_cast<EarlyStop*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message != WM_APP || !self || self->pressed) return ::DefWindowProcW(window, message, wparam, lparam);
+        self->pressed = true;
+        self->pressed_before_notice = self->listener_.programs.empty();
+        self->stop_.request();
+        batch_print::cancel_waiting_office_call();
+        return 0;
+    }
+
+    batch_print::StopSignal& stop_;
+    const WaitRecorder& listener_;
+    HWND button_ = nullptr;
+    std::atomic<bool> done_ = false;
+    std::thread watcher_;
+};
+
+// Ends the stand-ins if the run has not returned within a minute, and says so.
+class Watchdog {
+public:
+    explicit Watchdog(const StandInLog& log)
+        : thread_([this, &log] {
+              std::unique_lock lock(mutex_);
+              if (changed_.wait_for(lock, 60s, [this] { return done_; })) return;
+              fired = true;
+              for (const unsigned long pid : started_processes(log.entries(), "Word")) {
+                  if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, pid)) {
+                      ::TerminateProcess(process, 1);
+                      ::CloseHandle(process);
+                  }
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_one();
+        thread_.join();
+    }
+    std::atomic<bool> fired = false;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+TEST_F(OfficeHanging, StopBeforeTheNoticeGivesTheCallUpAtTheNotice) {
+    // Limits far beyond the watchdog's minute: only the stop can end the call in time.
+    ScopedEnvironment long_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"10");
+    const std::wstring hanging = document(L"HANG-OPEN.doc");
+    const std::wstring after = document(L"after.doc");
+    batch_print::StopSignal stop;
+    WaitRecorder listener;
+    batch_print::set_office_wait_listener(&listener);
+    batch_print::ShellPrintTarget target(nullptr, {210, 297}, office.excel);
+    OutcomeRecorder recorder;
+    {
+        const EarlyStop early(stop, log, listener);
+        const Watchdog watchdog(log);
+        batch_print::run_print_list({{entry(1, hanging)}, {entry(1, after)}}, u"", target, recorder, stop);
+        ASSERT_TRUE(early.pressed_before_notice) << "pressed at all: " << early.pressed;
+        EXPECT_FALSE(watchdog.fired) << "the call waited past the notice although stop was pressed";
+    }
+    EXPECT_THAT(listener.programs, ElementsAre("Word"));
+    EXPECT_THAT(recorder.outcomes, ElementsAre("未打印：已停止", "未打印：已停止"));
+    EXPECT_THAT(started_processes(log.entries(), "Word"), SizeIs(1)) << "no Word started after the stop";
+    EXPECT_TRUE(all_exited(started_processes(log.entries(), "Word"), 10s));
 }
 
 }  // namespace hanging
