@@ -269,8 +269,8 @@ void MainWindow::on_activate() {
 void MainWindow::on_close_query(bool& /*can_close*/) {
     // The Office shutdown: only after a confirmed run, and it never keeps the window open.
     if (!office_used_) return;
-    quit_running_word();
-    excel_.Quit();
+    if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
+    if (const auto failure = excel_.Quit()) record_.office_shutdown_failed(u"Excel", *failure);
 }
 
 void MainWindow::on_close() {

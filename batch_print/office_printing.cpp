@@ -1,6 +1,8 @@
 #include "office_printing.h"
 
 #include <functional>
+#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 
@@ -11,6 +13,7 @@
 #include "win32/com_error.h"
 #include "win32/message_pump.h"
 #include "win32/wide.h"
+#include "win32/win32_error.h"
 
 namespace batch_print {
 namespace {
@@ -113,6 +116,20 @@ void office_step(Step step, bool* server_gone = nullptr) {
         throw PrintFailure(win32::u16(error.reason()));
     } catch (const std::exception& error) {
         throw PrintFailure(win32::u16(win32::from_utf8(error.what())));
+    }
+}
+
+// Why a step of the Office shutdown failed, in the words of the system that failed; nothing
+// when it did not.
+template <typename Step>
+std::optional<std::u16string> shutdown_failure(Step step) noexcept {
+    try {
+        office_step(step);
+        return std::nullopt;
+    } catch (const PrintFailure& failure) {
+        return failure.reason();
+    } catch (...) {
+        return u"未知错误";
     }
 }
 
@@ -293,48 +310,61 @@ void ExcelAutomation::close_workbook_unsaved() noexcept {
     if (workbook_) close_unsaved(process_, workbook_.get());
 }
 
-void ExcelAutomation::Quit() noexcept {
+std::optional<std::u16string> ExcelAutomation::Quit() noexcept {
     release(process_, workbook_);
-    if (!application_) return;
-    try {
+    if (!application_) return std::nullopt;
+    auto failure = shutdown_failure([&] {
         bounded(process_, OfficeCall::Other, [&] { win32::call_method(application_.get(), L"Quit", {}, {}, 0); });
-    } catch (...) {
-    }
+    });
     release(process_, application_);
     process_.forget();
+    return failure;
 }
 
 namespace {
 
-DWORD WINAPI quit_running_word_here(void*) {
-    if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 1;
-    try {
-        com_ptr<IDispatch> word = win32::get_running_object(L"Word.Application");
-        // SaveChanges, OriginalFormat, RouteDocument: left out.
-        if (word) win32::call_method(word.get(), L"Quit", {omitted, omitted, omitted});
-    } catch (...) {
+// Shared by the shutdown and the thread that quits Word, which may outlive the wait for it.
+struct WordQuit {
+    win32::unique_handle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::optional<std::u16string> failure;
+};
+
+DWORD WINAPI quit_running_word_here(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<WordQuit>> shared(static_cast<std::shared_ptr<WordQuit>*>(parameter));
+    WordQuit& quit = **shared;
+    const HRESULT initialised = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(initialised)) {
+        quit.failure = shutdown_failure([] {
+            com_ptr<IDispatch> word = win32::get_running_object(L"Word.Application");
+            // SaveChanges, OriginalFormat, RouteDocument: left out.
+            if (word) win32::call_method(word.get(), L"Quit", {omitted, omitted, omitted});
+        });
+        ::CoUninitialize();
+    } else {
+        quit.failure = win32::u16(win32::system_message(static_cast<DWORD>(initialised)));
     }
-    ::CoUninitialize();
+    ::SetEvent(quit.done.get());
     return 0;
 }
 
 }  // namespace
 
-void quit_running_word() noexcept {
+std::optional<std::u16string> quit_running_word() noexcept {
+    auto quit = std::make_shared<WordQuit>();
+    if (!quit->done) return win32::u16(win32::system_message(::GetLastError()));
     // The user's Word is never ended: a call it does not answer is left waiting on its own
     // thread, which ends with the program.
-    const win32::unique_handle thread(::CreateThread(nullptr, 0, quit_running_word_here, nullptr, 0, nullptr));
-    if (!thread) return;
-    const DWORD limit_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
-    const DWORD start = ::GetTickCount();
-    HANDLE handle = thread.get();
-    for (;;) {
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= limit_ms) return;
-        const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &handle, limit_ms - elapsed, QS_ALLINPUT, 0);
-        if (woke == WAIT_OBJECT_0) return;
-        win32::process_pending_messages();
+    auto* shared = new std::shared_ptr<WordQuit>(quit);
+    const win32::unique_handle thread(::CreateThread(nullptr, 0, quit_running_word_here, shared, 0, nullptr));
+    if (!thread) {
+        const DWORD error = ::GetLastError();
+        delete shared;
+        return win32::u16(win32::system_message(error));
     }
+    const DWORD limit_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
+    if (!win32::wait_handling_messages({quit->done.get()}, limit_ms))
+        return OfficeNotAnswering(L"Word", false, limit_ms).reason();
+    return quit->failure;
 }
 
 }  // namespace batch_print

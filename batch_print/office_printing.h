@@ -6,6 +6,7 @@
 // print run: they must not start another run nor destroy what the run is using.
 //
 // The printing steps raise PrintFailure with Office's own reason; the print run records it.
+#include <optional>
 #include <string>
 
 #include "batch_print/office_process.h"
@@ -80,8 +81,8 @@ public:
     void close_workbook_unsaved() noexcept;
 
     // The Office shutdown's Excel part: quits the instance this object started, if any;
-    // starts none. Failures are swallowed; one that does not answer is ended.
-    void Quit() noexcept;
+    // starts none. One that does not answer is ended. Returns why the quit failed, if it did.
+    std::optional<std::u16string> Quit() noexcept;
 
     bool started() const { return static_cast<bool>(application_); }
     const OfficeProcess& process() const { return process_; }
@@ -99,8 +100,9 @@ private:
 };
 
 // The Office shutdown's Word part: tells a running Word to quit, with whatever documents it has
-// open; starts none. Failures are swallowed. That Word is the user's: one that does not answer
-// within the limit is left alone (the call is made on a thread of its own and abandoned).
-void quit_running_word() noexcept;
+// open; starts none. That Word is the user's: one that does not answer within the limit is left
+// alone (the call is made on a thread of its own and abandoned). Returns why the quit failed, if
+// it did.
+std::optional<std::u16string> quit_running_word() noexcept;
 
 }  // namespace batch_print

@@ -33,8 +33,8 @@ void RunRecord::run_ended(const RunSummary& summary) noexcept {
     add([&] { return run_end_fields(summary); });
 }
 
-void RunRecord::office_shutdown_failed(std::u16string_view reason) noexcept {
-    add([&] { return office_shutdown_failure_fields(reason); });
+void RunRecord::office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept {
+    add([&] { return office_shutdown_failure_fields(program, reason); });
 }
 
 }  // namespace batch_print

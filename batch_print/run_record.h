@@ -20,7 +20,7 @@ public:
     void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
                         std::u16string_view path, std::u16string_view outcome) noexcept;
     void run_ended(const RunSummary& summary) noexcept;
-    void office_shutdown_failed(std::u16string_view reason) noexcept;
+    void office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept;
 
     const std::wstring& path() const { return path_; }
 

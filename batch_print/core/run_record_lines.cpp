@@ -32,8 +32,8 @@ RecordFields run_end_fields(const RunSummary& summary) {
             u"stopped " + decimal(summary.stopped)};
 }
 
-RecordFields office_shutdown_failure_fields(std::u16string_view reason) {
-    return {u"office shutdown", u"failed", std::u16string(reason)};
+RecordFields office_shutdown_failure_fields(std::u16string_view program, std::u16string_view reason) {
+    return {u"office shutdown", std::u16string(program), u"failed", std::u16string(reason)};
 }
 
 }  // namespace batch_print

@@ -444,6 +444,9 @@ TEST_F(GravelinOfficeNotAnswering, TheUsersWordHangingAtTheShutdownIsLeftRunning
     EXPECT_TRUE(app.process().wait_for_exit(kRunTimeout).has_value()) << "the tool closes";
     EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
     EXPECT_TRUE(users_word->running()) << "the user's Word is never ended";
+    const auto record = record_fields_after_time(record_lines(temp_));
+    ASSERT_FALSE(record.empty());
+    EXPECT_THAT(record.back(), testing::MatchesRegex("office shutdown\tWord\tfailed\tWord 在 3 秒内没有响应"));
     users_word->kill();
 }
 

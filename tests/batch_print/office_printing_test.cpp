@@ -265,8 +265,8 @@ using OfficeShutdown = OfficeTest;
 
 TEST_F(OfficeShutdown, StartsNoExcelAndNoWordWhenNoneIsThere) {
     batch_print::ExcelAutomation excel;
-    excel.Quit();
-    batch_print::quit_running_word();
+    EXPECT_FALSE(excel.Quit().has_value());
+    EXPECT_FALSE(batch_print::quit_running_word().has_value());
 
     EXPECT_FALSE(excel.started());
     EXPECT_THAT(log.entries(), IsEmpty()) << "no stand-in was started";
@@ -276,13 +276,25 @@ TEST_F(OfficeShutdown, QuitsTheRunningWord) {
     test_support::ChildProcess running_word(standin_program(L"WordStandIn.exe"));
     ASSERT_TRUE(wait_until_running(L"Word.Application", 10s));
 
-    batch_print::quit_running_word();
+    EXPECT_FALSE(batch_print::quit_running_word().has_value());
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(entries_of(entries, "start")), ElementsAre("Word.Application start running()"))
         << "no other Word was started";
     EXPECT_THAT(summaries(invocations(entries)), ElementsAre("Word.Application call Quit(OMITTED, OMITTED, OMITTED)"));
     EXPECT_TRUE(running_word.wait_for_exit(10s).has_value()) << "the running Word did not quit";
+}
+
+TEST_F(OfficeShutdown, AnExcelThatDoesNotQuitIsEndedAndSaysWhy) {
+    ScopedEnvironment short_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05");
+    ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+    ASSERT_THAT(office.run({{entry(1, document(L"book.xlsx"))}}), ElementsAre("已打印"));
+
+    const auto failure = office.excel.Quit();
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(u8(win32::wide(*failure)), "Excel 在 3 秒内没有响应");
+    EXPECT_TRUE(all_exited(started_processes(log.entries(), "Excel"), 10s)) << "the tool's Excel was ended";
 }
 
 // ---- Automation calls and the message filter ----

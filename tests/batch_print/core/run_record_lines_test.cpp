@@ -15,8 +15,8 @@ TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
     EXPECT_EQ(batch_print::run_start_fields(true, 0), (RecordFields{u"start", u"automatic", u"entries 0"}));
     EXPECT_EQ(batch_print::entry_fields(3, 12, u"2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"),
               (RecordFields{u"entry", u"3/12", u"copies 2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"}));
-    EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"RPC server unavailable"),
-              (RecordFields{u"office shutdown", u"failed", u"RPC server unavailable"}));
+    EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"Excel", u"RPC server unavailable"),
+              (RecordFields{u"office shutdown", u"Excel", u"failed", u"RPC server unavailable"}));
 }
 
 struct EndCase {
