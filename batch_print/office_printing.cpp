@@ -1,8 +1,8 @@
 #include "office_printing.h"
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
