@@ -27,9 +27,6 @@ public:
     void reload();
     // After texts or marks changed.
     void refresh();
-    // Keeps the columns as wide as the control: the entries' column takes what the outcome
-    // column (shown once a run started) leaves.
-    void fit_column();
     void set_font(HFONT font);
 
     // Outcomes of a run: cleared when it starts (the first run adds their column), one per
@@ -46,6 +43,9 @@ private:
     static LRESULT CALLBACK subclass_procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     bool on_mouse_down(LPARAM point);
     void toggle(int index);
+    // Keeps the columns as wide as the rows, on every change of the control's width: the entries'
+    // column takes what the outcome column (shown once a run started) leaves.
+    void fit_column();
     void set_column_width(int column, int width);
 
     PrintList& model_;
