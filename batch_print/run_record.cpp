@@ -15,6 +15,7 @@ void PrintRunRecord::add(MakeFields make_fields) noexcept {
         fields.insert(fields.begin(), win32::record_time_stamp());
         win32::append_record_line(path_, fields);
     } catch (...) {
+        // A record never changes a run: the line is skipped.
     }
 }
 

@@ -87,6 +87,7 @@ void append_record_line(const std::wstring& path, std::initializer_list<std::u16
     try {
         append_bytes(path, record::line(fields));
     } catch (...) {
+        // A record never changes what the program does: the line is skipped.
     }
 }
 
@@ -94,6 +95,7 @@ void append_record_line(const std::wstring& path, const std::vector<std::u16stri
     try {
         append_bytes(path, record::line(fields));
     } catch (...) {
+        // A record never changes what the program does: the line is skipped.
     }
 }
 
