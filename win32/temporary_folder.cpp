@@ -7,7 +7,8 @@
 namespace win32 {
 
 std::wstring temporary_folder() {
-    const std::wstring path = text_from_buffer_call([](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); });
+    const std::wstring path =
+        text_from_buffer_call([](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); });
     if (path.empty()) return {};
     const std::wstring long_path = text_from_buffer_call(
         [&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });
