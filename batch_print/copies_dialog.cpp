@@ -8,9 +8,8 @@
 #include "batch_print/core/copies_rules.h"
 #include "batch_print/core/integer_text.h"
 #include "batch_print/dpi_layout.h"
-#include "batch_print/ui_constants.h"
+#include "batch_print/observable.h"
 #include "win32/child_control.h"
-#include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -78,13 +77,7 @@ void CopiesDialog::apply_dpi(UINT dpi) {
     for (HWND control : {prompt_label_, count_edit_, confirm_button_, cancel_button_})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 
-    SIZE label{};
-    {
-        const std::wstring text = win32::window_text(prompt_label_);
-        win32::window_dc dc(prompt_label_);
-        win32::selected_object selected(dc.get(), font_.get());
-        ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &label);
-    }
+    const SIZE label = win32::text_size(prompt_label_, font_.get());
     ::SetWindowPos(prompt_label_, nullptr, scale(16, dpi), scale(16, dpi), label.cx, label.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     place(count_edit_, 16, 40, 449, 20, dpi);
@@ -147,8 +140,8 @@ LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         case WM_COMMAND:
             // Enter and Escape arrive here as the ids of the two buttons.
             if (HIWORD(wparam) == BN_CLICKED) {
-                if (LOWORD(wparam) == ids::confirm_button) win32::guarded(handle(), [this] { on_confirm(); });
-                if (LOWORD(wparam) == ids::cancel_button) win32::guarded(handle(), [this] { on_cancel(); });
+                if (LOWORD(wparam) == ids::confirm_button) on_confirm();
+                if (LOWORD(wparam) == ids::cancel_button) on_cancel();
             }
             return 0;
         case DM_GETDEFID: return MAKELRESULT(ids::confirm_button, DC_HASDEFID);
@@ -157,7 +150,7 @@ LRESULT CopiesDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         case WM_CLOSE:
             // The close box cancels.
-            win32::guarded(handle(), [this] { on_cancel(); });
+            on_cancel();
             return 0;
         case WM_NCDESTROY: modal_ = false; break;
     }
@@ -172,8 +165,7 @@ LRESULT CALLBACK CopiesDialog::edit_procedure(HWND window, UINT message, WPARAM 
     return ::DefSubclassProc(window, message, wparam, lparam);
 }
 
-bool ask_copies(HWND owner, std::wstring_view prompt, std::wstring_view mask, int& value) {
-    if (!mask.empty()) throw std::invalid_argument("The copies dialog takes no edit mask.");
+bool ask_copies(HWND owner, std::wstring_view prompt, int& value) {
     CopiesDialog dialog(owner, prompt);
     dialog.set_text(std::to_wstring(value));
     if (!dialog.show_modal()) return false;

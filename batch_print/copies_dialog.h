@@ -50,8 +50,7 @@ private:
 };
 
 // Asks for a whole number with the prompt as caption and label, starting from value. When the
-// user confirms, value gets the number and the result is true; otherwise value stays. The
-// mask must be empty: the dialog has no edit masks.
-bool ask_copies(HWND owner, std::wstring_view prompt, std::wstring_view mask, int& value);
+// user confirms, value gets the number and the result is true; otherwise value stays.
+bool ask_copies(HWND owner, std::wstring_view prompt, int& value);
 
 }  // namespace batch_print::ui

@@ -6,19 +6,7 @@
 
 namespace batch_print {
 
-int scale(int design, UINT dpi) { return ::MulDiv(design, static_cast<int>(dpi), kDesignDpi); }
-
 UINT window_dpi(HWND window) { return win32::window_dpi(window); }
-
-win32::unique_hfont create_font(const wchar_t* face, int design_pixel_height, UINT dpi) {
-    LOGFONTW font{};
-    font.lfHeight = -scale(design_pixel_height, dpi);
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
-    return win32::unique_hfont(::CreateFontIndirectW(&font));
-}
 
 SIZE outer_size_for_client(int design_width, int design_height, DWORD style, DWORD ex_style, UINT dpi) {
     const RECT rect =

@@ -2,19 +2,17 @@
 // Design sizes are at 96 dpi; on screen they scale with the monitor's DPI (per-monitor v2).
 #include <windows.h>
 
+#include "win32/dpi_scaling.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {
 
-inline constexpr UINT kDesignDpi = 96;
-
-int scale(int design, UINT dpi);
+using win32::create_font;
+using win32::kDesignDpi;
+using win32::scale;
 
 // The DPI of the monitor the window is on.
 UINT window_dpi(HWND window);
-
-// A font of the given character height in design pixels (a negative LOGFONT height).
-win32::unique_hfont create_font(const wchar_t* face, int design_pixel_height, UINT dpi);
 
 // The outer size of a window whose client area has the given design size.
 SIZE outer_size_for_client(int design_width, int design_height, DWORD style, DWORD ex_style, UINT dpi);

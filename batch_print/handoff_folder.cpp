@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "win32/buffer_call.h"
 #include "win32/text_file_reader.h"
 #include "win32/wide.h"
 
@@ -21,14 +20,5 @@ std::u16string TemporaryFolderFiles::read_text(std::u16string_view file) const {
 }
 
 void TemporaryFolderFiles::remove(std::u16string_view file) const { ::DeleteFileW(path(file).c_str()); }
-
-std::wstring temporary_folder() {
-    const std::wstring path =
-        win32::text_from_buffer_call([](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); });
-    if (path.empty()) return {};
-    const std::wstring long_path = win32::text_from_buffer_call(
-        [&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });
-    return long_path.empty() ? path : long_path;
-}
 
 }  // namespace batch_print

@@ -22,8 +22,4 @@ private:
     std::wstring folder_;
 };
 
-// The user's temporary folder in its long form; the form given when it has none; empty when
-// the system gives no temporary folder.
-std::wstring temporary_folder();
-
 }  // namespace batch_print

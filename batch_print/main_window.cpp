@@ -14,12 +14,13 @@
 #include "batch_print/run_view.h"
 #include "batch_print/core/window_bounds.h"
 #include "batch_print/handoff_folder.h"
-#include "batch_print/shell_print_target.h"
-#include "batch_print/ui_constants.h"
+#include "batch_print/system_print_target.h"
+#include "batch_print/observable.h"
 #include "win32/child_control.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/scope_exit.h"
+#include "win32/temporary_folder.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 #include "win32/window_class.h"
@@ -60,15 +61,6 @@ void place(HWND control, const RECT& rect) {
 
 void set_font(HWND control, const win32::unique_hfont& font) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-}
-
-SIZE text_size(HWND control, HFONT font) {
-    const std::wstring text = win32::window_text(control);
-    win32::window_dc dc(control);
-    win32::selected_object selected(dc.get(), font);
-    SIZE size{};
-    ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-    return size;
 }
 
 // A named callback: a lambda does not take the system's calling convention in a 32-bit build.
@@ -137,7 +129,6 @@ void MainWindow::create_controls() {
     title_label_ = create_child(title_panel_, L"STATIC", kTitleText, SS_LEFT, ids::title_label);
     print_button_ =
         create_child(title_panel_, L"BUTTON", kPrintButtonText, BS_PUSHBUTTON | WS_TABSTOP, ids::print_button);
-    set_print_button_tag(0);
     progress_.create(title_panel_, ids::progress_bar, ids::progress_text);
 
     folder_panel_ = create_bevel_panel(handle(), ids::folder_panel, Bevel::Raised, Bevel::None);
@@ -200,7 +191,7 @@ void MainWindow::layout() {
     place(print_button_, print_button);
     progress_.place({scale(kProgressLeft, dpi_), 0, print_button.left - scale(kProgressGap, dpi_), title_panel_height},
                     dpi_);
-    const SIZE folder_label = text_size(folder_label_, form_font_.get());
+    const SIZE folder_label = win32::text_size(folder_label_, form_font_.get());
     const int folder_label_left = scale(kFolderLabelLeft, dpi_);
     const int folder_label_top = scale(kFolderLabelTop, dpi_);
     place(folder_label_, {folder_label_left, folder_label_top, folder_label_left + folder_label.cx,
@@ -221,18 +212,19 @@ void MainWindow::close() {
         stop_print_run();
         return;
     }
+    // Reported here rather than at the window's barrier: this also runs when a print run ends,
+    // from a cleanup step that nothing may leave. A failed query keeps the window open.
     bool can_close = true;
-    bool answered = false;
-    win32::guarded(handle(), [&] {
+    try {
         on_close_query(can_close);
-        answered = true;
-    });
-    if (answered && can_close) on_close();
+    } catch (...) {
+        win32::report_exception(handle(), std::current_exception());
+        return;
+    }
+    if (can_close) on_close();
 }
 
 int MainWindow::print_button_tag() const { return static_cast<int>(::GetWindowLongPtrW(print_button_, GWLP_USERDATA)); }
-
-void MainWindow::set_print_button_tag(int tag) { ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, tag); }
 
 void MainWindow::set_automatic_run_timer(bool enabled) {
     if (!enabled) {
@@ -249,7 +241,7 @@ void MainWindow::reset_start_up_state() {
     first_activation_ = true;
     office_used_ = false;
     document_folder_.clear();
-    temp_folder_ = temporary_folder();
+    temp_folder_ = win32::temporary_folder();
     page_size_mm_ = {210, 297};
 }
 
@@ -270,7 +262,7 @@ void MainWindow::on_close_query(bool& /*can_close*/) {
     // The Office shutdown: only after a confirmed run, and it never keeps the window open.
     if (!office_used_) return;
     if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
-    if (const auto failure = excel_.Quit()) record_.office_shutdown_failed(u"Excel", *failure);
+    if (const auto failure = excel_.quit()) record_.office_shutdown_failed(u"Excel", *failure);
 }
 
 void MainWindow::on_close() {
@@ -285,7 +277,7 @@ void MainWindow::on_print() {
         stop_print_run();
         return;
     }
-    if (print_button_tag() != kAutomaticRunTag && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
+    if (!automatic_run_ && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
     office_used_ = true;
 
     print_run_in_progress_ = true;
@@ -304,11 +296,10 @@ void MainWindow::on_print() {
 void MainWindow::run_print_list_shown() {
     const PrintList entries = print_list_;
     const std::u16string document_folder = win32::u16(document_folder_);
-    RunView view({handle(), print_list_view_, progress_, taskbar_, record_}, entries, document_folder,
-                 print_button_tag() == kAutomaticRunTag);
+    RunView view({handle(), print_list_view_, progress_, taskbar_, record_}, entries, document_folder, automatic_run_);
     set_office_wait_listener(&view);
     const win32::scope_exit no_listener([] { set_office_wait_listener(nullptr); });
-    ShellPrintTarget target(handle(), page_size_mm_, excel_);
+    SystemPrintTarget target(handle(), page_size_mm_, excel_);
     run_print_list(entries, document_folder, target, view, stop_);
 }
 
@@ -325,7 +316,11 @@ void MainWindow::on_automatic_run_timer() {
     set_automatic_run_timer(false);
     // An error that ends the run is reported; the tool closes all the same, so no hidden
     // window is left running.
-    win32::guarded(handle(), [this] { on_print(); });
+    try {
+        on_print();
+    } catch (...) {
+        win32::report_exception(handle(), std::current_exception());
+    }
     close();
 }
 
@@ -358,7 +353,7 @@ void MainWindow::on_invert_selection() {
 
 void MainWindow::on_reset_copies() {
     int count = 1;
-    if (ask_copies(handle(), kCopiesPrompt, L"", count)) reset_copies(count);
+    if (ask_copies(handle(), kCopiesPrompt, count)) reset_copies(count);
 }
 
 void MainWindow::reset_copies(int count) {
@@ -401,7 +396,8 @@ void MainWindow::append_entries(PrintList entries) {
 }
 
 void MainWindow::arm_automatic_run() {
-    set_print_button_tag(kAutomaticRunTag);
+    automatic_run_ = true;
+    ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, kAutomaticRunTag);
     set_automatic_run_timer(true);
 }
 
@@ -410,9 +406,12 @@ void MainWindow::arm_automatic_run() {
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SIZE: layout(); return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wparam) != WA_INACTIVE) win32::guarded(handle(), [this] { on_activate(); });
-            break;
+        case WM_ACTIVATE: {
+            // The system's activation (the focus) comes first, also when loading fails.
+            const LRESULT result = default_procedure(message, wparam, lparam);
+            if (LOWORD(wparam) != WA_INACTIVE) on_activate();
+            return result;
+        }
         case WM_COMMAND: on_command(LOWORD(wparam), HIWORD(wparam)); return 0;
         case WM_NOTIFY:
             if (auto handled = print_list_view_.on_notify(*reinterpret_cast<NMHDR*>(lparam))) return *handled;
@@ -420,7 +419,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CTLCOLORSTATIC: return on_control_colour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_TIMER:
             if (wparam == ids::automatic_run_timer) {
-                win32::guarded(handle(), [this] { on_automatic_run_timer(); });
+                on_automatic_run_timer();
                 return 0;
             }
             break;
@@ -437,21 +436,20 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void MainWindow::on_command(int id, int code) {
-    const auto run = [this](auto handler) { win32::guarded(handle(), handler); };
     switch (id) {
         case ids::print_button:
-            if (code == BN_CLICKED) run([this] { on_print(); });
+            if (code == BN_CLICKED) on_print();
             break;
         case ids::selection_menu_button:
-            if (code == BN_CLICKED) run([this] { on_selection_menu_button(); });
+            if (code == BN_CLICKED) on_selection_menu_button();
             break;
         case ids::close_label:
-            if (code == STN_CLICKED) run([this] { on_close_label(); });
+            if (code == STN_CLICKED) on_close_label();
             break;
-        case ids::select_all_command: run([this] { on_select_all(); }); break;
-        case ids::select_none_command: run([this] { on_select_none(); }); break;
-        case ids::invert_selection_command: run([this] { on_invert_selection(); }); break;
-        case ids::reset_copies_command: run([this] { on_reset_copies(); }); break;
+        case ids::select_all_command: on_select_all(); break;
+        case ids::select_none_command: on_select_none(); break;
+        case ids::invert_selection_command: on_invert_selection(); break;
+        case ids::reset_copies_command: on_reset_copies(); break;
     }
 }
 

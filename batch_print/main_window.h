@@ -35,7 +35,7 @@ public:
     void close();
 
     const PrintList& print_list() const { return print_list_; }
-    // The print button's tag: 0, or kAutomaticRunTag in an automatic run.
+    // The print button's tag as other programs see it: 0, or kAutomaticRunTag in an automatic run.
     int print_button_tag() const;
 
     // Events
@@ -65,7 +65,6 @@ private:
     void on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
     void apply_dpi(UINT dpi);
     void layout();
-    void set_print_button_tag(int tag);
     void set_automatic_run_timer(bool enabled);
     // What converted before a failing line is applied as well; the error is left to the caller.
     void apply_handoff(HandoffLoad load);
@@ -98,6 +97,8 @@ private:
 
     // Start-up state
     bool first_activation_ = true;
+    // Printing starts without asking; shown on the print button as its tag.
+    bool automatic_run_ = false;
     bool office_used_ = false;
     std::wstring document_folder_;
     std::wstring temp_folder_;
@@ -112,7 +113,7 @@ private:
     StopSignal stop_;
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
-    RunRecord record_;
+    PrintRunRecord record_;
 };
 
 }  // namespace batch_print::ui

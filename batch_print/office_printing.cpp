@@ -85,6 +85,7 @@ void release(const OfficeProcess& office, com_ptr<IDispatch>& object) noexcept {
     try {
         bounded(office, OfficeCall::Other, [&] { object.reset(); });
     } catch (...) {
+        // Letting go is cleanup: a release given up has ended its process, and the caller goes on.
     }
 }
 
@@ -153,6 +154,7 @@ void close_unsaved(const OfficeProcess& excel, IDispatch* workbook) noexcept {
     try {
         bounded(excel, OfficeCall::Other, [&] { win32::call_method(workbook, L"Close", {false}, {}, 0); });
     } catch (...) {
+        // Cleanup after the failure the caller reports; a second failure would add nothing to it.
     }
 }
 
@@ -217,6 +219,7 @@ void WordAutomation::quit() noexcept {
         try {
             bounded(process_, OfficeCall::Other, [&] { win32::call_method(application_.get(), L"quit"); });
         } catch (...) {
+            // Word's failures stay silent; one past its limit has been ended all the same.
         }
         release(process_, application_);
     }
@@ -256,6 +259,7 @@ void ExcelAutomation::open_workbook(const std::wstring& path) {
                 try {
                     bounded(process, OfficeCall::Other, [&] { win32::call_method(excel.get(), L"Quit", {}, {}, 0); });
                 } catch (...) {
+                    // The failure to disable macros is what the caller reports; this one adds nothing.
                 }
                 release(process, excel);
                 throw;
@@ -310,7 +314,7 @@ void ExcelAutomation::close_workbook_unsaved() noexcept {
     if (workbook_) close_unsaved(process_, workbook_.get());
 }
 
-std::optional<std::u16string> ExcelAutomation::Quit() noexcept {
+std::optional<std::u16string> ExcelAutomation::quit() noexcept {
     release(process_, workbook_);
     if (!application_) return std::nullopt;
     auto failure = shutdown_failure([&] {

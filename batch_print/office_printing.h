@@ -63,13 +63,13 @@ private:
     OfficeProcess process_;
 };
 
-// The tool's own Excel: a new instance started on the first workbook and kept until Quit.
+// The tool's own Excel: a new instance started on the first workbook and kept until quit().
 class ExcelAutomation {
 public:
     ExcelAutomation() = default;
     ExcelAutomation(const ExcelAutomation&) = delete;
     ExcelAutomation& operator=(const ExcelAutomation&) = delete;
-    // Lets go of the instance without telling it anything; Quit is what ends it.
+    // Lets go of the instance without telling it anything; quit() is what ends it.
     ~ExcelAutomation() = default;
 
     // Opens the workbook and binds it as the one the following steps work on.
@@ -82,7 +82,7 @@ public:
 
     // The Office shutdown's Excel part: quits the instance this object started, if any;
     // starts none. One that does not answer is ended. Returns why the quit failed, if it did.
-    std::optional<std::u16string> Quit() noexcept;
+    std::optional<std::u16string> quit() noexcept;
 
     bool started() const { return static_cast<bool>(application_); }
     const OfficeProcess& process() const { return process_; }

@@ -2,11 +2,9 @@
 
 #include <wincodec.h>
 #include <winspool.h>
-#include <wrl/client.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -20,7 +18,10 @@
 #include "batch_print/core/picture_size_limit.h"
 #include "batch_print/core/print_failure.h"
 #include "batch_print/core/rotate_bitmap.h"
+#include "batch_print/observable.h"
 #include "win32/com_apartment.h"
+#include "win32/com_error.h"
+#include "win32/com_ptr.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 #include "win32/unique_handle.h"
@@ -29,11 +30,6 @@
 
 namespace batch_print {
 namespace {
-
-using Microsoft::WRL::ComPtr;
-
-const wchar_t* const job_title = L"图片打印 ";
-const wchar_t* const failure_message = L"没有打印机，请选择打印机！ ";
 
 // Every segment before a JPEG's picture data usually fits in the first of these; a file whose
 // frame header lies further in is read again, up to the second.
@@ -51,25 +47,11 @@ std::u16string size_text(std::uint32_t width, std::uint32_t height) {
     return number(width) + u" x " + number(height) + u" 像素";
 }
 
-// The system's own text for a Windows error or an HRESULT, empty when it has none.
-std::u16string system_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::u16string text = length ? win32::u16({buffer, length}) : std::u16string();
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) text.pop_back();
-    return text;
-}
-
 // The decoder's failures: its own text where the system has one, the step otherwise, and the code.
 void check(HRESULT result, const char16_t* step) {
     if (SUCCEEDED(result)) return;
-    char code[16];
-    const int length = std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-    const std::u16string text = system_text(static_cast<DWORD>(result));
-    fail((text.empty() ? std::u16string(step) : text) + u" (" + std::u16string(code, code + length) + u")");
+    const std::u16string text = win32::u16(win32::system_text(static_cast<DWORD>(result)));
+    fail((text.empty() ? std::u16string(step) : text) + u" (" + win32::u16(win32::hresult_text(result)) + u")");
 }
 
 win32::unique_hdc default_printer_dc() {
@@ -150,26 +132,28 @@ struct DecodedPicture {
 };
 
 DecodedPicture decode_jpeg(const std::wstring& file) {
-    ComPtr<IWICImagingFactory> factory;
-    check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)),
+    win32::com_ptr<IWICImagingFactory> factory;
+    check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                             factory.put_void()),
           u"没有图片解码器");
-    ComPtr<IWICBitmapDecoder> decoder;
+    win32::com_ptr<IWICBitmapDecoder> decoder;
     check(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                             &decoder),
+                                             decoder.put()),
           u"图片无法打开");
     GUID container{};
     check(decoder->GetContainerFormat(&container), u"图片格式不明");
     if (container != GUID_ContainerFormatJpeg) fail(u"不是 JPEG 图片");
-    ComPtr<IWICBitmapFrameDecode> frame;
-    check(decoder->GetFrame(0, &frame), u"图片没有帧");
+    win32::com_ptr<IWICBitmapFrameDecode> frame;
+    check(decoder->GetFrame(0, frame.put()), u"图片没有帧");
     // The decoder's own figure governs what it will decode; judged again before a pixel is.
     UINT width = 0, height = 0;
     check(frame->GetSize(&width, &height), u"图片尺寸无法读取");
     refuse_unless_it_fits(width, height);
-    // 32-bit BGR is reached from colour and grey pictures alike (also under Wine).
-    ComPtr<IWICFormatConverter> converter;
-    check(factory->CreateFormatConverter(&converter), u"没有像素格式转换器");
-    check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+    // 32-bit BGR: a device-independent bitmap's layout without row padding, reached from colour
+    // and grey pictures alike (by Wine's converter too).
+    win32::com_ptr<IWICFormatConverter> converter;
+    check(factory->CreateFormatConverter(converter.put()), u"没有像素格式转换器");
+    check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom),
           u"图片无法转换");
 
@@ -191,17 +175,17 @@ DecodedPicture decode_jpeg(const std::wstring& file) {
 }
 
 // A print job that is aborted unless it was ended.
-class print_job {
+class PrintJob {
 public:
-    print_job(HDC dc, const wchar_t* title) : dc_(dc) {
+    PrintJob(HDC dc, const wchar_t* title) : dc_(dc) {
         DOCINFOW info{};
         info.cbSize = sizeof info;
         info.lpszDocName = title;
         if (::StartDocW(dc_, &info) <= 0) win32::throw_last_error(L"StartDocW");
     }
-    print_job(const print_job&) = delete;
-    print_job& operator=(const print_job&) = delete;
-    ~print_job() {
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+    ~PrintJob() {
         if (open_) ::AbortDoc(dc_);
     }
     void end() {
@@ -252,8 +236,8 @@ PicturePlacement place(PictureSize decoded, std::optional<int> orientation, Page
 
 void print_one_copy(const std::wstring& file, PageSizeMm page) {
     const win32::unique_hdc printer = default_printer_dc();
-    // The file's own header is judged before a decoder sees the file: Wine's decodes the whole
-    // frame on opening, into a buffer sized in 32 bits.
+    // The file's own header is judged before a decoder sees the file: a decoder may decode the
+    // whole frame on opening (Wine's does, into a buffer sized in 32 bits).
     const PictureHeader header = read_picture_header(file);
     refuse_unless_it_fits(header.size.width, header.size.height);
 
@@ -269,7 +253,7 @@ void print_one_copy(const std::wstring& file, PageSizeMm page) {
         drawable = {turned.width, turned.height, turned.pixels.data(), 24, true};
     }
 
-    print_job job(printer.get(), job_title);
+    PrintJob job(printer.get(), ui::kPictureJobTitle);
     if (::StartPage(printer.get()) <= 0) win32::throw_last_error(L"StartPage");
     draw_picture(printer.get(), drawable, placement.target);
     win32::process_pending_messages();
@@ -284,7 +268,7 @@ std::u16string reason_of_current_failure() {
     } catch (const PrintFailure& failure) {
         return failure.reason();
     } catch (const win32::win32_error& error) {
-        const std::u16string text = system_text(error.code());
+        const std::u16string text = win32::u16(win32::system_text(error.code()));
         return text.empty() ? u"Windows 错误 " + number(error.code()) : text;
     } catch (const std::bad_alloc&) {
         return u"内存不足";
@@ -308,7 +292,7 @@ void print_picture(HWND owner, const std::wstring& path, PageSizeMm page) {
         } catch (...) {  // no memory left even for the text
         }
     }
-    win32::show_information(owner, failure_message);
+    win32::show_information(owner, ui::kPictureFailureMessage);
     throw PrintFailure(std::move(reason));
 }
 

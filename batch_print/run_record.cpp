@@ -8,32 +8,33 @@ namespace batch_print {
 // Making the fields can only fail for want of memory; the line is then skipped like a line
 // that cannot be written.
 template <typename MakeFields>
-void RunRecord::add(MakeFields make_fields) noexcept {
+void PrintRunRecord::add(MakeFields make_fields) noexcept {
     if (path_.empty()) return;
     try {
         RecordFields fields = make_fields();
         fields.insert(fields.begin(), win32::record_time_stamp());
         win32::append_record_line(path_, fields);
     } catch (...) {
+        // A record never changes a run: the line is skipped.
     }
 }
 
-RunRecord::RunRecord() : path_(win32::record_path(win32::wide(kRunRecordFile))) {}
+PrintRunRecord::PrintRunRecord() : path_(win32::record_path(win32::wide(kRunRecordFile))) {}
 
-void RunRecord::run_started(bool automatic, std::size_t entries_to_print) noexcept {
+void PrintRunRecord::run_started(bool automatic, std::size_t entries_to_print) noexcept {
     add([&] { return run_start_fields(automatic, entries_to_print); });
 }
 
-void RunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                               std::u16string_view path, std::u16string_view outcome) noexcept {
+void PrintRunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                                    std::u16string_view path, std::u16string_view outcome) noexcept {
     add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome); });
 }
 
-void RunRecord::run_ended(const RunSummary& summary) noexcept {
+void PrintRunRecord::run_ended(const RunSummary& summary) noexcept {
     add([&] { return run_end_fields(summary); });
 }
 
-void RunRecord::office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept {
+void PrintRunRecord::office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept {
     add([&] { return office_shutdown_failure_fields(program, reason); });
 }
 

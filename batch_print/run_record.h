@@ -9,12 +9,12 @@
 
 namespace batch_print {
 
-class RunRecord {
+class PrintRunRecord {
 public:
     // The record in the temporary folder (the folder of the hand-off files).
-    RunRecord();
-    // A record at path (tests).
-    explicit RunRecord(std::wstring path) : path_(std::move(path)) {}
+    PrintRunRecord();
+    // A record at a path of the caller's choosing (the tests keep theirs in a scratch folder).
+    explicit PrintRunRecord(std::wstring path) : path_(std::move(path)) {}
 
     void run_started(bool automatic, std::size_t entries_to_print) noexcept;
     void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,

@@ -27,7 +27,7 @@ public:
         CheckList& list_view;
         RunProgressPanel& progress;
         TaskbarProgress& taskbar;
-        RunRecord& record;
+        PrintRunRecord& record;
     };
     RunView(Parts parts, const PrintList& list, std::u16string document_folder, bool automatic)
         : parts_(parts), list_(list), document_folder_(std::move(document_folder)), automatic_(automatic) {}

@@ -1,8 +1,10 @@
 # add_native_test(name SOURCES ... LIBS ...): a GoogleTest program of the portable code.
 # add_wine_test(name SOURCES ... LIBS ... [PREFIX name] [ENVIRONMENT ...] [FIXTURES ...]
 #               [RESOURCE_LOCK name] [DEPENDS targets...] [TIMEOUT s]): a GoogleTest program built
-# for Windows and run under Wine (only built where RUN_WINDOWS_PROGRAMS is off); PREFIX gives it a Wine prefix of its own; FIXTURES names CTest
-# fixtures its tests require (e.g. office_standins, test_printer); DEPENDS names programs it starts.
+# for Windows and, where RUN_WINDOWS_PROGRAMS is on, run under Wine (where it is off, the program
+# is built but no test is registered); PREFIX gives it a Wine prefix of its own; FIXTURES names
+# CTest fixtures its tests require (e.g. office_standins, test_printer); DEPENDS names programs it
+# starts.
 include(GoogleTest)
 
 function(add_native_test name)

@@ -53,6 +53,7 @@ void remove_update_leftovers(const std::wstring& folder) noexcept {
     try {
         remove_under(folder, 0);
     } catch (...) {
+        // Leftovers that stay are tried again at the next start; the update goes on.
     }
 }
 

@@ -2,18 +2,19 @@
 
 #include <windows.h>
 
+#include "win32/buffer_call.h"
 #include "win32/win32_error.h"
 
 namespace updater {
 
 std::wstring own_program_path() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) win32::throw_last_error(L"Cannot find the program's own path.");
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
+    // A path cut short fills the buffer: then twice the room is asked for.
+    const std::wstring path = win32::text_from_buffer_call([](wchar_t* buffer, DWORD size) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer, size);
+        return length < size ? length : size * 2;
+    });
+    if (path.empty()) win32::throw_last_error(L"Cannot find the program's own path.");
+    return path;
 }
 
 std::wstring own_program_folder() {

@@ -4,8 +4,9 @@
 
 namespace updater {
 
-// Asks the shell to start program_path (default verb, no working folder, shown normally),
-// with parameters unless empty. Path and parameters are passed whole. Reports nothing.
+// Asks the system to start program_path (default verb, no working folder, shown normally),
+// with parameters unless empty. Path and parameters are passed whole. Shows nothing; raises
+// win32_error when the program could not be started.
 void launch_program(const std::wstring& program_path, const std::wstring& parameters);
 
 }  // namespace updater

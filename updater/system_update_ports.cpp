@@ -6,6 +6,7 @@
 #include "own_program.h"
 #include "program_launching.h"
 #include "pumping_waits.h"
+#include "win32/buffer_call.h"
 #include "win32/message_pump.h"
 #include "win32/record_file.h"
 #include "win32/text_file_reader.h"
@@ -60,17 +61,10 @@ void SystemUpdatePorts::handle_pending_messages() { win32::process_pending_messa
 
 std::u16string SystemUpdatePorts::full_path(const std::u16string& path) {
     const std::wstring relative = win32::wide(path);
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) win32::throw_last_error(L"Cannot resolve \"" + relative + L"\".");
-        if (length < full.size()) {
-            full.resize(length);
-            return win32::u16(full);
-        }
-        full.resize(length);
-    }
+    const std::wstring full = win32::text_from_buffer_call(
+        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(relative.c_str(), size, buffer, nullptr); });
+    if (full.empty()) win32::throw_last_error(L"Cannot resolve \"" + relative + L"\".");
+    return win32::u16(full);
 }
 
 void SystemUpdatePorts::replace(const std::u16string& source, const std::u16string& target) {

@@ -14,7 +14,7 @@ class SystemUpdatePorts : public IndexReader,
                           public Waiter,
                           public FileReplacer,
                           public Launcher,
-                          public RunRecord {
+                          public UpdateRecord {
 public:
     // After the fixed delay, terminated processes get this long in all to exit.
     static constexpr DWORD kExitTimeoutMs = 10000;

@@ -4,6 +4,7 @@
 #include "own_program.h"
 #include "system_update_ports.h"
 #include "win32/child_control.h"
+#include "win32/dpi_scaling.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/newer_functions.h"
@@ -18,16 +19,10 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;  // on the task bar
 constexpr RECT kHintPlace{32, 16, 32 + 353, 16 + 89};
 
-int scaled(int pixels, UINT dpi) { return ::MulDiv(pixels, static_cast<int>(dpi), 96); }
+using win32::scale;
 
-// Character height in pixels, as the layout gives it.
-win32::unique_hfont tahoma(int pixels, UINT dpi) {
-    win32::unique_hfont font(::CreateFontW(-scaled(pixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
-    if (!font) win32::throw_last_error(L"Cannot create the font.");
-    return font;
-}
+// Character height in design pixels, as the layout gives it.
+win32::unique_hfont tahoma(int pixels, UINT dpi) { return win32::create_font(L"Tahoma", pixels, dpi); }
 
 }  // namespace
 
@@ -38,8 +33,8 @@ UpdateWindow::UpdateWindow() {
     const UINT dpi = win32::window_dpi(handle());
     apply_dpi(dpi);
     // Centred on the screen.
-    const RECT frame = win32::outer_rect_for_client({0, 0, scaled(kClientWidth, dpi), scaled(kClientHeight, dpi)},
-                                                    kStyle, kExStyle, dpi);
+    const RECT frame = win32::outer_rect_for_client({0, 0, scale(kClientWidth, dpi), scale(kClientHeight, dpi)}, kStyle,
+                                                    kExStyle, dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     ::SetWindowPos(handle(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
@@ -61,22 +56,20 @@ void UpdateWindow::apply_dpi(UINT dpi) {
     ::SendMessageW(hint_label_, WM_SETFONT, reinterpret_cast<WPARAM>(hint_font.get()), FALSE);
     font_ = std::move(font);
     hint_font_ = std::move(hint_font);
-    ::SetWindowPos(hint_label_, nullptr, scaled(kHintPlace.left, dpi), scaled(kHintPlace.top, dpi),
-                   scaled(kHintPlace.right - kHintPlace.left, dpi), scaled(kHintPlace.bottom - kHintPlace.top, dpi),
+    ::SetWindowPos(hint_label_, nullptr, scale(kHintPlace.left, dpi), scale(kHintPlace.top, dpi),
+                   scale(kHintPlace.right - kHintPlace.left, dpi), scale(kHintPlace.bottom - kHintPlace.top, dpi),
                    SWP_NOZORDER | SWP_NOACTIVATE);
     ::InvalidateRect(hint_label_, nullptr, TRUE);
 }
 
-void UpdateWindow::on_dpi_changed(UINT dpi) {
-    win32::guarded(handle(), [&] { apply_dpi(dpi); });
-}
+void UpdateWindow::on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
 
 LRESULT UpdateWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SHOWWINDOW:
             if (wparam && !shown_) {
                 shown_ = true;
-                win32::guarded(handle(), [this] { on_shown(); });
+                on_shown();
             }
             break;
         case WM_TIMER:
@@ -125,10 +118,14 @@ void UpdateWindow::on_update_timer() {
     ::KillTimer(handle(), kUpdateTimerId);  // the run happens once
     if (running_) return;
     running_ = true;
-    win32::guarded(handle(), [this] {
+    // Reported here rather than at the window's barrier: the run has ended either way, and a
+    // close request kept during it is carried out after the report.
+    try {
         SystemUpdatePorts system;
         run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system});
-    });
+    } catch (...) {
+        win32::report_exception(handle(), std::current_exception());
+    }
     running_ = false;
     if (close_pending_ && handle()) ::DestroyWindow(handle());
 }

@@ -1,5 +1,7 @@
 #include "com_call_limit.h"
 
+#include "win32_error.h"
+
 namespace win32 {
 namespace {
 
@@ -16,9 +18,10 @@ com_call_limit::com_call_limit(DWORD limit_ms, std::function<bool()> end, DWORD 
       end_(std::move(end)),
       waiting_(std::move(waiting)),
       outer_(current_limit) {
+    // A call that no timer watches could wait for ever: it is not made.
+    if (!::CreateTimerQueueTimer(&timer_, nullptr, on_timer, this, check_period_ms, check_period_ms, WT_EXECUTEDEFAULT))
+        throw_last_error(L"无法为 Office 调用设定时限。");
     current_limit = this;
-    // Without a timer the call is still made, unbounded, as before.
-    ::CreateTimerQueueTimer(&timer_, nullptr, on_timer, this, check_period_ms, check_period_ms, WT_EXECUTEDEFAULT);
 }
 
 com_call_limit::~com_call_limit() {
@@ -40,6 +43,7 @@ void com_call_limit::end_once() {
     try {
         ended_process = end_ && end_();
     } catch (...) {
+        // Taken as no process ended: the message filter then cancels the call instead.
     }
     ::InterlockedExchange(&process_ended_, ended_process ? 1 : 0);
     // Wakes the waiting call, so the filter is asked.
@@ -60,6 +64,7 @@ bool com_call_limit::call_must_be_cancelled() {
         try {
             if (waiting_) waiting_();
         } catch (...) {
+            // The notice only informs; the call goes on waiting within its limit either way.
         }
         if (cancel_at_notice_) cancel();
     }

@@ -16,6 +16,7 @@ namespace win32 {
 
 class com_call_limit {
 public:
+    // Raises win32_error when no timer can watch the call: then the call must not be made.
     // end: ends the server's process; true when it ended one. Called on any thread.
     // waiting: called on this thread while the call waits, once the notice time has passed.
     com_call_limit(DWORD limit_ms, std::function<bool()> end, DWORD notice_ms, std::function<void()> waiting);

@@ -9,15 +9,9 @@
 namespace win32 {
 namespace {
 
-std::wstring hex(HRESULT result) {
-    wchar_t text[16];
-    std::swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(result));
-    return text;
-}
-
 std::wstring reason_of(HRESULT result, const std::wstring& description) {
     const std::wstring text = description.empty() ? system_message(static_cast<DWORD>(result)) : description;
-    return text + L" (" + hex(result) + L")";
+    return text + L" (" + hresult_text(result) + L")";
 }
 
 std::wstring message_of(const std::wstring& context, HRESULT result, const std::wstring& description) {
@@ -25,6 +19,12 @@ std::wstring message_of(const std::wstring& context, HRESULT result, const std::
 }
 
 }  // namespace
+
+std::wstring hresult_text(HRESULT result) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(result));
+    return text;
+}
 
 com_error::com_error(const std::wstring& context, HRESULT result, const std::wstring& description,
                      const std::wstring& source)

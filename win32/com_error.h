@@ -27,6 +27,9 @@ private:
     std::wstring source_;
 };
 
+// The code as text: "0x800A03EC".
+std::wstring hresult_text(HRESULT result);
+
 // Raises com_error when result is a failure.
 void check_hresult(HRESULT result, const std::wstring& context);
 

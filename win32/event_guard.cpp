@@ -1,5 +1,8 @@
 #include "event_guard.h"
 
+#include "message_box.h"
+#include "wide.h"
+
 namespace win32 {
 
 void report_exception(HWND owner, const std::exception_ptr& error) {

@@ -15,7 +15,8 @@ UINT system_dpi();
 // AdjustWindowRectExForDpi; else AdjustWindowRectEx (frames at the system DPI).
 RECT outer_rect_for_client(RECT client, DWORD style, DWORD ex_style, UINT dpi);
 
-// Tests only: false makes every look-up fail, as on Windows 7; true restores the look-up.
+// false makes every look-up fail, so the Windows 7 way is taken on a newer system too (the
+// tests try that path with it); true restores the look-up.
 void allow_newer_functions(bool allowed);
 
 }  // namespace win32

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/record_log.h"
+#include "temporary_folder.h"
 #include "unique_handle.h"
 #include "wide.h"
 
@@ -59,14 +60,8 @@ void append_bytes(const std::wstring& path, const std::string& line) {
 
 std::wstring record_path(std::wstring_view file_name) noexcept {
     try {
-        std::wstring folder(MAX_PATH + 1, L'\0');
-        const DWORD length = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
-        if (length == 0 || length > folder.size()) return {};
-        folder.resize(length);
-        std::wstring long_form(32768, L'\0');
-        const DWORD long_length =
-            ::GetLongPathNameW(folder.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
-        if (long_length > 0 && long_length < long_form.size()) folder.assign(long_form.data(), long_length);
+        const std::wstring folder = temporary_folder();
+        if (folder.empty()) return {};
         return folder + std::wstring(file_name);
     } catch (...) {
         return {};
@@ -92,6 +87,7 @@ void append_record_line(const std::wstring& path, std::initializer_list<std::u16
     try {
         append_bytes(path, record::line(fields));
     } catch (...) {
+        // A record never changes what the program does: the line is skipped.
     }
 }
 
@@ -99,6 +95,7 @@ void append_record_line(const std::wstring& path, const std::vector<std::u16stri
     try {
         append_bytes(path, record::line(fields));
     } catch (...) {
+        // A record never changes what the program does: the line is skipped.
     }
 }
 

@@ -5,16 +5,20 @@
 
 namespace win32 {
 
-std::wstring system_message(DWORD code) {
+std::wstring system_text(DWORD code) {
     wchar_t* buffer = nullptr;
     const DWORD length =
         ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     const scope_exit free_buffer([buffer] { ::LocalFree(buffer); });
-    std::wstring message = length ? std::wstring(buffer, length) : L"错误 " + std::to_wstring(code);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    return message;
+    std::wstring text = length ? std::wstring(buffer, length) : std::wstring();
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    return text;
+}
+
+std::wstring system_message(DWORD code) {
+    std::wstring text = system_text(code);
+    return text.empty() ? L"错误 " + std::to_wstring(code) : text;
 }
 
 win32_error::win32_error(const std::wstring& context, DWORD code)

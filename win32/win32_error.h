@@ -16,7 +16,11 @@ private:
     DWORD code_;
 };
 
-// The system's message for an error code, without the trailing line break.
+// The system's own text for a Windows error or an HRESULT, without the trailing line break;
+// empty when the system has none.
+std::wstring system_text(DWORD code);
+
+// The system's message for an error code: its own text, else "错误 " and the code.
 std::wstring system_message(DWORD code);
 
 [[noreturn]] void throw_last_error(const std::wstring& context);

@@ -1,6 +1,8 @@
 #pragma once
 // The base of the programs' top-level windows: owns the window handle, routes the window
-// procedure to the C++ object, follows a DPI change and destroys the window.
+// procedure to the C++ object, follows a DPI change and destroys the window. The window
+// procedure is the one barrier of every handler: an exception that escapes one becomes the
+// standard error report (a message box with the error's text), and the message loop goes on.
 //
 // Usage:
 //   class MyWindow : public win32::window_base<MyWindow> {
@@ -12,6 +14,7 @@
 //   private:
 //       friend window_base;
 //       // Every message but WM_NCCREATE and WM_DPICHANGED; end with default_procedure(...).
+//       // May throw: the message then returns 0 after the report.
 //       LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
 //       // Lay out again at the new DPI; the base then moves the window where Windows suggests.
 //       void on_dpi_changed(UINT dpi);
@@ -19,8 +22,11 @@
 // After WM_NCDESTROY (the window was closed by Windows or by the object) handle() is null.
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
+#include "win32/event_guard.h"
+#include "win32/scope_exit.h"
 #include "win32/window_class.h"
 #include "win32/win32_error.h"
 
@@ -68,11 +74,22 @@ protected:
     }
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    // An exception must not unwind through the system's code that called the procedure.
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
         auto* self = window_object<Derived>(window, message, lparam);
         if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
-        window_base& base = *self;
-        if (message == WM_NCCREATE) base.window_ = window;
+        try {
+            window_base& base = *self;
+            return base.route(window, message, wparam, lparam);
+        } catch (...) {
+            report_exception(window, std::current_exception());
+            return 0;
+        }
+    }
+
+    LRESULT route(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = static_cast<Derived*>(this);
+        if (message == WM_NCCREATE) window_ = window;
         if (message == WM_DPICHANGED) {
             self->on_dpi_changed(HIWORD(wparam));
             const auto* suggested = reinterpret_cast<const RECT*>(lparam);
@@ -80,12 +97,13 @@ private:
                            suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
-        const LRESULT result = self->handle_message(message, wparam, lparam);
-        if (message == WM_NCDESTROY) {
+        // Forgotten even when the handler throws: the window is gone either way.
+        const scope_exit forget([&] {
+            if (message != WM_NCDESTROY) return;
             ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            base.window_ = nullptr;
-        }
-        return result;
+            window_ = nullptr;
+        });
+        return self->handle_message(message, wparam, lparam);
     }
 
     HWND window_ = nullptr;

@@ -58,6 +58,7 @@ void remove_ignoring_failure(const HandoffFolder& folder, std::u16string_view fi
     try {
         folder.remove(file);
     } catch (...) {
+        // A hand-off file left behind is read again next time; the load itself has succeeded.
     }
 }
 

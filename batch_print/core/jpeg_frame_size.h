@@ -1,7 +1,7 @@
 #pragma once
 // The picture size that a JPEG file declares in its frame header, read from the file's own bytes
-// so that a picture can be judged before a decoder is given it: some decoders (Wine's) decode
-// the whole frame as soon as the file is opened.
+// so that a picture too large to hold is refused before a decoder allocates for it: a decoder
+// may decode the whole frame as soon as the file is opened (Wine's does).
 #include <cstdint>
 #include <optional>
 #include <span>

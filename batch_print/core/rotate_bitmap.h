@@ -26,8 +26,8 @@ void rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t
                               std::span<std::uint8_t> destination);
 Bgr24Bitmap rotate_quarter_clockwise(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height);
 
-// The plain per-pixel loop, walking the source column by column. The fast turn must give
-// exactly its result; kept for the tests and the benchmark.
+// The plain per-pixel loop, walking the source column by column: the turn by its definition,
+// which the fast turn must match byte for byte (the tests and the benchmark compare the two).
 void rotate_quarter_clockwise_reference(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                                         std::span<std::uint8_t> destination);
 

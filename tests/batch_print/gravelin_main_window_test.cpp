@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch_print/ui_constants.h"
+#include "batch_print/observable.h"
 #include "batch_print/main_window.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"
@@ -80,7 +80,7 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     test_support::MessageBoxAnswerer answerer;
     start();
     ASSERT_EQ(form->print_list().size(), 1u) << "loaded at the first activation";
-    EXPECT_EQ(form->print_button_tag(), GetParam().armed ? 100 : 0);
+    EXPECT_EQ(form->print_button_tag(), GetParam().armed ? batch_print::ui::kAutomaticRunTag : 0);
 
     int ticks = 0;
     pump_until([&] { return form->handle() == nullptr; }, GetParam().armed ? 30s : 1s,

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/ui_constants.h"
+#include "batch_print/observable.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "office_standins.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/ui_constants.h"
+#include "batch_print/observable.h"
 #include "gravelin_test_support.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"

@@ -10,7 +10,7 @@
 
 #include "batch_print/copies_dialog.h"
 #include "batch_print/main_window.h"
-#include "batch_print/ui_constants.h"
+#include "batch_print/observable.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 #include "win32/newer_functions.h"

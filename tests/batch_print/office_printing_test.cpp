@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "batch_print/core/print_run.h"
-#include "batch_print/shell_print_target.h"
+#include "batch_print/system_print_target.h"
 #include "child_process.h"
 #include "message_box_answerer.h"
 #include "office_standins.h"
@@ -61,7 +61,7 @@ public:
 class OfficeRun {
 public:
     std::vector<std::string> run(const batch_print::PrintList& list) {
-        batch_print::ShellPrintTarget target(nullptr, {210, 297}, excel);
+        batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
         OutcomeRecorder recorder;
         const batch_print::StopSignal never;
         batch_print::run_print_list(list, u"", target, recorder, never);
@@ -195,7 +195,7 @@ TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtS
     const std::wstring first = document(L"book 1.xlsx");
     const std::wstring second = document(L"账目.xls");
     EXPECT_THAT(office.run({{entry(2, first)}, {entry(1, second)}}), ElementsAre("已打印", "已打印"));
-    office.excel.Quit();
+    office.excel.quit();
 
     const auto entries = log.entries();
     EXPECT_THAT(
@@ -223,7 +223,7 @@ TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
     const std::wstring failing = document(failure.file);
     const std::wstring next = document(L"next.xlsx");
     const auto outcomes = office.run({{entry(1, failing)}, {entry(1, next)}});
-    office.excel.Quit();
+    office.excel.quit();
 
     ASSERT_THAT(outcomes, SizeIs(2));
     EXPECT_THAT(outcomes[0], ::testing::StartsWith("失败：")) << "with Excel's reason";
@@ -265,7 +265,7 @@ using OfficeShutdown = OfficeTest;
 
 TEST_F(OfficeShutdown, StartsNoExcelAndNoWordWhenNoneIsThere) {
     batch_print::ExcelAutomation excel;
-    EXPECT_FALSE(excel.Quit().has_value());
+    EXPECT_FALSE(excel.quit().has_value());
     EXPECT_FALSE(batch_print::quit_running_word().has_value());
 
     EXPECT_FALSE(excel.started());
@@ -290,7 +290,7 @@ TEST_F(OfficeShutdown, AnExcelThatDoesNotQuitIsEndedAndSaysWhy) {
     ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
     ASSERT_THAT(office.run({{entry(1, document(L"book.xlsx"))}}), ElementsAre("已打印"));
 
-    const auto failure = office.excel.Quit();
+    const auto failure = office.excel.quit();
 
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(u8(win32::wide(*failure)), "Excel 在 3 秒内没有响应");
@@ -462,7 +462,7 @@ TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndS
     batch_print::StopSignal stop;
     StopWhenWaiting listener(stop, log);
     batch_print::set_office_wait_listener(&listener);
-    batch_print::ShellPrintTarget target(nullptr, {210, 297}, office.excel);
+    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel);
     OutcomeRecorder recorder;
 
     batch_print::run_print_list({{entry(1, hanging)}, {entry(1, after)}}, u"", target, recorder, stop);
@@ -562,7 +562,7 @@ TEST_F(OfficeHanging, StopBeforeTheNoticeGivesTheCallUpAtTheNotice) {
     batch_print::StopSignal stop;
     WaitRecorder listener;
     batch_print::set_office_wait_listener(&listener);
-    batch_print::ShellPrintTarget target(nullptr, {210, 297}, office.excel);
+    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel);
     OutcomeRecorder recorder;
     {
         const EarlyStop early(stop, log, listener);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "batch_print/ui_constants.h"
+#include "batch_print/observable.h"
 #include "remote_list_view.h"
 
 namespace {

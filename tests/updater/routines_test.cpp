@@ -187,6 +187,16 @@ TEST(LaunchProgram, WithoutParameters) {
     updater_tests::end_programs_under(folder.path());
 }
 
+TEST(LaunchProgram, ProgramThatIsNotThereRaisesWithTheSystemsReason) {
+    ScratchFolder folder;
+    try {
+        launch_program(folder.file(L"Missing.exe"), L"");
+        FAIL() << "no error";
+    } catch (const win32::win32_error& error) {
+        EXPECT_EQ(error.code(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    }
+}
+
 // Counts the messages that reach it.
 class CountingWindow {
 public:

@@ -98,6 +98,18 @@ std::vector<UpdateItem> read_index(const std::u16string& index_path, const std::
     }
 }
 
+// The user is told nothing of a start that failed: the update itself is complete. The record
+// keeps the reason.
+void record_main_program_start(const std::u16string& app_path, const UpdatePorts& ports) {
+    try {
+        ports.launcher.launch(app_path + std::u16string(kMainProgram));
+    } catch (const std::exception& failure) {
+        ports.record.add({u"end", u"completed", u"main program not started", text::utf8_to_utf16(failure.what())});
+        return;
+    }
+    ports.record.add({u"end", u"completed", u"main program started"});
+}
+
 }  // namespace
 
 UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports) {
@@ -121,8 +133,7 @@ UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& port
     }
 
     ports.view.show_message(kCompletedText);
-    ports.launcher.launch(app_path + std::u16string(kMainProgram));
-    ports.record.add({u"end", u"completed", u"main program started"});
+    record_main_program_start(app_path, ports);
     ports.waiter.delay(kLaunchDelayMs);
     ports.view.close();
     return UpdateOutcome::Completed;

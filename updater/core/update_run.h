@@ -1,7 +1,7 @@
 #pragma once
 // The update run: stop the suite's programs, copy every staged file named in the index over
 // the installed one, report, restart the main program. Sequenced here against small ports
-// that the Windows shell implements.
+// that the Windows layer implements.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -70,9 +70,9 @@ public:
 };
 
 // The update record: one line of fields per call (the time is added by the record).
-class RunRecord {
+class UpdateRecord {
 public:
-    virtual ~RunRecord() = default;
+    virtual ~UpdateRecord() = default;
     virtual void add(const std::vector<std::u16string>& fields) = 0;
 };
 
@@ -89,6 +89,7 @@ public:
 class Launcher {
 public:
     virtual ~Launcher() = default;
+    // Throws when the program could not be started.
     virtual void launch(const std::u16string& program) = 0;
 };
 
@@ -99,7 +100,7 @@ struct UpdatePorts {
     FileReplacer& files;
     UpdateView& view;
     Launcher& launcher;
-    RunRecord& record;
+    UpdateRecord& record;
 };
 
 enum class UpdateOutcome { NoIndex, CopyFailed, Completed };

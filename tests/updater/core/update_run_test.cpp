@@ -26,12 +26,13 @@ class RecordingPorts : public IndexReader,
                        public FileReplacer,
                        public UpdateView,
                        public Launcher,
-                       public RunRecord {
+                       public UpdateRecord {
 public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     std::set<std::u16string> failing_targets;                // replace() throws for these
     std::map<std::u16string, int> locked_targets;            // refused as locked this many more times
     std::map<std::u16string, std::u16string> resolved;       // full_path() answers; else the path itself
+    bool launch_fails = false;                               // launch() throws
     std::vector<StoppedProcess> stopped;                     // what wait_until_stopped() gives
     std::vector<std::string> calls;
     std::vector<std::string> record;  // the record's lines, fields joined by " | "
@@ -69,7 +70,10 @@ public:
     void show_hint(std::u16string_view text) override { calls.push_back("hint " + utf8(text)); }
     void show_message(std::u16string_view text) override { calls.push_back("message " + utf8(text)); }
     void close() override { calls.push_back("close"); }
-    void launch(const std::u16string& program) override { calls.push_back("launch " + utf8(program)); }
+    void launch(const std::u16string& program) override {
+        calls.push_back("launch " + utf8(program));
+        if (launch_fails) throw std::runtime_error("Cannot start it. (2)");
+    }
     void add(const std::vector<std::u16string>& fields) override {
         std::string line;
         for (const auto& field : fields) line += (line.empty() ? "" : " | ") + utf8(field);
@@ -184,6 +188,18 @@ TEST(UpdateRun, RecordsTheStartTheStoppedProgramsEveryLineAndTheEnd) {
                                "stopped | xGravelin.exe | 97 | still running", "line | 1 | a.txt | replaced | 1",
                                "line | 2 | b.txt | replaced | 1", "end | completed | main program started"}));
     EXPECT_EQ(fake.pending_handled, 2);  // once before each file
+}
+
+TEST(UpdateRun, MainProgramThatDoesNotStartIsRecordedAndTheUserSeesTheSame) {
+    RecordingPorts fake;
+    fake.index_lines = {{u"a.txt\t1"}};
+    fake.launch_fails = true;
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
+                                  kStopping,
+                                  {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt"},
+                                  kCompletion}));
+    EXPECT_EQ(fake.record.back(), "end | completed | main program not started | Cannot start it. (2)");
 }
 
 struct RecordedFailure {

@@ -8,10 +8,11 @@
 
 namespace batch_print {
 
-class ShellPrintTarget final : public PrintTarget {
+class SystemPrintTarget final : public PrintTarget {
 public:
     // The Excel instance outlives the run: later runs reuse it until the Office shutdown.
-    ShellPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel) : owner_(owner), page_(page), excel_(excel) {}
+    SystemPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel)
+        : owner_(owner), page_(page), excel_(excel) {}
 
     void open_word_document(const std::u16string& path) override;
     void print_word_copy() override { word_.print_copy(); }

@@ -1,6 +1,9 @@
 #pragma once
-// What Gravelin shows and what other programs and the tests find it by: window class names,
-// captions, texts, control and command ids, the timer id and the print button's tag.
+// Everything of Gravelin's windows and printing that is seen from outside, in its exact form:
+// window class names, captions, texts, control and command ids, the timer id, the print
+// button's tag and the picture job's title. Other programs find the tool by them; everything
+// else in the code may be renamed, these may not. The files it reads and writes are named in
+// the core, which reads and writes them (core/handoff_settings.h, core/run_record_lines.h).
 
 namespace batch_print::ui {
 
@@ -28,8 +31,12 @@ inline constexpr wchar_t kPrintConfirmation[] =
     L"打印之前，务必确认电脑已经安装了Office程序！\r"
     L"打印之前，建议先关闭已经打开的Word/Excel文件！退出本程序时，会关闭所有Word/Excel文档！是否继续打印？";
 
-// The print button's tag in an automatic run (0 otherwise), kept as its GWLP_USERDATA.
+// The print button's tag in an automatic run (0 otherwise), shown as its GWLP_USERDATA.
 inline constexpr int kAutomaticRunTag = 100;
+
+// Picture printing: each copy's print job, and the message when it fails.
+inline constexpr wchar_t kPictureJobTitle[] = L"图片打印 ";
+inline constexpr wchar_t kPictureFailureMessage[] = L"没有打印机，请选择打印机！ ";
 
 }  // namespace batch_print::ui
 
