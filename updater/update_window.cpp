@@ -76,7 +76,13 @@ LRESULT UpdateWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         case WM_SHOWWINDOW:
             if (wparam && !shown_) {
                 shown_ = true;
-                win32::guarded(handle(), [this] { on_shown(); });
+                bool started = false;
+                win32::guarded(handle(), [&] {
+                    on_shown();
+                    started = true;
+                });
+                // Without its timer the update never runs: after the report, the window closes.
+                if (!started) ::PostMessageW(handle(), WM_CLOSE, 0, 0);
             }
             break;
         case WM_TIMER:
@@ -130,14 +136,13 @@ void UpdateWindow::on_update_timer() {
         run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system});
     });
     running_ = false;
-    if (close_pending_ && handle()) ::DestroyWindow(handle());
+    // Every way out of the run closes the window, an error that reached the report included.
+    if (handle()) ::DestroyWindow(handle());
 }
 
 void UpdateWindow::request_close() {
-    if (running_)
-        close_pending_ = true;
-    else if (handle())
-        ::DestroyWindow(handle());
+    // During the run the request waits for the run's end, which closes the window.
+    if (!running_ && handle()) ::DestroyWindow(handle());
 }
 
 void UpdateWindow::show_hint(std::u16string_view text) {
