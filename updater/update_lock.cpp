@@ -20,8 +20,7 @@ std::wstring full_path(const std::wstring& path) {
 std::wstring long_path(const std::wstring& path) {
     std::wstring long_form(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            ::GetLongPathNameW(path.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+        const DWORD length = ::GetLongPathNameW(path.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
         if (length == 0) return path;
         if (length < long_form.size()) return long_form.substr(0, length);
         long_form.resize(length);

@@ -25,8 +25,7 @@ std::u16string folder_key(std::u16string_view folder) {
 std::u16string update_lock_name(std::u16string_view folder) {
     std::uint64_t hash = fnv1a_64(folder_key(folder));
     std::u16string digits(16, u'0');
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it, hash >>= 4)
-        *it = u"0123456789ABCDEF"[hash & 0xF];
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it, hash >>= 4) *it = u"0123456789ABCDEF"[hash & 0xF];
     return std::u16string(kUpdateLockPrefix) + digits;
 }
 

@@ -171,10 +171,10 @@ TEST(UpdateRun, IndexThatStaysUnreadableEndsLikeAFailedCopy) {
         for (const auto& delay : c.delays) expected.insert(expected.end(), {kRead, delay});
         expected.insert(expected.end(), {kRead, kFailed, "close"});
         EXPECT_EQ(fake.calls, expected);
-        EXPECT_EQ(fake.record,
-                  (std::vector<std::string>{c.start, "end | failed | main program not started | "
-                                                     "C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt | " +
-                                                         c.reason}));
+        EXPECT_EQ(fake.record, (std::vector<std::string>{c.start,
+                                                         "end | failed | main program not started | "
+                                                         "C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt | " +
+                                                             c.reason}));
     }
 }
 
