@@ -317,8 +317,8 @@ TEST_F(KestrowRun, ASecondKestrowBringsTheRunningOneForwardAndTouchesNothing) {
     EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == names_before);
     const std::string app = test_support::utf8(install.app());
     EXPECT_EQ(record(), (std::vector<std::string>{
-                            "start | " + app + " | another update is running | its window brought to the front",
-                            "start | " + app + " | no index", "end | no index | main program not started"}));
+                            "start | " + app + " | no index", "end | no index | main program not started",
+                            "start | " + app + " | another update is running | its window brought to the front"}));
 }
 
 // Another program has the index open without sharing when Kestrow first reads it, and lets go
