@@ -322,9 +322,11 @@ TEST_F(KestrowRun, ASecondKestrowBringsTheRunningOneForwardAndTouchesNothing) {
 }
 
 // Another program has the index open without sharing when Kestrow first reads it, and lets go
-// 4 s later: the read is tried again and the update completes.
+// 4 s later: the read is tried again and the update completes. The index has no byte-order
+// mark: it is read in the ANSI code page (报告.txt in GBK).
 TEST_F(KestrowRun, IndexHeldForFourSecondsIsReadOnALaterTry) {
-    install.write_index("sub\\Notes.txt\t1\r\n");
+    write_file(install.staged(L"报告.txt"), "new report");
+    install.write_index("sub\\Notes.txt\t1\r\n\xB1\xA8\xB8\xE6.txt\t2\r\n");
     win32::unique_handle held(::CreateFileW(install.staged(L"NowUpdateFile.Txt").c_str(), GENERIC_READ | GENERIC_WRITE,
                                             0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
@@ -336,11 +338,12 @@ TEST_F(KestrowRun, IndexHeldForFourSecondsIsReadOnALaterTry) {
     EXPECT_EQ(text, kCompleted);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
     EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
+    EXPECT_EQ(read_file(install.app() + L"报告.txt"), "new report");
     EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
 
     const auto lines = record();
     ASSERT_FALSE(lines.empty());
-    const std::string start = "start | " + test_support::utf8(install.app()) + " | 1 | ";
+    const std::string start = "start | " + test_support::utf8(install.app()) + " | 2 | ";
     ASSERT_TRUE(lines[0].starts_with(start)) << lines[0];
     const int tries = std::stoi(lines[0].substr(start.size()));
     EXPECT_GT(tries, 2) << lines[0];
@@ -514,6 +517,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string("sub\\Notes.txt\t2");
                     },
                     L"sub\\Notes.txt", "failed | 1"},
+        // The staged copy is there, the target's folder is not: it is not made.
+        FailingLine{"TargetFolderMissing",
+                    [](InstallFolder& install) {
+                        std::filesystem::create_directories(install.staged(L"nowhere"));
+                        write_file(install.staged(L"nowhere\\new.txt"), "staged into a folder not installed");
+                        return std::string("nowhere\\new.txt\t2");
+                    },
+                    L"", "failed | 1"},
         // Held for good: tried again for 10 s, then the failure as before.
         FailingLine{"TargetHeldOpenByARunningProgram", [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
                     L"Bystander.lock", "failed | 13"}),
