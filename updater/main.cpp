@@ -1,17 +1,49 @@
-// Kestrow, the updater: one window on one message loop.
+// Kestrow, the updater: one window on one message loop, one update per program folder.
 #include <windows.h>
 
 #include <exception>
 
+#include "own_program.h"
+#include "running_update_window.h"
+#include "system_update_ports.h"
+#include "update_lock.h"
 #include "update_window.h"
 #include "win32/com_apartment.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
+#include "win32/wide.h"
+#include "win32/win32_error.h"
+
+namespace {
+
+// How long a second updater looks for the first one's window, which may still be in the making.
+constexpr DWORD kWindowSearchMs = 2000;
+
+// Another updater works on this folder: it is brought to the front and this one ends, touching
+// nothing but the record.
+int defer_to_running_update(const std::wstring& folder) {
+    const bool brought = updater::bring_running_update_forward(folder, kWindowSearchMs);
+    updater::SystemUpdatePorts().add({u"start", win32::u16(folder), u"another update is running",
+                                      brought ? u"its window brought to the front" : u"its window not found"});
+    return 0;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     win32::set_application_title(L"Kestrow");
     try {
+        const std::wstring folder = updater::own_program_folder();
+        // Held until the program ends; the system lets go of it if the program is ended early.
+        const updater::UpdateLock lock(folder);
+        if (lock.state() == updater::UpdateLockState::HeldElsewhere) return defer_to_running_update(folder);
+        if (lock.state() == updater::UpdateLockState::TakenOver)
+            updater::SystemUpdatePorts().add({u"lock", u"taken over from an update that ended without letting go"});
+        else if (lock.state() == updater::UpdateLockState::Unavailable)
+            updater::SystemUpdatePorts().add(
+                {u"lock", u"unavailable", win32::u16(win32::system_message(lock.error())), u"update runs without it"});
+
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;
         updater::ui::UpdateWindow window;

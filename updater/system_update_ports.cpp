@@ -16,18 +16,20 @@
 namespace updater {
 namespace {
 
-// The failures that last a few seconds: the file is in use (a program still ending, a virus
-// scanner reading the new file) or access to it is refused for now. ReplaceFileW reports a
-// file in use as its own "unable to remove / move" codes.
+// Another program has the file open without sharing, or holds a lock on part of it (the suite
+// still writing the index, a virus scanner reading a new file).
+bool is_in_use(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+// The failures of a replace that last a few seconds: the file is in use (a program still
+// ending, a virus scanner reading the new file) or access to it is refused for now.
+// ReplaceFileW reports a file in use as its own "unable to remove / move" codes.
 bool is_brief_lock(DWORD code) {
     switch (code) {
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
         case ERROR_ACCESS_DENIED:
         case ERROR_UNABLE_TO_REMOVE_REPLACED:
         case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
         case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return true;
-        default: return false;
+        default: return is_in_use(code);
     }
 }
 
@@ -39,7 +41,11 @@ SystemUpdatePorts::SystemUpdatePorts()
 bool SystemUpdatePorts::exists(const std::u16string& path) { return win32::file_exists(win32::wide(path)); }
 
 std::vector<std::u16string> SystemUpdatePorts::read_lines(const std::u16string& path) {
-    return win32::read_text_file_lines(win32::wide(path));
+    try {
+        return win32::read_text_file_lines(win32::wide(path));
+    } catch (const win32::win32_error& failure) {
+        throw FileFailed(failure.what(), is_in_use(failure.code()));
+    }
 }
 
 void SystemUpdatePorts::stop_by_name(std::u16string_view name) {
@@ -75,7 +81,7 @@ void SystemUpdatePorts::replace(const std::u16string& source, const std::u16stri
         else
             replace_file(win32::wide(source), target_path);
     } catch (const win32::win32_error& failure) {
-        throw ReplaceFailed(failure.what(), is_brief_lock(failure.code()));
+        throw FileFailed(failure.what(), is_brief_lock(failure.code()));
     }
 }
 

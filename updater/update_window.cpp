@@ -69,7 +69,13 @@ LRESULT UpdateWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         case WM_SHOWWINDOW:
             if (wparam && !shown_) {
                 shown_ = true;
-                on_shown();
+                // Without its timer the update never runs: after the report, the window closes.
+                try {
+                    on_shown();
+                } catch (...) {
+                    win32::report_exception(handle(), std::current_exception());
+                    ::PostMessageW(handle(), WM_CLOSE, 0, 0);
+                }
             }
             break;
         case WM_TIMER:
@@ -127,14 +133,13 @@ void UpdateWindow::on_update_timer() {
         win32::report_exception(handle(), std::current_exception());
     }
     running_ = false;
-    if (close_pending_ && handle()) ::DestroyWindow(handle());
+    // Every way out of the run closes the window, an error that reached the report included.
+    if (handle()) ::DestroyWindow(handle());
 }
 
 void UpdateWindow::request_close() {
-    if (running_)
-        close_pending_ = true;
-    else if (handle())
-        ::DestroyWindow(handle());
+    // During the run the request waits for the run's end, which closes the window.
+    if (!running_ && handle()) ::DestroyWindow(handle());
 }
 
 void UpdateWindow::show_hint(std::u16string_view text) {

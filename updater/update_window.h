@@ -41,7 +41,6 @@ private:
     bool shown_ = false;
     // A close request during the run is kept until the run has ended.
     bool running_ = false;
-    bool close_pending_ = false;
 };
 
 }  // namespace updater::ui

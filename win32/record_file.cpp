@@ -36,11 +36,59 @@ bool read_newest(HANDLE file, std::uint64_t size, std::string& bytes) {
     return true;
 }
 
+// How long an append waits for another process's append or trim; one takes milliseconds, so
+// only a holder that hangs runs out this time, and then the line is given up.
+constexpr DWORD kLockWaitMs = 5000;
+
+// An exclusive lock on the whole record, beyond its end too, for one append or trim: two
+// processes (two Gravelins, a Kestrow beside a Gravelin) then never write at once, and each
+// reads the size that the other left. The lock belongs to the file itself, whatever path names
+// it, and the system drops it with the holder's handle, also when the holder crashes or is
+// terminated.
+class WholeFileLock {
+public:
+    explicit WholeFileLock(HANDLE file) : file_(file) {
+        const DWORD start = ::GetTickCount();
+        for (;;) {
+            OVERLAPPED from_start{};
+            if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                             &from_start)) {
+                state_ = State::Locked;
+                return;
+            }
+            if (::GetLastError() != ERROR_LOCK_VIOLATION) {
+                // A file system without byte-range locks: written as before, unlocked.
+                state_ = State::Unsupported;
+                return;
+            }
+            if (::GetTickCount() - start >= kLockWaitMs) return;
+            ::Sleep(1);
+        }
+    }
+    WholeFileLock(const WholeFileLock&) = delete;
+    WholeFileLock& operator=(const WholeFileLock&) = delete;
+    ~WholeFileLock() {
+        OVERLAPPED from_start{};
+        if (state_ == State::Locked) ::UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &from_start);
+    }
+
+    bool may_write() const { return state_ != State::TimedOut; }
+
+private:
+    enum class State { TimedOut, Locked, Unsupported };
+    HANDLE file_;
+    State state_ = State::TimedOut;
+};
+
 void append_bytes(const std::wstring& path, const std::string& line) {
     if (path.empty()) return;
-    const unique_handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Shared for writing, so that another appender can open the file and wait for the lock.
+    const unique_handle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
+    const WholeFileLock lock(file.get());
+    if (!lock.may_write()) return;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) return;
     const auto record_size = static_cast<std::uint64_t>(size.QuadPart);

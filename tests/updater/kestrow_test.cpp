@@ -8,6 +8,9 @@
 #include <sstream>
 
 #include "install_folder.h"
+#include "win32/unique_handle.h"
+#include "win32/wide.h"
+#include "win32/win32_error.h"
 
 namespace {
 
@@ -47,6 +50,13 @@ protected:
 
         for (const auto& name : kSuite) install.start(name);
         install.start(L"Bystander.exe");
+    }
+
+    // Kestrow with its update record in the test's temporary folder.
+    std::unique_ptr<ChildProcess> start_kestrow() const {
+        return std::make_unique<ChildProcess>(
+            install.app() + L"Kestrow.exe",
+            std::map<std::wstring, std::wstring>{{L"TMP", temp.path()}, {L"TEMP", temp.path()}});
     }
 
     // Starts Kestrow and returns the first message box's text once it shows; before it is
@@ -131,7 +141,7 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
 
     auto lines = record();
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[0], "start | " + test_support::utf8(install.app()) + " | 4");
+    EXPECT_EQ(lines[0], "start | " + test_support::utf8(install.app()) + " | 4 | 1");
     std::vector<std::string> stopped(lines.begin() + 1, lines.begin() + 6);
     for (auto& line : stopped) line = line.substr(0, line.find(" | ")) + line.substr(line.rfind(" | "));
     std::sort(stopped.begin(), stopped.end());
@@ -165,7 +175,7 @@ TEST_F(KestrowRun, EmptyIndexStopsNothingReportsCompletionAndStartsTheMainProgra
     const auto lines = record();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "line | 1 | old.txt | replaced | 1");
-    EXPECT_EQ(lines[lines.size() - 2], "start | " + test_support::utf8(install.app()) + " | 0");
+    EXPECT_EQ(lines[lines.size() - 2], "start | " + test_support::utf8(install.app()) + " | 0 | 1");
     EXPECT_EQ(lines.back(), "end | completed | main program started");
 }
 
@@ -238,6 +248,139 @@ TEST_F(KestrowRun, TargetHeldForAWhileIsReplacedOnALaterTry) {
     EXPECT_LT(tries, 13) << lines[6];
     EXPECT_EQ(lines[7], "line | 2 | sub\\Notes.txt | replaced | 1");
     EXPECT_EQ(lines[8], "end | completed | main program started");
+}
+
+// A second Kestrow for the same program folder, started half a second after the first: it
+// ends by itself without a window or message, and the first one's update is the only one.
+TEST_F(KestrowRun, TwoKestrowsStartedHalfASecondApartUpdateOnce) {
+    install.write_index("Gravelin.lock\t1\r\nScrivane.exe\t2.0.1\r\nsub\\Notes.txt\t3\r\n");
+    const auto staging_before = updater_tests::folder_contents(install.app() + L"NetUpdate\\");
+    const auto names_before = updater_tests::file_names(install.scratch());
+
+    kestrow = start_kestrow();
+    ::Sleep(500);
+    const auto second = start_kestrow();
+    ASSERT_NE(kestrow->wait_for_window(L"TfrmMain", 20s), nullptr);
+    EXPECT_EQ(second->wait_for_exit(20s), std::optional<DWORD>(0));
+    const HWND box = kestrow->wait_for_message_box(30s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(test_support::read_message_box(box).text, kCompleted);
+    test_support::press_button(box, IDOK);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+
+    for (const auto* path : {L"Gravelin.lock", L"Scrivane.exe", L"sub\\Notes.txt"})
+        EXPECT_TRUE(read_file(install.app() + path) == read_file(install.staged(path))) << test_support::utf8(path);
+    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
+    ::Sleep(1000);
+    EXPECT_EQ(scrivane_starts().size(), 2u);
+    EXPECT_TRUE(updater_tests::folder_contents(install.app() + L"NetUpdate\\") == staging_before);
+    EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
+
+    const std::string app = test_support::utf8(install.app());
+    const auto lines = record();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "start | " + app + " | 3 | 1"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                                return line.starts_with("start | " + app + " | another update is running | ");
+                            }),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "end | completed | main program started"), 1);
+    EXPECT_EQ(lines.back(), "end | completed | main program started");
+}
+
+// The first Kestrow waits on its message box when the second starts: the second brings that
+// box to the front, stops nothing, and ends.
+TEST_F(KestrowRun, ASecondKestrowBringsTheRunningOneForwardAndTouchesNothing) {
+    const auto names_before = updater_tests::folder_contents(install.scratch());
+    kestrow = start_kestrow();
+    ASSERT_NE(kestrow->wait_for_window(L"TfrmMain", 20s), nullptr);
+    const HWND box = kestrow->wait_for_message_box(30s);
+    ASSERT_NE(box, nullptr);
+
+    // Another window in front first, so that the second Kestrow has something to do.
+    const HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                         nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ::SetForegroundWindow(other);
+    ASSERT_TRUE(eventually([&] { return ::GetForegroundWindow() == other; }));
+
+    const auto second = start_kestrow();
+    EXPECT_EQ(second->wait_for_exit(20s), std::optional<DWORD>(0));
+    EXPECT_EQ(::GetForegroundWindow(), box);
+    ::DestroyWindow(other);
+
+    EXPECT_EQ(test_support::read_message_box(box).text, kNoIndex);
+    test_support::press_button(box, IDOK);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
+    EXPECT_EQ(scrivane_starts().size(), 1u);
+    EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == names_before);
+    const std::string app = test_support::utf8(install.app());
+    EXPECT_EQ(record(), (std::vector<std::string>{
+                            "start | " + app + " | no index", "end | no index | main program not started",
+                            "start | " + app + " | another update is running | its window brought to the front"}));
+}
+
+// Another program has the index open without sharing when Kestrow first reads it, and lets go
+// 4 s later: the read is tried again and the update completes. The index has no byte-order
+// mark: it is read in the ANSI code page (报告.txt in GBK).
+TEST_F(KestrowRun, IndexHeldForFourSecondsIsReadOnALaterTry) {
+    write_file(install.staged(L"报告.txt"), "new report");
+    install.write_index("sub\\Notes.txt\t1\r\n\xB1\xA8\xB8\xE6.txt\t2\r\n");
+    win32::unique_handle held(::CreateFileW(install.staged(L"NowUpdateFile.Txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    // Kestrow reads the index 2 s after its window shows.
+    const auto text = run_kestrow([&](HWND) {
+        ::Sleep(2000 + 4000);
+        held.reset();
+    });
+    EXPECT_EQ(text, kCompleted);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
+    EXPECT_EQ(read_file(install.app() + L"报告.txt"), "new report");
+    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
+
+    const auto lines = record();
+    ASSERT_FALSE(lines.empty());
+    const std::string start = "start | " + test_support::utf8(install.app()) + " | 2 | ";
+    ASSERT_TRUE(lines[0].starts_with(start)) << lines[0];
+    const int tries = std::stoi(lines[0].substr(start.size()));
+    EXPECT_GT(tries, 2) << lines[0];
+    EXPECT_LT(tries, 13) << lines[0];
+    EXPECT_EQ(lines.back(), "end | completed | main program started");
+}
+
+// An index held for good: after the retries, the failure message; then Kestrow ends by itself,
+// having stopped, copied and started nothing, and its record ends naming the index and the
+// system's reason.
+TEST_F(KestrowRun, IndexHeldForGoodEndsTheUpdateLikeAFailedCopy) {
+    install.write_index("sub\\Notes.txt\t1\r\n");
+    const std::wstring index = install.staged(L"NowUpdateFile.Txt");
+    const win32::unique_handle held(
+        ::CreateFileW(index.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    const auto names_before = updater_tests::folder_contents(install.scratch());
+
+    std::vector<bool> suite_running;
+    const auto text = run_kestrow({}, [&](HWND) {
+        for (const auto& name : kSuite) suite_running.push_back(install.running(name).running());
+    });
+    EXPECT_EQ(text, kCopyFailed);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    EXPECT_EQ(suite_running, std::vector<bool>(kSuite.size(), true));
+    EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "old notes, longer than the new ones");
+    ::Sleep(500);
+    EXPECT_EQ(scrivane_starts().size(), 1u);
+    EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == names_before);
+
+    const std::string app = test_support::utf8(install.app());
+    const auto lines = record();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "start | " + app + " | index unreadable | 13");
+    const std::string end = "end | failed | main program not started | " + test_support::utf8(index) + " | ";
+    EXPECT_TRUE(lines[1].starts_with(end)) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(win32::to_utf8(win32::system_message(ERROR_SHARING_VIOLATION)))) << lines[1];
 }
 
 // With many files to copy, the window answers messages between them (a window that answers
@@ -374,6 +517,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string("sub\\Notes.txt\t2");
                     },
                     L"sub\\Notes.txt", "failed | 1"},
+        // The staged copy is there, the target's folder is not: it is not made.
+        FailingLine{"TargetFolderMissing",
+                    [](InstallFolder& install) {
+                        std::filesystem::create_directories(install.staged(L"nowhere"));
+                        write_file(install.staged(L"nowhere\\new.txt"), "staged into a folder not installed");
+                        return std::string("nowhere\\new.txt\t2");
+                    },
+                    L"", "failed | 1"},
         // Held for good: tried again for 10 s, then the failure as before.
         FailingLine{"TargetHeldOpenByARunningProgram", [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
                     L"Bystander.lock", "failed | 13"}),

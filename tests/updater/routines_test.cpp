@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "install_folder.h"
 #include "updater/file_replacement.h"
 #include "updater/process_stopping.h"
 #include "updater/program_launching.h"
 #include "updater/pumping_waits.h"
+#include "updater/update_lock.h"
+#include "updater/core/update_lock_name.h"
 #include "win32/unique_handle.h"
+#include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace {
@@ -249,6 +253,79 @@ TEST(WaitForObjectsHandlingMessages, TrueOnceAllAreSignalledFalseAtTheTimeout) {
     const DWORD start = ::GetTickCount();
     EXPECT_FALSE(updater::wait_for_objects_handling_messages({set.get(), unset.get()}, 100));
     EXPECT_GE(::GetTickCount() - start, 100u);
+}
+
+// The update lock of a program folder, held on a thread of its own until it is let go.
+class LockOnAnotherThread {
+public:
+    explicit LockOnAnotherThread(const std::wstring& folder)
+        : ready_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        thread_ = std::thread([this, folder] {
+            const updater::UpdateLock lock(folder);
+            state_ = lock.state();
+            ::SetEvent(ready_.get());
+            ::WaitForSingleObject(done_.get(), INFINITE);
+        });
+        ::WaitForSingleObject(ready_.get(), INFINITE);
+    }
+    LockOnAnotherThread(const LockOnAnotherThread&) = delete;
+    LockOnAnotherThread& operator=(const LockOnAnotherThread&) = delete;
+    ~LockOnAnotherThread() {
+        ::SetEvent(done_.get());
+        thread_.join();
+    }
+    updater::UpdateLockState state() const { return state_; }
+
+private:
+    win32::unique_handle ready_, done_;
+    updater::UpdateLockState state_ = updater::UpdateLockState::Unavailable;
+    std::thread thread_;
+};
+
+std::wstring lower_case(std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(::towlower(c));
+    return text;
+}
+
+TEST(UpdateLock, OneHolderPerProgramFolderHoweverTheFolderIsWritten) {
+    ScratchFolder scratch;
+    const std::wstring app = scratch.file(L"App\\");
+    std::filesystem::create_directories(app + L"sub");
+    std::filesystem::create_directories(scratch.file(L"App2"));
+    using State = updater::UpdateLockState;
+    {
+        const LockOnAnotherThread holder(app);
+        ASSERT_EQ(holder.state(), State::Held);
+        for (const auto& spelling : {app, lower_case(app), app.substr(0, app.size() - 1), app + L"sub\\..\\",
+                                     std::filesystem::path(app).generic_wstring()}) {
+            const updater::UpdateLock lock(spelling);
+            EXPECT_EQ(lock.state(), State::HeldElsewhere) << test_support::utf8(spelling);
+            EXPECT_FALSE(lock.held());
+        }
+        // Another installation is not blocked.
+        EXPECT_EQ(updater::UpdateLock(scratch.file(L"App2\\")).state(), State::Held);
+    }
+    // Let go when its holder is done with it.
+    EXPECT_EQ(updater::UpdateLock(app).state(), State::Held);
+}
+
+// A holder that ended without letting go (crashed, terminated): the next one takes it over.
+TEST(UpdateLock, AHolderThatEndedWithoutLettingGoIsTakenOver) {
+    ScratchFolder scratch;
+    const std::wstring app = scratch.file(L"App\\");
+    std::filesystem::create_directories(app);
+    const std::wstring name = win32::wide(updater::update_lock_name(win32::u16(updater::normalised_folder(app))));
+    // This process keeps the object alive, as a second updater looking at it would.
+    win32::unique_handle kept;
+    std::thread([&] {
+        kept.reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
+        ::WaitForSingleObject(kept.get(), 0);
+    }).join();
+    ASSERT_TRUE(kept);
+    const updater::UpdateLock lock(app);
+    EXPECT_EQ(lock.state(), updater::UpdateLockState::TakenOver);
+    EXPECT_TRUE(lock.held());
+    std::thread([&] { EXPECT_EQ(updater::UpdateLock(app).state(), updater::UpdateLockState::HeldElsewhere); }).join();
 }
 
 }  // namespace

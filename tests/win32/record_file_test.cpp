@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
 #include "common/record_log.h"
 #include "scratch_folder.h"
 #include "win32/unique_handle.h"
@@ -72,6 +76,94 @@ TEST(RecordFile, AFolderInItsPlaceAMissingFolderAndAnEmptyPathAreIgnored) {
     win32::append_record_line(L"", {u"x"});
     EXPECT_TRUE(::GetFileAttributesW(folder.file(L"Log.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_FALSE(test_support::exists(folder.file(L"missing\\Log.txt")));
+}
+
+// record_appender.exe beside this test, appending count lines tagged tag once go is set.
+class Appender {
+public:
+    Appender(const std::wstring& record, const std::wstring& tag, int count, const std::wstring& ready,
+             const std::wstring& go) {
+        std::wstring self(32768, L'\0');
+        self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+        const std::wstring program = self.substr(0, self.rfind(L'\\') + 1) + L"record_appender.exe";
+        std::wstring command = L"\"" + program + L"\" \"" + record + L"\" " + tag + L" " + std::to_wstring(count) +
+                               L" " + ready + L" " + go;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &info))
+            throw std::runtime_error("cannot start record_appender.exe: " + std::to_string(::GetLastError()));
+        process_.reset(info.hProcess);
+        ::CloseHandle(info.hThread);
+    }
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    ~Appender() {
+        if (::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(process_.get(), 1);
+    }
+
+    std::optional<DWORD> wait_for_exit(DWORD timeout_ms) const {
+        if (::WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_.get(), &code);
+        return code;
+    }
+
+private:
+    win32::unique_handle process_;
+};
+
+// Two processes append 1,000 lines each to one record at the same time, into a new record and
+// into one that passes its limit on the way (so one of them trims it while the other appends):
+// every line arrives once, whole, and each process's lines keep their order.
+TEST(RecordFile, TwoProcessesAppendingAtOnceLoseNoLineAndTearNone) {
+    constexpr int kLines = 1000;
+    const std::string filler_a(100, 'A'), filler_b(100, 'B');
+    for (const size_t old_bytes : {size_t{0}, record::kSizeLimit - 100 * 1000}) {
+        SCOPED_TRACE(old_bytes);
+        ScratchFolder folder;
+        const std::wstring path = folder.file(L"Log.txt");
+        if (old_bytes > 0) {
+            std::string old = kMark;
+            for (int i = 0; old.size() < old_bytes; ++i) old += "old line " + std::to_string(i) + "\r\n";
+            write_file(path, old);
+        }
+        const std::wstring unique = std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(old_bytes);
+        const std::wstring ready_name = L"Local\\RecordTestReady." + unique;
+        const std::wstring go_name = L"Local\\RecordTestGo." + unique;
+        const win32::unique_handle ready(::CreateSemaphoreW(nullptr, 0, 2, ready_name.c_str()));
+        const win32::unique_handle go(::CreateEventW(nullptr, TRUE, FALSE, go_name.c_str()));
+        ASSERT_TRUE(ready && go);
+
+        Appender a(path, L"A", kLines, ready_name, go_name);
+        Appender b(path, L"B", kLines, ready_name, go_name);
+        // Both are running and waiting before they are let go together.
+        ASSERT_EQ(::WaitForSingleObject(ready.get(), 30000), WAIT_OBJECT_0);
+        ASSERT_EQ(::WaitForSingleObject(ready.get(), 30000), WAIT_OBJECT_0);
+        ::SetEvent(go.get());
+        EXPECT_EQ(a.wait_for_exit(60000), std::optional<DWORD>(0));
+        EXPECT_EQ(b.wait_for_exit(60000), std::optional<DWORD>(0));
+
+        const std::string bytes = read_file(path);
+        EXPECT_LE(bytes.size(), record::kSizeLimit);
+        ASSERT_TRUE(bytes.starts_with(kMark));
+        ASSERT_TRUE(bytes.ends_with("\r\n"));
+        int next_a = 1, next_b = 1, torn = 0;
+        std::istringstream in(bytes.substr(kMark.size()));
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("old line ") && line.ends_with("\r")) continue;
+            if (line == "A\t" + std::to_string(next_a) + "\t" + filler_a + "\r")
+                ++next_a;
+            else if (line == "B\t" + std::to_string(next_b) + "\t" + filler_b + "\r")
+                ++next_b;
+            else if (++torn <= 3)
+                ADD_FAILURE() << "not a whole line in its place: " << line.substr(0, 120);
+        }
+        EXPECT_EQ(next_a - 1, kLines);
+        EXPECT_EQ(next_b - 1, kLines);
+        EXPECT_EQ(torn, 0);
+    }
 }
 
 TEST(RecordFile, PathLiesInTheTemporaryFolderAndTheStampIsTheLocalTime) {

@@ -19,6 +19,11 @@ inline constexpr std::array<std::u16string_view, 4> kSuitePrograms{u"Scrivane.ex
 // The update record, in the user's temporary folder.
 inline constexpr std::u16string_view kUpdateRecordFile = u"KestrowUpdateLog.txt";
 
+// The kernel object held by the one updater that works on a program folder: this prefix and a
+// hash of the folder. Local: the session's own namespace, where the updater's window can be
+// brought to the front.
+inline constexpr std::u16string_view kUpdateLockPrefix = u"Local\\Kestrow.Update.";
+
 // The window.
 inline constexpr std::u16string_view kWindowClassName = u"TfrmMain";
 inline constexpr std::u16string_view kWindowCaption = u"Quillora Windows客户端更新";

@@ -23,20 +23,21 @@ void stop_suite_programs(const UpdatePorts& ports) {
             {u"stopped", process.image_name, decimal(process.id), process.exited ? u"exited" : u"still running"});
 }
 
-struct LineResult {
-    bool replaced = false;
+struct Attempt {
+    bool done = false;
     int tries = 0;
     std::u16string reason{};  // why it failed
 };
 
-// Tries again while the failure is a brief lock and the retry budget lasts.
-LineResult replace_with_retries(const std::u16string& source, const std::u16string& target, const UpdatePorts& ports) {
+// Runs step; while it fails with a brief lock and the retry budget lasts, waits and tries again.
+template <typename Step>
+Attempt with_retries(Step&& step, const UpdatePorts& ports) {
     std::uint32_t waited_ms = 0;
     for (int tries = 1;; ++tries) {
         try {
-            ports.files.replace(source, target);
-            return {.replaced = true, .tries = tries};
-        } catch (const ReplaceFailed& failure) {
+            step();
+            return {.done = true, .tries = tries};
+        } catch (const FileFailed& failure) {
             const auto delay = failure.brief_lock() ? retry_delay(tries, waited_ms) : std::nullopt;
             if (!delay) return {.tries = tries, .reason = text::utf8_to_utf16(failure.what())};
             ports.waiter.delay(*delay);
@@ -70,32 +71,26 @@ bool replace_installed_file(const std::u16string& app_path, const UpdateItem& it
         ports.record.add({u"line", decimal(number), item.path, u"refused", u"0", *refused});
         return false;
     }
-    const LineResult result = replace_with_retries(source, target, ports);
-    if (result.replaced)
+    const Attempt result = with_retries([&] { ports.files.replace(source, target); }, ports);
+    if (result.done)
         ports.record.add({u"line", decimal(number), item.path, u"replaced", decimal(result.tries)});
     else
         ports.record.add({u"line", decimal(number), item.path, u"failed", decimal(result.tries), result.reason});
-    return result.replaced;
+    return result.done;
 }
 
-UpdateOutcome finish(const UpdatePorts& ports, std::u16string_view message, UpdateOutcome outcome) {
-    ports.record.add(
-        {u"end", outcome == UpdateOutcome::NoIndex ? u"no index" : u"failed", u"main program not started"});
+std::u16string_view end_state(UpdateOutcome outcome) {
+    return outcome == UpdateOutcome::NoIndex ? u"no index" : u"failed";
+}
+
+// The failure's message, then the window closes; the main program is not started.
+UpdateOutcome finish(const UpdatePorts& ports, std::u16string_view message, UpdateOutcome outcome,
+                     std::vector<std::u16string> end_line = {}) {
+    end_line.insert(end_line.begin(), {u"end", std::u16string(end_state(outcome)), u"main program not started"});
+    ports.record.add(end_line);
     ports.view.show_message(message);
     ports.view.close();
     return outcome;
-}
-
-std::vector<UpdateItem> read_index(const std::u16string& index_path, const std::u16string& app_path,
-                                   const UpdatePorts& ports) {
-    try {
-        auto items = update_items(ports.index.read_lines(index_path));
-        ports.record.add({u"start", app_path, decimal(items.size())});
-        return items;
-    } catch (const std::exception& failure) {
-        ports.record.add({u"start", app_path, u"index unreadable", text::utf8_to_utf16(failure.what())});
-        throw;
-    }
 }
 
 // The user is told nothing of a start that failed: the update itself is complete. The record
@@ -120,7 +115,16 @@ UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& port
         ports.record.add({u"start", app_path, u"no index"});
         return finish(ports, kNoIndexText, UpdateOutcome::NoIndex);
     }
-    const auto items = read_index(index_path, app_path, ports);
+    // The suite writes the index just before it starts the updater, and virus scanners open new
+    // files: the index is read with the same brief-lock retries as a target is written.
+    std::vector<std::u16string> lines;
+    const Attempt read = with_retries([&] { lines = ports.index.read_lines(index_path); }, ports);
+    if (!read.done) {
+        ports.record.add({u"start", app_path, u"index unreadable", decimal(read.tries)});
+        return finish(ports, kCopyFailedText, UpdateOutcome::IndexUnreadable, {index_path, read.reason});
+    }
+    const auto items = update_items(lines);
+    ports.record.add({u"start", app_path, decimal(items.size()), decimal(read.tries)});
 
     if (!items.empty()) {
         stop_suite_programs(ports);

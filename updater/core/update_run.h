@@ -15,11 +15,23 @@ namespace updater {
 inline constexpr std::uint32_t kStopDelayMs = 2000;
 inline constexpr std::uint32_t kLaunchDelayMs = 1000;
 
+// A file that could not be read or replaced; brief_lock when another program had it in use (or
+// access was refused for now), which a later try may get past.
+class FileFailed : public std::runtime_error {
+public:
+    FileFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
+    bool brief_lock() const { return brief_lock_; }
+
+private:
+    bool brief_lock_;
+};
+
 class IndexReader {
 public:
     virtual ~IndexReader() = default;
     virtual bool exists(const std::u16string& path) = 0;
-    // Lines with the suite's text-file rule; throws when the file cannot be read.
+    // Lines with the suite's text-file rule; throws when the file cannot be read (FileFailed,
+    // or any other exception for a failure no retry can mend).
     virtual std::vector<std::u16string> read_lines(const std::u16string& path) = 0;
 };
 
@@ -48,23 +60,12 @@ public:
     virtual void handle_pending_messages() = 0;
 };
 
-// A replace that failed; brief_lock when the file was in use or access was refused, which a
-// later try may get past.
-class ReplaceFailed : public std::runtime_error {
-public:
-    ReplaceFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
-    bool brief_lock() const { return brief_lock_; }
-
-private:
-    bool brief_lock_;
-};
-
 class FileReplacer {
 public:
     virtual ~FileReplacer() = default;
     // The system's full form of a path, as a file would be opened under it.
     virtual std::u16string full_path(const std::u16string& path) = 0;
-    // Replaces target with a copy of source; throws on failure (ReplaceFailed, or any other
+    // Replaces target with a copy of source; throws on failure (FileFailed, or any other
     // exception for a failure no retry can mend), leaving target as it was.
     virtual void replace(const std::u16string& source, const std::u16string& target) = 0;
 };
@@ -103,7 +104,7 @@ struct UpdatePorts {
     UpdateRecord& record;
 };
 
-enum class UpdateOutcome { NoIndex, CopyFailed, Completed };
+enum class UpdateOutcome { NoIndex, IndexUnreadable, CopyFailed, Completed };
 
 // app_path is the program folder with its trailing separator.
 UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports);

@@ -29,6 +29,8 @@ class RecordingPorts : public IndexReader,
                        public UpdateRecord {
 public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
+    int index_locked = 0;                                    // reads refused as locked (-1: for good)
+    bool index_broken = false;                               // reads fail for good, not as locked
     std::set<std::u16string> failing_targets;                // replace() throws for these
     std::map<std::u16string, int> locked_targets;            // refused as locked this many more times
     std::map<std::u16string, std::u16string> resolved;       // full_path() answers; else the path itself
@@ -46,6 +48,11 @@ public:
     }
     std::vector<std::u16string> read_lines(const std::u16string& path) override {
         calls.push_back("read " + utf8(path));
+        if (index_broken) throw std::runtime_error("cannot decode");
+        if (index_locked != 0) {
+            --index_locked;
+            throw FileFailed("index in use", true);
+        }
         return *index_lines;
     }
     void stop_by_name(std::u16string_view name) override { calls.push_back("stop " + utf8(name)); }
@@ -64,7 +71,7 @@ public:
         if (failing_targets.count(target)) throw std::runtime_error("disk full");
         if (auto locked = locked_targets.find(target); locked != locked_targets.end() && locked->second != 0) {
             --locked->second;
-            throw ReplaceFailed("in use by another process", true);
+            throw FileFailed("in use by another process", true);
         }
     }
     void show_hint(std::u16string_view text) override { calls.push_back("hint " + utf8(text)); }
@@ -123,13 +130,56 @@ TEST(UpdateRun, NoIndexShowsItsMessageAndClosesWithNothingElse) {
                   "close"}));
 }
 
-TEST(UpdateRun, UnreadableIndexEscapesToTheErrorReportBeforeAnythingIsStopped) {
-    struct Unreadable : RecordingPorts {
-        std::vector<std::u16string> read_lines(const std::u16string&) override { throw std::runtime_error("locked"); }
-    } fake;
-    fake.index_lines = std::vector<std::u16string>{};
-    EXPECT_THROW(run_update(kApp, fake.ports()), std::runtime_error);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{kHint, kExists}));
+// The index is read like a target is written: a brief lock is tried again with the same waits.
+TEST(UpdateRun, IndexHeldForAWhileIsReadOnALaterTry) {
+    RecordingPorts fake;
+    fake.index_lines = {{u"a.txt\t1"}};
+    fake.index_locked = 3;
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead, "delay 100", kRead, "delay 200", kRead, "delay 400", kRead},
+                                  kStopping,
+                                  {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt"},
+                                  kCompletion}));
+    EXPECT_EQ(fake.record[0], "start | C:\\Quillora\\ | 1 | 4");
+}
+
+// An index that stays unreadable ends the update like a failed copy, before anything is stopped.
+TEST(UpdateRun, IndexThatStaysUnreadableEndsLikeAFailedCopy) {
+    struct Case {
+        int locked;
+        bool broken;
+        std::vector<std::string> delays;
+        std::string start;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {.locked = -1,
+         .broken = false,
+         .delays = {"delay 100", "delay 200", "delay 400", "delay 800", "delay 1000", "delay 1000", "delay 1000",
+                    "delay 1000", "delay 1000", "delay 1000", "delay 1000", "delay 1000"},
+         .start = "start | C:\\Quillora\\ | index unreadable | 13",
+         .reason = "index in use"},
+        {.locked = 0,
+         .broken = true,
+         .delays = {},
+         .start = "start | C:\\Quillora\\ | index unreadable | 1",
+         .reason = "cannot decode"},
+    };
+    for (const auto& c : cases) {
+        RecordingPorts fake;
+        fake.index_lines = std::vector<std::u16string>{u"a.txt\t1"};
+        fake.index_locked = c.locked;
+        fake.index_broken = c.broken;
+        EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::IndexUnreadable);
+        std::vector<std::string> expected{kHint, kExists};
+        for (const auto& delay : c.delays) expected.insert(expected.end(), {kRead, delay});
+        expected.insert(expected.end(), {kRead, kFailed, "close"});
+        EXPECT_EQ(fake.calls, expected);
+        EXPECT_EQ(fake.record, (std::vector<std::string>{c.start,
+                                                         "end | failed | main program not started | "
+                                                         "C:\\Quillora\\NetUpdate\\NowUpdateFile.Txt | " +
+                                                             c.reason}));
+    }
 }
 
 TEST(UpdateRun, FailedCopyAtLineTwoKeepsLineOneStopsTheRestAndStartsNothing) {
@@ -184,7 +234,7 @@ TEST(UpdateRun, RecordsTheStartTheStoppedProgramsEveryLineAndTheEnd) {
                     {.image_name = u"xGravelin.exe", .id = 97, .exited = false}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
     EXPECT_EQ(fake.record, (std::vector<std::string>{
-                               "start | C:\\Quillora\\ | 2", "stopped | Scrivane.exe | 412 | exited",
+                               "start | C:\\Quillora\\ | 2 | 1", "stopped | Scrivane.exe | 412 | exited",
                                "stopped | xGravelin.exe | 97 | still running", "line | 1 | a.txt | replaced | 1",
                                "line | 2 | b.txt | replaced | 1", "end | completed | main program started"}));
     EXPECT_EQ(fake.pending_handled, 2);  // once before each file
@@ -228,12 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "CopyFails",
             .index = {u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"},
             .failing_target = u"C:\\Quillora\\b.txt",
-            .record = {"start | C:\\Quillora\\ | 3", "line | 1 | a.txt | replaced | 1",
+            .record = {"start | C:\\Quillora\\ | 3 | 1", "line | 1 | a.txt | replaced | 1",
                        "line | 2 | b.txt | failed | 1 | disk full", "end | failed | main program not started"}},
         RecordedFailure{
             .name = "PathRefused",
             .index = {u"..\\x.txt\t1"},
-            .record = {"start | C:\\Quillora\\ | 1",
+            .record = {"start | C:\\Quillora\\ | 1 | 1",
                        "line | 1 | ..\\x.txt | refused | 0 | the path names no file under the program folder",
                        "end | failed | main program not started"}},
         RecordedFailure{.name = "NoIndex",

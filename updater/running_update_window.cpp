@@ -1,0 +1,79 @@
+#include "running_update_window.h"
+
+#include "update_lock.h"
+#include "updater/core/observable.h"
+#include "win32/unique_handle.h"
+#include "win32/wide.h"
+
+namespace updater {
+namespace {
+
+std::wstring class_name(HWND window) {
+    wchar_t name[64] = {};
+    return std::wstring(name, static_cast<size_t>(::GetClassNameW(window, name, 64)));
+}
+
+// Another process's caption is read from the window manager, without a message to it.
+std::wstring caption(HWND window) {
+    wchar_t text[128] = {};
+    return std::wstring(text, static_cast<size_t>(::GetWindowTextW(window, text, 128)));
+}
+
+std::wstring image_folder(DWORD process_id) {
+    const win32::unique_handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+    if (!process) return {};
+    std::wstring image(32768, L'\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    if (!::QueryFullProcessImageNameW(process.get(), 0, image.data(), &length)) return {};
+    image.resize(length);
+    return image.substr(0, image.find_last_of(L"\\/") + 1);
+}
+
+struct Search {
+    std::wstring folder;  // normalised
+    HWND found = nullptr;
+};
+
+bool is_running_update(HWND window, const Search& search) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == ::GetCurrentProcessId() || class_name(window) != win32::wide(kWindowClassName) ||
+        caption(window) != win32::wide(kWindowCaption))
+        return false;
+    const std::wstring folder = image_folder(owner);
+    return !folder.empty() && normalised_folder(folder) == search.folder;
+}
+
+BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
+    auto& search = *reinterpret_cast<Search*>(param);
+    try {
+        if (!is_running_update(window, search)) return TRUE;
+        search.found = window;
+        return FALSE;
+    } catch (...) {
+        return TRUE;
+    }
+}
+
+}  // namespace
+
+HWND running_update_window(const std::wstring& program_folder) {
+    Search search{normalised_folder(program_folder)};
+    ::EnumWindows(check_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool bring_running_update_forward(const std::wstring& program_folder, DWORD wait_ms) {
+    const DWORD start = ::GetTickCount();
+    HWND window = nullptr;
+    while (!(window = running_update_window(program_folder)) && ::GetTickCount() - start < wait_ms) ::Sleep(50);
+    if (!window) return false;
+    // Asynchronous: a busy updater does not hold this process up.
+    if (::IsIconic(window)) ::ShowWindowAsync(window, SW_RESTORE);
+    // Started by the user, this process may hand the foreground on; its message box, when it
+    // shows one, is what waits for the user.
+    ::SetForegroundWindow(::GetLastActivePopup(window));
+    return true;
+}
+
+}  // namespace updater

@@ -1,0 +1,19 @@
+#pragma once
+// The window of the updater that already works on a program folder, found from another
+// updater process started for the same folder.
+#include <windows.h>
+
+#include <string>
+
+namespace updater {
+
+// The updater window (class and caption) of another process whose executable lies in
+// program_folder; nullptr when there is none.
+HWND running_update_window(const std::wstring& program_folder);
+
+// Waits up to wait_ms for that window (the other updater may just be making it), restores it
+// when minimised and brings it, or the message box it shows, to the front. False when no such
+// window appeared.
+bool bring_running_update_forward(const std::wstring& program_folder, DWORD wait_ms);
+
+}  // namespace updater
