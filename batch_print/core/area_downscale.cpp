@@ -36,7 +36,8 @@ AreaDownscaler::AreaDownscaler(PictureSize source, PictureSize target, SourcePix
         const std::uint64_t last = ((x + 1) * sw - 1) / tw;
         first_column_[x] = static_cast<std::int32_t>(first);
         weight_start_[x] = static_cast<std::uint32_t>(weights_.size());
-        for (std::uint64_t i = first; i <= last; ++i) weights_.push_back(static_cast<std::uint32_t>(overlap(i, x, sw, tw)));
+        for (std::uint64_t i = first; i <= last; ++i)
+            weights_.push_back(static_cast<std::uint32_t>(overlap(i, x, sw, tw)));
     }
     weight_start_[tw] = static_cast<std::uint32_t>(weights_.size());
     // A column sum is at most 255 × width; times the multiplier it stays below 2^56.
@@ -150,8 +151,8 @@ Bgrx32Picture area_downscale_reference(std::span<const std::uint8_t> source, std
                 const double height = std::min<double>(sy + 1, bottom) - std::max<double>(sy, top);
                 for (auto sx = static_cast<std::int32_t>(left); sx < size.width && sx < right; ++sx) {
                     const double area = height * (std::min<double>(sx + 1, right) - std::max<double>(sx, left));
-                    const std::uint8_t* pixel =
-                        source.data() + static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx) * pixel_bytes;
+                    const std::uint8_t* pixel = source.data() + static_cast<std::size_t>(sy) * stride +
+                                                static_cast<std::size_t>(sx) * pixel_bytes;
                     for (std::size_t c = 0; c < 3; ++c) sum[c] += area * pixel[pixel_bytes == 1 ? 0 : c];
                 }
             }

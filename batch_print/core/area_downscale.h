@@ -55,8 +55,8 @@ private:
     std::vector<std::int32_t> first_column_;
     std::vector<std::uint32_t> weight_start_;
     std::vector<std::uint32_t> weights_;
-    std::uint64_t column_multiplier_;  // 2^48 / source width: column sums to 1/256 steps
-    std::uint64_t row_multiplier_;     // 2^40 / source height: row sums back to bytes
+    std::uint64_t column_multiplier_;     // 2^48 / source width: column sums to 1/256 steps
+    std::uint64_t row_multiplier_;        // 2^40 / source height: row sums back to bytes
     std::vector<std::uint32_t> columns_;  // one source row scaled across, three channels per pixel
     std::vector<std::uint64_t> sums_;     // the target row being summed down
     std::int32_t rows_added_ = 0;
