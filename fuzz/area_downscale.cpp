@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bgrx32Picture reference = area_downscale_reference(source, stride, {width, height}, format, target);
     fuzz::require(fast.width == target.width && fast.height == target.height);
     fuzz::require(fast.pixels.size() == reference.pixels.size());
-    for (std::size_t i = 0; i < fast.pixels.size(); ++i) fuzz::require(std::abs(fast.pixels[i] - reference.pixels[i]) <= 1);
+    for (std::size_t i = 0; i < fast.pixels.size(); ++i)
+        fuzz::require(std::abs(fast.pixels[i] - reference.pixels[i]) <= 1);
     return 0;
 }

@@ -80,10 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Three into two: the middle pixel is shared half and half: (0 + 45) / 1.5, (45 + 180) / 1.5.
         ExactCase{"ThreeIntoTwoAcross", {3, 1}, {2, 1}, P::Grey8, {0, 90, 180}, {30, 150}},
         ExactCase{"ThreeIntoTwoDown", {1, 3}, {1, 2}, P::Grey8, {0, 90, 180}, {30, 150}},
-        ExactCase{"SameSizeKeepsEveryPixel", {2, 2}, {2, 2}, P::Bgr24, {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0},
-                  {1, 2, 3, 4}},
-        ExactCase{"WholeRowIntoOne", {5, 1}, {1, 1}, P::Bgrx32,
-                  {0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}, {102}},
+        ExactCase{
+            "SameSizeKeepsEveryPixel", {2, 2}, {2, 2}, P::Bgr24, {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0}, {1, 2, 3, 4}},
+        ExactCase{"WholeRowIntoOne",
+                  {5, 1},
+                  {1, 1},
+                  P::Bgrx32,
+                  {0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0},
+                  {102}},
         // Hard edges stay where they fall: the left half dark, the right light.
         ExactCase{"EdgeOnABoundary", {4, 1}, {2, 1}, P::Grey8, {0, 0, 200, 200}, {0, 200}}),
     [](const testing::TestParamInfo<ExactCase>& param_info) { return param_info.param.label; });
@@ -102,8 +106,7 @@ TEST_P(AreaDownscaleSizes, StaysWithinOneStepOfThePlainAverageInAnyBands) {
     const auto& c = GetParam();
     std::mt19937 random(7);
     const Source source = make_source(c.source, c.format, [&](int, int, int) { return random() & 0xFF; });
-    const Bgrx32Picture reference =
-        area_downscale_reference(source.bytes, source.stride, c.source, c.format, c.target);
+    const Bgrx32Picture reference = area_downscale_reference(source.bytes, source.stride, c.source, c.format, c.target);
     const Bgrx32Picture whole = scale(source, c.target, c.source.height);
     ASSERT_EQ(whole.pixels.size(), reference.pixels.size());
     for (std::size_t i = 0; i < whole.pixels.size(); ++i)
