@@ -48,21 +48,21 @@ INSTANTIATE_TEST_SUITE_P(
                     DeclaredCase{"NoHeight", 100, 0, limit, V::NoArea}),
     [](const testing::TestParamInfo<DeclaredCase>& param_info) { return param_info.param.label; });
 
-// A 6000 by 4000 photo on A4 at 300 dpi: scaled to 3508 by 2339 and turned, from bands of 16
+// A 6000 by 4000 photo on A4 at 300 dpi: scaled to 3507 by 2338 and turned, from bands of 16
 // rows; or as decoded, turned or not.
-const HeldPicture photo_scaled_turned{3508, 2339, true, true, 6000, 16};
-const HeldPicture photo_scaled{3508, 2339, false, true, 6000, 16};
+const HeldPicture photo_scaled_turned{3507, 2338, true, true, 6000, 16};
+const HeldPicture photo_scaled{3507, 2338, false, true, 6000, 16};
 const HeldPicture photo_turned{6000, 4000, true, false, 0, 0};
 const HeldPicture photo{6000, 4000, false, false, 0, 0};
 // 200 megapixels scaled to A4 at 600 dpi (4960 by 7015 dots, 34.8 megapixels).
 const HeldPicture huge_scaled{4960, 7015, false, true, 16320, 16};
 
 TEST(HeldSize, PeakIsTheHeldPictureAndTheLargerOfItsTurnedCopyAndTheBand) {
-    // 3508 × 2339 × 4, and the turned rows of 2339 × 3 bytes padded to 7020.
-    EXPECT_EQ(print_peak_bytes(photo_scaled_turned), std::uint64_t{32'820'848 + 7020 * 3508});
+    // 3507 × 2338 × 4, and the turned rows of 2338 × 3 bytes padded to 7016.
+    EXPECT_EQ(print_peak_bytes(photo_scaled_turned), std::uint64_t{32'797'464 + 7016 * 3507});
     // The band of 6000 × 4 × 16 bytes and the scaler's weights and sums.
     EXPECT_EQ(print_peak_bytes(photo_scaled),
-              std::uint64_t{32'820'848 + 384'000 + (6000 + 3508) * 4 + 3508 * 8 + 3508 * 3 * 12});
+              std::uint64_t{32'797'464 + 384'000 + (6000 + 3507) * 4 + 3507 * 8 + 3507 * 3 * 12});
     EXPECT_EQ(print_peak_bytes(photo_turned), std::uint64_t{96'000'000 + 72'000'000});
     EXPECT_EQ(print_peak_bytes(photo), std::uint64_t{96'000'000});
     EXPECT_EQ(print_peak_bytes({largest, largest, true, false, 0, 0}), std::nullopt);
