@@ -154,29 +154,34 @@ int compare(int rounds, const std::vector<std::wstring>& files) {
     }
     std::printf("%-24s %-15s %9s %14s %14s  %s\n", "picture", "page carries", "time ms", "peak WS MiB", "spool bytes",
                 "route");
+    const PictureDetail details[] = {PictureDetail::DecodedPixels, PictureDetail::PrinterPixels};
     for (const auto& file : files) {
-        for (const PictureDetail detail : {PictureDetail::DecodedPixels, PictureDetail::PrinterPixels}) {
-            std::vector<unsigned long> times;
-            std::vector<double> peaks;
-            Figures last;
-            for (int round = 0; round < rounds; ++round) {
-                last = print_in_child(file, detail, spool);
-                if (!last.printed) break;
-                times.push_back(last.milliseconds);
-                peaks.push_back(last.peak_mib);
+        // The two ways take turns, so a change in the machine's load falls on both alike.
+        std::vector<unsigned long> times[2];
+        std::vector<double> peaks[2];
+        Figures last[2];
+        for (int round = 0; round < rounds; ++round) {
+            for (int way = 0; way < 2; ++way) {
+                last[way] = print_in_child(file, details[way], spool);
+                if (!last[way].printed) continue;
+                times[way].push_back(last[way].milliseconds);
+                peaks[way].push_back(last[way].peak_mib);
             }
-            const std::wstring name = file.substr(file.find_last_of(L"\\/") + 1);
-            if (times.empty()) {
+        }
+        const std::wstring name = file.substr(file.find_last_of(L"\\/") + 1);
+        for (int way = 0; way < 2; ++way) {
+            if (times[way].empty()) {
                 std::printf("%-24ls not printed\n", name.c_str());
                 continue;
             }
+            const Figures& figures = last[way];
             std::printf("%-24ls %-15s %9lu %14.1f %14llu  decoded %d x %d%s%s, sent %d x %d\n", name.c_str(),
-                        detail == PictureDetail::DecodedPixels ? "decoded pixels" : "printer pixels", median(times),
-                        median(peaks), last.spool_bytes, last.route.decoded_width, last.route.decoded_height,
-                        last.route.decoder_scaled ? " by the decoder" : "", last.route.banded ? " in bands" : "",
-                        last.route.sent_width, last.route.sent_height);
-            std::fflush(stdout);
+                        way == 0 ? "decoded pixels" : "printer pixels", median(times[way]), median(peaks[way]),
+                        figures.spool_bytes, figures.route.decoded_width, figures.route.decoded_height,
+                        figures.route.decoder_scaled ? " by the decoder" : "", figures.route.banded ? " in bands" : "",
+                        figures.route.sent_width, figures.route.sent_height);
         }
+        std::fflush(stdout);
     }
     return 0;
 }
