@@ -17,6 +17,7 @@
 #include "batch_print/core/area_downscale.h"
 #include "batch_print/core/exif_orientation.h"
 #include "batch_print/core/jpeg_frame_size.h"
+#include "batch_print/core/jpeg_scaled_sizes.h"
 #include "batch_print/core/picture_placement.h"
 #include "batch_print/core/picture_size_limit.h"
 #include "batch_print/core/print_failure.h"
@@ -238,10 +239,10 @@ struct DecoderScaling {
 
 std::optional<DecoderScaling> decoder_scaling(IWICBitmapSourceTransform& transform, const OpenedFrame& opened,
                                               PictureSize target) {
-    for (const UINT divisor : {8u, 4u, 2u}) {
-        UINT width = (opened.width + divisor - 1) / divisor;
-        UINT height = (opened.height + divisor - 1) / divisor;
-        if (width < static_cast<UINT>(target.width) || height < static_cast<UINT>(target.height)) continue;
+    const PictureSize picture{static_cast<std::int32_t>(opened.width), static_cast<std::int32_t>(opened.height)};
+    for (const PictureSize wanted : jpeg_scaled_sizes_at_least(picture, target)) {
+        UINT width = static_cast<UINT>(wanted.width);
+        UINT height = static_cast<UINT>(wanted.height);
         if (FAILED(transform.GetClosestSize(&width, &height))) return std::nullopt;
         if (width < static_cast<UINT>(target.width) || height < static_cast<UINT>(target.height)) continue;
         if (width >= opened.width && height >= opened.height) return std::nullopt;
