@@ -215,7 +215,9 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     EXPECT_EQ(route.sent_height, height);
 
     const test_printer::Page rendered = printer.render(jobs.back(), device.dpi_x);
-    const std::string folder = std::getenv("PICTURE_FIXTURES");
+    const char* fixtures = std::getenv("PICTURE_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const std::string folder = fixtures;
     const std::string reference_file =
         folder + "/smooth-reference-" + std::to_string(width) + "x" + std::to_string(height) + ".ppm";
     test_printer::run_unix_command("convert '" + folder + "/smooth_landscape.jpg' -rotate 90 -filter Lanczos -resize " +
