@@ -12,13 +12,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "batch_print/core/area_downscale.h"
 #include "batch_print/core/exif_orientation.h"
 #include "batch_print/core/jpeg_frame_size.h"
+#include "batch_print/core/jpeg_scaled_sizes.h"
 #include "batch_print/core/picture_placement.h"
 #include "batch_print/core/picture_size_limit.h"
 #include "batch_print/core/print_failure.h"
 #include "batch_print/core/rotate_bitmap.h"
 #include "batch_print/observable.h"
+#include "batch_print/wic_source_transform.h"
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"
 #include "win32/com_ptr.h"
@@ -113,13 +116,55 @@ std::uint64_t available_memory() {
     return std::min(status.ullAvailPageFile, status.ullAvailVirtual);
 }
 
-void refuse_unless_it_fits(std::uint32_t width, std::uint32_t height) {
-    switch (judge_picture_size(width, height, available_memory())) {
+// `width` and `height` are the picture's own, whatever size was judged.
+void refuse_unless_it_fits(PictureSizeVerdict verdict, std::uint32_t width, std::uint32_t height) {
+    switch (verdict) {
         case PictureSizeVerdict::Fits: return;
         case PictureSizeVerdict::NoArea: fail(u"图片没有像素：" + size_text(width, height));
         case PictureSizeVerdict::TooManyPixels: fail(u"图片太大：" + size_text(width, height));
         case PictureSizeVerdict::TooLittleMemory: fail(u"内存不足，无法打印图片：" + size_text(width, height));
     }
+}
+
+// Rows handed from the decoder to the scaler at a time: JPEG's blocks are 8 or 16 rows high.
+constexpr UINT band_rows = 16;
+
+// The decoder of a JPEG file and its first frame, opened; nothing decoded yet (Wine's decoder
+// decodes the whole frame on opening, so the file's header was judged before).
+struct OpenedFrame {
+    win32::com_ptr<IWICImagingFactory> factory;
+    win32::com_ptr<IWICBitmapFrameDecode> frame;
+    UINT width = 0;
+    UINT height = 0;
+};
+
+OpenedFrame open_jpeg(const std::wstring& file) {
+    OpenedFrame opened;
+    check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                             opened.factory.put_void()),
+          u"没有图片解码器");
+    win32::com_ptr<IWICBitmapDecoder> decoder;
+    check(opened.factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                    decoder.put()),
+          u"图片无法打开");
+    GUID container{};
+    check(decoder->GetContainerFormat(&container), u"图片格式不明");
+    if (container != GUID_ContainerFormatJpeg) fail(u"不是 JPEG 图片");
+    check(decoder->GetFrame(0, opened.frame.put()), u"图片没有帧");
+    // The decoder's own figure governs what it will decode; judged again before a pixel is.
+    check(opened.frame->GetSize(&opened.width, &opened.height), u"图片尺寸无法读取");
+    refuse_unless_it_fits(judge_declared_size(opened.width, opened.height), opened.width, opened.height);
+    return opened;
+}
+
+// 32-bit BGR is reached from colour and grey pictures alike (also under Wine).
+win32::com_ptr<IWICFormatConverter> bgrx_converter(const OpenedFrame& opened) {
+    win32::com_ptr<IWICFormatConverter> converter;
+    check(opened.factory->CreateFormatConverter(converter.put()), u"没有像素格式转换器");
+    check(converter->Initialize(opened.frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                WICBitmapPaletteTypeCustom),
+          u"图片无法转换");
+    return converter;
 }
 
 // The picture as 32-bit pixels (blue, green, red, unused), bottom row first.
@@ -131,47 +176,105 @@ struct DecodedPicture {
     std::span<const std::uint8_t> view() const { return {pixels.get(), bytes}; }
 };
 
-DecodedPicture decode_jpeg(const std::wstring& file) {
-    win32::com_ptr<IWICImagingFactory> factory;
-    check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
-                             factory.put_void()),
-          u"没有图片解码器");
-    win32::com_ptr<IWICBitmapDecoder> decoder;
-    check(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                             decoder.put()),
-          u"图片无法打开");
-    GUID container{};
-    check(decoder->GetContainerFormat(&container), u"图片格式不明");
-    if (container != GUID_ContainerFormatJpeg) fail(u"不是 JPEG 图片");
-    win32::com_ptr<IWICBitmapFrameDecode> frame;
-    check(decoder->GetFrame(0, frame.put()), u"图片没有帧");
-    // The decoder's own figure governs what it will decode; judged again before a pixel is.
-    UINT width = 0, height = 0;
-    check(frame->GetSize(&width, &height), u"图片尺寸无法读取");
-    refuse_unless_it_fits(width, height);
-    // 32-bit BGR: a device-independent bitmap's layout without row padding, reached from colour
-    // and grey pictures alike (by Wine's converter too).
-    win32::com_ptr<IWICFormatConverter> converter;
-    check(factory->CreateFormatConverter(converter.put()), u"没有像素格式转换器");
-    check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                WICBitmapPaletteTypeCustom),
-          u"图片无法转换");
-
+// Every pixel, at the size the file has. The decoder goes when this returns.
+DecodedPicture decode_whole(OpenedFrame opened) {
+    const win32::com_ptr<IWICFormatConverter> converter = bgrx_converter(opened);
     // Sides and bytes were judged to fit the row arithmetic and the address space.
     DecodedPicture picture;
-    picture.width = static_cast<std::int32_t>(width);
-    picture.height = static_cast<std::int32_t>(height);
-    const UINT stride = width * 4;
-    picture.bytes = static_cast<std::size_t>(stride) * height;
+    picture.width = static_cast<std::int32_t>(opened.width);
+    picture.height = static_cast<std::int32_t>(opened.height);
+    const UINT stride = opened.width * 4;
+    picture.bytes = static_cast<std::size_t>(stride) * opened.height;
     picture.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(picture.bytes);
     // Row by row, so the buffer holds the bottom row first like a device-independent bitmap.
-    for (UINT y = 0; y < height; ++y) {
-        const WICRect row{0, static_cast<INT>(y), static_cast<INT>(width), 1};
+    for (UINT y = 0; y < opened.height; ++y) {
+        const WICRect row{0, static_cast<INT>(y), static_cast<INT>(opened.width), 1};
         check(converter->CopyPixels(&row, stride, stride,
-                                    picture.pixels.get() + static_cast<std::size_t>(height - 1 - y) * stride),
+                                    picture.pixels.get() + static_cast<std::size_t>(opened.height - 1 - y) * stride),
               u"图片无法解码");
     }
     return picture;
+}
+
+// Decodes `decoded` (the decoder's rows, copied by `copy_rows`) band by band into the scaler.
+template <class CopyRows>
+Bgrx32Picture scale_in_bands(PictureSize decoded, SourcePixels pixels, PictureSize target, CopyRows copy_rows) {
+    AreaDownscaler scaler(decoded, target, pixels);
+    const UINT stride = (static_cast<UINT>(decoded.width) * static_cast<UINT>(pixels) + 3) & ~3u;
+    const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(stride) * band_rows);
+    for (std::int32_t y = 0; y < decoded.height; y += static_cast<std::int32_t>(band_rows)) {
+        const auto rows = std::min<std::int32_t>(static_cast<std::int32_t>(band_rows), decoded.height - y);
+        const WICRect rect{0, y, decoded.width, rows};
+        const UINT bytes = stride * static_cast<UINT>(rows);
+        check(copy_rows(rect, stride, bytes, band.get()), u"图片无法解码");
+        scaler.add_rows({band.get(), bytes}, stride, rows);
+    }
+    return scaler.take();
+}
+
+// A size the decoder reaches by scaling while it decodes (a JPEG decoder: 1/2, 1/4, 1/8 of each
+// side): the smallest that stays at or above `target`, with a pixel format the scaler reads.
+struct DecoderScaling {
+    PictureSize size;
+    WICPixelFormatGUID format;
+    SourcePixels pixels;
+};
+
+std::optional<DecoderScaling> decoder_scaling(IWICBitmapSourceTransform& transform, const OpenedFrame& opened,
+                                              PictureSize target) {
+    const PictureSize picture{static_cast<std::int32_t>(opened.width), static_cast<std::int32_t>(opened.height)};
+    for (const PictureSize wanted : jpeg_scaled_sizes_at_least(picture, target)) {
+        UINT width = static_cast<UINT>(wanted.width);
+        UINT height = static_cast<UINT>(wanted.height);
+        if (FAILED(transform.GetClosestSize(&width, &height))) return std::nullopt;
+        if (width < static_cast<UINT>(target.width) || height < static_cast<UINT>(target.height)) continue;
+        if (width >= opened.width && height >= opened.height) return std::nullopt;
+        WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+        if (FAILED(transform.GetClosestPixelFormat(&format))) return std::nullopt;
+        SourcePixels pixels{};
+        if (format == GUID_WICPixelFormat24bppBGR)
+            pixels = SourcePixels::Bgr24;
+        else if (format == GUID_WICPixelFormat8bppGray)
+            pixels = SourcePixels::Grey8;
+        else if (format == GUID_WICPixelFormat32bppBGR || format == GUID_WICPixelFormat32bppBGRA)
+            pixels = SourcePixels::Bgrx32;
+        else
+            return std::nullopt;  // CMYK and the like: only the format converter reads them
+        BOOL upright = FALSE;
+        if (FAILED(transform.DoesSupportTransform(WICBitmapTransformRotate0, &upright)) || !upright)
+            return std::nullopt;
+        return DecoderScaling{{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)}, format, pixels};
+    }
+    return std::nullopt;
+}
+
+// The picture scaled down to `target`: decoded at a smaller size where the decoder can, and in
+// bands of rows, so the whole decoded picture is never held here. The decoder goes when this returns.
+Bgrx32Picture decode_scaled(OpenedFrame opened, PictureSize target, PictureRoute& route) {
+    route.banded = true;
+    win32::com_ptr<IWICBitmapSourceTransform> transform;
+    if (SUCCEEDED(opened.frame->QueryInterface(__uuidof(IWICBitmapSourceTransform), transform.put_void()))) {
+        if (auto scaling = decoder_scaling(*transform.get(), opened, target)) {
+            route.decoder_scaled = true;
+            route.decoded_width = scaling->size.width;
+            route.decoded_height = scaling->size.height;
+            return scale_in_bands(scaling->size, scaling->pixels, target,
+                                  [&](const WICRect& rect, UINT stride, UINT bytes, BYTE* buffer) {
+                                      return transform->CopyPixels(&rect, static_cast<UINT>(scaling->size.width),
+                                                                   static_cast<UINT>(scaling->size.height),
+                                                                   &scaling->format, WICBitmapTransformRotate0, stride,
+                                                                   bytes, buffer);
+                                  });
+        }
+    }
+    const win32::com_ptr<IWICFormatConverter> converter = bgrx_converter(opened);
+    const PictureSize decoded{static_cast<std::int32_t>(opened.width), static_cast<std::int32_t>(opened.height)};
+    route.decoded_width = decoded.width;
+    route.decoded_height = decoded.height;
+    return scale_in_bands(decoded, SourcePixels::Bgrx32, target,
+                          [&](const WICRect& rect, UINT stride, UINT bytes, BYTE* buffer) {
+                              return converter->CopyPixels(&rect, stride, bytes, buffer);
+                          });
 }
 
 // A print job that is aborted unless it was ended.
@@ -198,7 +301,7 @@ private:
     bool open_ = true;
 };
 
-// The pixels to draw: the decoded 32-bit picture as it is, or the turned 24-bit one.
+// The pixels to draw: the held 32-bit picture as it is, or the turned 24-bit one.
 struct DrawablePicture {
     std::int32_t width;
     std::int32_t height;
@@ -234,24 +337,64 @@ PicturePlacement place(PictureSize decoded, std::optional<int> orientation, Page
     }
 }
 
-void print_one_copy(const std::wstring& file, PageSizeMm page) {
+// The target rectangle's size in the decoded picture's own orientation, before it is turned.
+PictureSize unturned_target(const PicturePlacement& placement) {
+    const PictureSize target{placement.target.right - placement.target.left,
+                             placement.target.bottom - placement.target.top};
+    return turns_sides(placement.turn) ? PictureSize{target.height, target.width} : target;
+}
+
+void print_one_copy(const std::wstring& file, PageSizeMm page, PictureDetail detail, PictureRoute& route) {
     const win32::unique_hdc printer = default_printer_dc();
-    // The file's own header is judged before a decoder sees the file: a decoder may decode the
-    // whole frame on opening (Wine's does, into a buffer sized in 32 bits).
+    // The file's own header is judged before a decoder sees the file: Wine's decodes the whole
+    // frame on opening, into a buffer sized in 32 bits.
     const PictureHeader header = read_picture_header(file);
-    refuse_unless_it_fits(header.size.width, header.size.height);
+    refuse_unless_it_fits(judge_declared_size(header.size.width, header.size.height), header.size.width,
+                          header.size.height);
 
     const win32::com_apartment com;  // the decoder's; an apartment already there is joined
-    DecodedPicture decoded = decode_jpeg(file);
-    const PicturePlacement placement = place({decoded.width, decoded.height}, header.orientation, page, printer.get());
+    OpenedFrame opened = open_jpeg(file);
+    const PictureSize decoded{static_cast<std::int32_t>(opened.width), static_cast<std::int32_t>(opened.height)};
+    const PicturePlacement placement = place(decoded, header.orientation, page, printer.get());
 
-    Bgr24Bitmap turned;
-    DrawablePicture drawable{decoded.width, decoded.height, decoded.pixels.get(), 32, false};
-    if (placement.turn != PictureTurn{}) {
-        turned = turn_bitmap(decoded.view(), decoded.width, decoded.height, placement.turn);
-        decoded.pixels.reset();  // one whole-picture buffer at a time
-        drawable = {turned.width, turned.height, turned.pixels.data(), 24, true};
+    // A picture larger than its rectangle in printer dots is scaled down to it before the turn,
+    // so the turn and the page handle no more pixels than the printer prints.
+    const PictureSize target = unturned_target(placement);
+    const bool scaled =
+        detail == PictureDetail::PrinterPixels && (target.width < decoded.width || target.height < decoded.height);
+    const PictureSize held =
+        scaled ? PictureSize{std::min(target.width, decoded.width), std::min(target.height, decoded.height)} : decoded;
+    const bool turned = placement.turn != PictureTurn{};
+    refuse_unless_it_fits(
+        judge_held_size({static_cast<std::uint32_t>(held.width), static_cast<std::uint32_t>(held.height), turned,
+                         scaled, opened.width, band_rows},
+                        available_memory()),
+        opened.width, opened.height);
+
+    Bgrx32Picture scaled_picture;
+    DecodedPicture whole;
+    std::span<const std::uint8_t> pixels;
+    if (scaled) {
+        scaled_picture = decode_scaled(std::move(opened), held, route);
+        pixels = scaled_picture.pixels;
+    } else {
+        route.decoded_width = decoded.width;
+        route.decoded_height = decoded.height;
+        whole = decode_whole(std::move(opened));
+        pixels = whole.view();
     }
+
+    Bgr24Bitmap turned_picture;
+    DrawablePicture drawable{held.width, held.height, pixels.data(), 32, false};
+    if (turned) {
+        turned_picture = turn_bitmap(pixels, held.width, held.height, placement.turn);
+        // One picture buffer at a time besides the turned one.
+        scaled_picture = Bgrx32Picture{};
+        whole = DecodedPicture{};
+        drawable = {turned_picture.width, turned_picture.height, turned_picture.pixels.data(), 24, true};
+    }
+    route.sent_width = drawable.width;
+    route.sent_height = drawable.height;
 
     PrintJob job(printer.get(), ui::kPictureJobTitle);
     if (::StartPage(printer.get()) <= 0) win32::throw_last_error(L"StartPage");
@@ -282,9 +425,15 @@ std::u16string reason_of_current_failure() {
 }  // namespace
 
 void print_picture(HWND owner, const std::wstring& path, PageSizeMm page) {
+    print_picture(owner, path, page, PictureDetail::PrinterPixels, nullptr);
+}
+
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureDetail detail, PictureRoute* route) {
     std::u16string reason;
     try {
-        print_one_copy(path, page);
+        PictureRoute taken;
+        print_one_copy(path, page, detail, taken);
+        if (route) *route = taken;
         return;
     } catch (...) {
         try {

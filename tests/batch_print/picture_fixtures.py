@@ -62,6 +62,17 @@ def main(folder):
     with_orientation(out / "stored6.jpg", out / "mark6_landscape.jpg", 6)
     corners(out / "stored8.jpg", 200, 300, ["-rotate", "90", "-type", "TrueColor"])
     with_orientation(out / "stored8.jpg", out / "mark8_portrait.jpg", 8)
+    # Larger than their rectangle on A4 at 300 dpi (2338 by 3507 dots turned): scaled down first.
+    corners(out / "large_landscape.jpg", 3600, 2400)
+    corners(out / "large_stored6.jpg", 3600, 2400, ["-rotate", "-90", "-type", "TrueColor"])
+    with_orientation(out / "large_stored6.jpg", out / "large_mark6_landscape.jpg", 6)
+    subprocess.run(["convert", "-size", "2400x3600", "xc:rgb(128,128,128)", "-fill", "black",
+                    "-draw", "rectangle 0,0 599,899", "-colorspace", "Gray", "-type", "Grayscale",
+                    "-strip", "-quality", "95", str(out / "large_grey.jpg")], check=True)
+    # A smooth photo-like picture (a blurred plasma enlarged) for the quality of the scaling.
+    subprocess.run(["convert", "-size", "480x320", "-seed", "5", "plasma:", "-blur", "0x2",
+                    "-resize", "4800x3200!", "-type", "TrueColor", "-strip", "-sampling-factor", "1x1",
+                    "-quality", "95", str(out / "smooth_landscape.jpg")], check=True)
     subprocess.run(["convert", str(out / "landscape.jpg"), "png:" + str(out / "not_a_jpeg.jpg")], check=True)
     # A small file whose header claims 65000 by 65000 pixels (4.2 gigapixels).
     with_declared_size(out / "portrait.jpg", out / "huge_header.jpg", 65000, 65000)

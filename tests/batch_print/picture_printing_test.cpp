@@ -8,6 +8,9 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -73,6 +76,14 @@ PrinterDevice default_printer() {
     ::DeleteDC(dc);
     return device;
 }
+
+class PictureQuality : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    static void TearDownTestSuite() { ::CoUninitialize(); }
+
+    test_printer::TestPrinter printer;
+};
 
 struct PrintCase {
     std::string label;
@@ -155,8 +166,84 @@ INSTANTIATE_TEST_SUITE_P(
         // Stored on its side with mark 8: upright it is portrait and prints as it stands.
         PrintCase{"Mark8Upright", "mark8_portrait.jpg", a4, {200, 300}, M::Red, M::Green, M::Blue, M::Yellow},
         // One colour channel, a black mark top-left.
-        PrintCase{"Greyscale", "grey.jpg", a4, {200, 300}, M::Black, M::Grey, M::Grey, M::Grey}),
+        PrintCase{"Greyscale", "grey.jpg", a4, {200, 300}, M::Black, M::Grey, M::Grey, M::Grey},
+        // Larger than their rectangles: scaled down to the printer's pixels, then turned.
+        PrintCase{
+            "LargeScaledThenTurned", "large_landscape.jpg", a4, {2400, 3600}, M::Blue, M::Red, M::Yellow, M::Green},
+        PrintCase{"LargeMark6ScaledThenTurned",
+                  "large_mark6_landscape.jpg",
+                  a4,
+                  {2400, 3600},
+                  M::Blue,
+                  M::Red,
+                  M::Yellow,
+                  M::Green},
+        PrintCase{"LargeOnLandscapePage",
+                  "large_landscape.jpg",
+                  {200, 100},
+                  {3600, 2400},
+                  M::Red,
+                  M::Green,
+                  M::Blue,
+                  M::Yellow},
+        PrintCase{"LargeGreyscale", "large_grey.jpg", a4, {2400, 3600}, M::Black, M::Grey, M::Grey, M::Grey}),
     [](const testing::TestParamInfo<PrintCase>& param_info) { return param_info.param.label; });
+
+// The page of a picture larger than its rectangle carries the printer's pixels: the picture is
+// scaled to the rectangle and drawn one to one. On a smooth photo the printed page, rendered at
+// the printer's resolution, matches a high-quality downscale of the photo (ImageMagick's, turned
+// as the page turns it) to the same size.
+TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResolution) {
+    const auto before = printer.jobs().size();
+    test_support::MessageBoxAnswerer answerer;
+    batch_print::PictureRoute route;
+
+    batch_print::print_picture(nullptr, picture("smooth_landscape.jpg"), a4, batch_print::PictureDetail::PrinterPixels,
+                               &route);
+
+    ASSERT_TRUE(answerer.seen().empty()) << "the failure message was shown";
+    const auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), before + 1);
+    const PrinterDevice device = default_printer();
+    ASSERT_GT(device.dpi_x, 0);
+    const auto page = batch_print::PageGeometry::page_size(a4.width, a4.height, device.dpi_x, device.dpi_y);
+    // 4800 by 3200, turned for the portrait page.
+    const auto target = batch_print::PageGeometry::fit({3200, 4800}, page);
+    const int width = target.right - target.left, height = target.bottom - target.top;
+    EXPECT_TRUE(route.banded);
+    EXPECT_EQ(route.sent_width, width);
+    EXPECT_EQ(route.sent_height, height);
+
+    const test_printer::Page rendered = printer.render(jobs.back(), device.dpi_x);
+    const char* fixtures = std::getenv("PICTURE_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const std::string folder = fixtures;
+    const std::string reference_file =
+        folder + "/smooth-reference-" + std::to_string(width) + "x" + std::to_string(height) + ".ppm";
+    test_printer::run_unix_command("convert '" + folder + "/smooth_landscape.jpg' -rotate 90 -filter Lanczos -resize " +
+                                       std::to_string(width) + "x" + std::to_string(height) +
+                                       "! -depth 8 'ppm:" + reference_file + "'; echo >'" + reference_file + ".done'",
+                                   test_printer::windows_path(reference_file + ".done"), std::chrono::seconds(120));
+    const test_printer::Page reference = test_printer::read_ppm_file(test_printer::windows_path(reference_file), 0);
+    ASSERT_EQ(reference.width, width);
+    ASSERT_EQ(reference.height, height);
+
+    // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's edges.
+    const int origin_x = target.left + device.offset_x, origin_y = target.top + device.offset_y;
+    double squares = 0;
+    std::size_t samples = 0;
+    for (int y = 2; y < height - 2 && origin_y + y < rendered.height; ++y)
+        for (int x = 2; x < width - 2 && origin_x + x < rendered.width; ++x) {
+            const Rgb printed = rendered.at(origin_x + x, origin_y + y), wanted = reference.at(x, y);
+            const int differences[] = {printed.r - wanted.r, printed.g - wanted.g, printed.b - wanted.b};
+            for (const int difference : differences) squares += difference * difference;
+            samples += 3;
+        }
+    ASSERT_GT(samples, std::size_t{3} * width * height / 2);
+    const double psnr = 10 * std::log10(255.0 * 255.0 / std::max(squares / samples, 1e-9));
+    std::printf("PSNR of the printed page against the reference downscale: %.1f dB\n", psnr);
+    EXPECT_GE(psnr, 35.0);
+}
 
 struct FailureCase {
     std::string label;

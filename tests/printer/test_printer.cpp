@@ -176,6 +176,8 @@ Page TestPrinter::render(const Job& job, int dpi, std::chrono::seconds timeout) 
     return read_ppm(read_all(windows_path(base + ".ppm")), dpi);
 }
 
+Page read_ppm_file(const std::wstring& path, int dpi) { return read_ppm(read_all(path), dpi); }
+
 Box ink_box(const Page& page, int threshold) {
     Box box{page.width, page.height, 0, 0};
     for (int y = 0; y < page.height; ++y)

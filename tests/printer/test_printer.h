@@ -50,6 +50,9 @@ private:
     std::string script_;
 };
 
+// A PPM picture file (P6, 8 bits a channel) as a page of `dpi`.
+Page read_ppm_file(const std::wstring& path, int dpi);
+
 // The smallest box holding every pixel darker than `threshold` in some channel.
 Box ink_box(const Page& page, int threshold = 200);
 
