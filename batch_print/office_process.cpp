@@ -89,7 +89,7 @@ bool OfficeProcess::alive() const { return !process_ || ::WaitForSingleObject(pr
 
 bool OfficeProcess::end() const noexcept {
     if (!process_) return false;
-    if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return true;
+    if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return false;
     return ::TerminateProcess(process_.get(), 1) != FALSE;
 }
 

@@ -35,7 +35,8 @@ public:
     DWORD id() const { return id_; }
     // Still running (or unknown).
     bool alive() const;
-    // Ends the process; true when it was ended now or had ended already. Safe on any thread.
+    // Ends the process; true when it was running and is ended now. One that had ended already
+    // cannot be what a call still waits for. Safe on any thread.
     bool end() const noexcept;
     // Brings its first visible top-level window (a dialog it waits in) to the front.
     void bring_window_to_front() const noexcept;

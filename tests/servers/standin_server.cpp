@@ -190,7 +190,8 @@ int unregister_server() {
 }
 
 // HKEY_CLASSES_ROOT: under Wine that is the machine's classes, which COM reads. The class is
-// registered in one view only (/View:32: the 32-bit one, as a 32-bit Office on 64-bit Windows);
+// registered in one view only (/View:32: the 32-bit one, as a 32-bit Office on 64-bit Windows),
+// its programmatic identifier in both, as Windows shares it between them;
 // /Via:"launcher.exe" registers a launcher program that starts the stand-in and ends.
 int register_server() {
     wchar_t path[MAX_PATH];
@@ -201,8 +202,11 @@ int register_server() {
     const REGSAM view = registry_view();
     std::wstring command = L"\"" + std::wstring(path) + L"\"";
     if (const auto launcher = switch_value(L"Via")) command = L"\"" + *launcher + L"\" " + command;
-    set_value(view, server->prog_id, server->description);
-    set_value(view, std::wstring(server->prog_id) + L"\\CLSID", id);
+    // The programmatic identifier is shared by both views on Windows; the class is not.
+    for (const REGSAM prog_id_view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        set_value(prog_id_view, server->prog_id, server->description);
+        set_value(prog_id_view, std::wstring(server->prog_id) + L"\\CLSID", id);
+    }
     set_value(view, class_key(), server->description);
     set_value(view, class_key() + L"\\ProgID", server->prog_id);
     set_value(view, class_key() + L"\\LocalServer32", command);
@@ -520,6 +524,12 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
     if (embedding) {
         // Single use: the next client to ask for this class gets a new process.
         ::CoRegisterClassObject(identity.class_id, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &class_cookie);
+        // A launcher that started this process waits for this before it ends (standin_launcher.cpp).
+        const std::wstring registered = L"OfficeStandInRegistered-" + std::to_wstring(::GetCurrentProcessId());
+        if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, registered.c_str())) {
+            ::SetEvent(event);
+            ::CloseHandle(event);
+        }
     } else {
         running = create_application();
         // Strong: under Wine a weak registration gives an empty object to every look-up after
