@@ -87,7 +87,8 @@ template <typename Call>
 auto bounded(const OfficeProcess& office, OfficeCall kind, Call call, std::function<DWORD()> end = {}) {
     using Result = decltype(call());
     const DWORD limit_ms = office_call_limit_ms(kind, timeout_scale());
-    if (!office.answering()) throw OfficeNotAnswering(office.program, false, limit_ms, left_running_note(office.program));
+    if (!office.answering())
+        throw OfficeNotAnswering(office.program, false, limit_ms, left_running_note(office.program));
     if (!end) end = [&office] { return office.end() ? office.id() : DWORD{0}; };
     std::atomic<DWORD> ended_process{0};
     win32::com_call_limit limit(

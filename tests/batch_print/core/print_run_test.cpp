@@ -174,8 +174,8 @@ TEST(PrintRun, TheOfficeNoteOfAFailureReachesTheOutcome) {
                                     target.stop);
         using Outcome = std::pair<std::string, std::string>;
         if (stopping)
-            EXPECT_EQ(observer.outcomes, (std::vector<Outcome>{{"未打印：已停止", "Office left running"},
-                                                               {"未打印：已停止", ""}}));
+            EXPECT_EQ(observer.outcomes,
+                      (std::vector<Outcome>{{"未打印：已停止", "Office left running"}, {"未打印：已停止", ""}}));
         else
             EXPECT_EQ(observer.outcomes,
                       (std::vector<Outcome>{{"失败：no answer", "Office left running"}, {"已打印", ""}}));

@@ -14,10 +14,12 @@ TEST(ServerCommand, ProgramPathOfTheCommandsOfficeAndOthersRegister) {
     const Case cases[] = {
         {u"\"C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE\" /Automation",
          u"C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE"},
-        {u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE /Automation", u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE"},
+        {u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE /Automation",
+         u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE"},
         {u"C:\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE /automation -Embedding",
          u"C:\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE"},
-        {u"%ProgramFiles%\\Microsoft Office\\Office16\\excel.exe", u"%ProgramFiles%\\Microsoft Office\\Office16\\excel.exe"},
+        {u"%ProgramFiles%\\Microsoft Office\\Office16\\excel.exe",
+         u"%ProgramFiles%\\Microsoft Office\\Office16\\excel.exe"},
         {u"  \"C:\\a b\\WordStandIn.exe\"", u"C:\\a b\\WordStandIn.exe"},
         {u"\"C:\\unclosed\\WINWORD.EXE /Automation", u"C:\\unclosed\\WINWORD.EXE /Automation"},
         // ".exe" inside a folder name does not end the path.
