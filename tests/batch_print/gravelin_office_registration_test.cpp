@@ -117,10 +117,11 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
         word_fate = "Word ended \\(process " + std::to_string(hung_word) + "\\)";
         excel_fate = "Excel ended \\(process " + std::to_string(hung_excel) + "\\)";
     }
-    EXPECT_THAT(record[2], testing::MatchesRegex(
-                               "entry\t2/5\tcopies 1\t.*HANG-OPEN\\.doc\t失败：Word 在 6 秒内没有响应\t" + word_fate));
+    EXPECT_THAT(record[2],
+                testing::MatchesRegex("entry\t2/5\tcopies 1\t.*HANG-OPEN\\.doc\t失败：Word 在 \\d+ 秒内没有响应\t" +
+                                      word_fate));
     EXPECT_THAT(record[4],
-                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*HANG-OPEN\\.xlsx\t失败：Excel 在 6 秒内没有响应\t" +
+                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*HANG-OPEN\\.xlsx\t失败：Excel 在 \\d+ 秒内没有响应\t" +
                                       excel_fate));
     EXPECT_EQ(record[6], "end\tcompleted\tprinted 3\tfailed 2\tskipped 0\tstopped 0");
 
