@@ -31,9 +31,11 @@ namespace {
 
 using shared_state = apartment_thread::shared;
 
-// Runs what is queued; false once the thread is to end.
+// Runs what is queued; false once the thread is to end. An abandoned thread runs nothing more
+// and never ends: it keeps handling its messages, as a thread of an apartment must.
 bool run_queued(shared_state& state) {
     for (;;) {
+        if (state.abandoned) return true;
         std::shared_ptr<apartment_thread::work> next;
         {
             const std::lock_guard guard(state.lock);
@@ -47,7 +49,6 @@ bool run_queued(shared_state& state) {
         }
         next->run = nullptr;  // what the work holds goes in this apartment
         ::SetEvent(next->done);
-        if (state.abandoned) return true;
     }
 }
 

@@ -5,8 +5,9 @@
 //
 // The thread that hands work over waits for it as it likes, and may walk away from a piece that
 // never returns: the apartment thread is then abandoned. It is told nothing more and keeps
-// waiting in that call for as long as it lasts (at most until the program ends); the objects of
-// its apartment are never touched again, and work handed to it afterwards never runs.
+// waiting in that call for as long as it lasts; if the call returns, the thread only handles its
+// messages until the program ends. The objects of its apartment are never touched again, and work
+// handed to it afterwards never runs.
 #include <windows.h>
 
 #include <functional>
