@@ -1,5 +1,7 @@
 #include "office_printing.h"
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,61 +35,150 @@ double timeout_scale() {
     return scale;
 }
 
+// What the run record says of an Office behind a call that did not answer.
+std::u16string ended_note(const std::wstring& program, DWORD process_id) {
+    return win32::u16(program + L" ended (process " + std::to_wstring(process_id) + L")");
+}
+std::u16string left_running_note(const std::wstring& program) {
+    return win32::u16(program + L" left running (process not identified)");
+}
+
 // A call that did not return within its limit, or that a stop gave up.
 class OfficeNotAnswering : public std::runtime_error {
 public:
-    OfficeNotAnswering(const std::wstring& program, bool stopped, DWORD limit_ms)
-        : std::runtime_error("Office did not answer"), program_(program), stopped_(stopped), limit_ms_(limit_ms) {}
+    OfficeNotAnswering(const std::wstring& program, bool stopped, DWORD limit_ms, std::u16string office_note = {})
+        : std::runtime_error("Office did not answer"),
+          program_(program),
+          stopped_(stopped),
+          limit_ms_(limit_ms),
+          office_note_(std::move(office_note)) {}
     std::u16string reason() const {
         if (stopped_) return u"已停止";
         const std::wstring seconds = std::to_wstring((limit_ms_ + 999) / 1000);
         return win32::u16(program_ + L" 在 " + seconds + L" 秒内没有响应");
     }
+    // Whether the Office was ended (and its process id) or left running.
+    const std::u16string& office_note() const { return office_note_; }
 
 private:
     std::wstring program_;
     bool stopped_;
     DWORD limit_ms_;
+    std::u16string office_note_;
 };
 
-// One call to Office within its limit; past it (or on a stop) `end` ends the Office process
-// (by default the one the call waits for) and the call raises OfficeNotAnswering.
+// What a call made on the Office's thread gave back.
+template <typename Result>
+struct CallOutcome {
+    std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> value;
+    std::exception_ptr error;
+};
+
+// How often the window's thread looks at a call's limit while it waits (handling its messages).
+constexpr DWORD kCallCheckPeriodMs = 100;
+
+// One call to Office within its limit, made on the Office's own thread while this thread waits,
+// handling its messages. Past the limit (or on a stop) `end` ends the Office process (by default
+// the one the call waits for) and returns its id, or 0 when it could end none; the call raises
+// OfficeNotAnswering. When no process was ended, or the call still does not return after the
+// process was, this thread walks away from it: the Office's thread is abandoned, waiting in the
+// call, and the Office is left running.
 template <typename Call>
-auto bounded(const OfficeProcess& office, OfficeCall kind, Call call, std::function<bool()> end = {}) {
+auto bounded(const OfficeProcess& office, OfficeCall kind, Call call, std::function<DWORD()> end = {}) {
+    using Result = decltype(call());
     const DWORD limit_ms = office_call_limit_ms(kind, timeout_scale());
-    if (!end) end = [&office] { return office.end(); };
-    win32::com_call_limit limit(limit_ms, std::move(end), kOfficeWaitNoticeMs, [&office] {
-        office.bring_window_to_front();
-        if (wait_listener) wait_listener->waiting_for(office.program.c_str());
-    });
-    const auto check = [&] {
-        if (limit.ended()) throw OfficeNotAnswering(office.program, limit.cancelled(), limit_ms);
-    };
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            check();
-        } else {
-            auto result = call();
-            check();
-            return result;
+    if (!office.answering())
+        throw OfficeNotAnswering(office.program, false, limit_ms, left_running_note(office.program));
+    if (!end) end = [&office] { return office.end() ? office.id() : DWORD{0}; };
+    std::atomic<DWORD> ended_process{0};
+    win32::com_call_limit limit(
+        limit_ms,
+        [&] {
+            ended_process = end();
+            return ended_process != 0;
+        },
+        kOfficeWaitNoticeMs,
+        [&office] {
+            office.bring_window_to_front();
+            if (wait_listener) wait_listener->waiting_for(office.program.c_str());
+        });
+
+    // The work holds what it needs by value: a call walked away from may return much later.
+    auto outcome = std::make_shared<CallOutcome<Result>>();
+    const auto work = office.calls()->hand_over([outcome, call]() mutable {
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                call();
+                outcome->value.emplace(true);
+            } else {
+                outcome->value.emplace(call());
+            }
+        } catch (...) {
+            outcome->error = std::current_exception();
         }
-    } catch (const OfficeNotAnswering&) {
-        throw;
-    } catch (...) {
-        check();
-        throw;
+    });
+
+    const DWORD grace_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
+    DWORD settled_at = 0;
+    bool walked_away = false;
+    while (!win32::wait_handling_messages({work->done}, kCallCheckPeriodMs)) {
+        limit.check_notice();
+        if (!limit.settled()) continue;
+        if (!limit.process_ended()) {
+            walked_away = true;
+            break;
+        }
+        if (!settled_at)
+            settled_at = ::GetTickCount();
+        else if (::GetTickCount() - settled_at >= grace_ms) {
+            walked_away = true;
+            break;
+        }
     }
+    if (walked_away) {
+        office.calls()->abandon();
+        throw OfficeNotAnswering(office.program, limit.cancelled(), limit_ms, left_running_note(office.program));
+    }
+    if (limit.ended()) {
+        while (!limit.settled()) ::Sleep(1);
+        const DWORD ended = ended_process;
+        throw OfficeNotAnswering(office.program, limit.cancelled(), limit_ms,
+                                 ended ? ended_note(office.program, ended) : left_running_note(office.program));
+    }
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<Result>) return std::move(*outcome->value);
 }
 
-// Letting go of an object of Office's is a call to it too.
+// Letting go of an object of Office's is a call to it too, made on the Office's thread; an object
+// of an Office that was walked away from is left as it is.
 void release(const OfficeProcess& office, com_ptr<IDispatch>& object) noexcept {
+    if (!object) return;
+    if (!office.answering()) {
+        object.abandon();
+        return;
+    }
     try {
         bounded(office, OfficeCall::Other, [&] { object.reset(); });
     } catch (...) {
         // Letting go is cleanup: a release given up has ended its process, and the caller goes on.
     }
 }
+
+// An object of Office's that a routine holds for a while: let go of on the Office's thread
+// however the routine ends.
+class HeldObject {
+public:
+    HeldObject(const OfficeProcess& office, com_ptr<IDispatch> object) : office_(office), object_(std::move(object)) {}
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    ~HeldObject() { release(office_, object_); }
+    IDispatch* get() const { return object_.get(); }
+    operator com_ptr<IDispatch>&() { return object_; }
+
+private:
+    const OfficeProcess& office_;
+    com_ptr<IDispatch> object_;
+};
 
 bool is_server_gone(HRESULT result) {
     switch (static_cast<unsigned long>(result)) {
@@ -111,7 +202,7 @@ void office_step(Step step, bool* server_gone = nullptr) {
         step();
     } catch (const OfficeNotAnswering& error) {
         if (server_gone) *server_gone = true;
-        throw PrintFailure(error.reason());
+        throw PrintFailure(error.reason(), error.office_note());
     } catch (const win32::com_error& error) {
         if (server_gone) *server_gone = is_server_gone(error.result());
         throw PrintFailure(win32::u16(error.reason()));
@@ -137,13 +228,14 @@ std::optional<std::u16string> shutdown_failure(Step step) noexcept {
 // Creates the Office object and learns the process it lives in. A creation that does not return
 // in time ends the one new process of the server program, if it can tell which.
 com_ptr<IDispatch> create_office(const wchar_t* prog_id, OfficeProcess& process) {
+    process.start_calls();
     const ServerProcessWatch watch(prog_id);
     com_ptr<IDispatch> object = bounded(
-        process, OfficeCall::StartOrOpen, [&] { return win32::create_object(prog_id); },
+        process, OfficeCall::StartOrOpen, [prog_id] { return win32::create_object(prog_id); },
         [&watch] {
             OfficeProcess started;
             started.adopt(watch.new_process());
-            return started.end();
+            return started.end() ? started.id() : DWORD{0};
         });
     process.adopt(watch.new_process());
     return object;
@@ -159,17 +251,18 @@ void close_unsaved(const OfficeProcess& excel, IDispatch* workbook) noexcept {
 }
 
 com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* excel, const std::wstring& path) {
-    com_ptr<IDispatch> workbooks =
-        bounded(office, OfficeCall::Other, [&] { return win32::get_object_property(excel, L"Workbooks", 0); });
+    HeldObject workbooks(
+        office, bounded(office, OfficeCall::Other, [&] { return win32::get_object_property(excel, L"Workbooks", 0); }));
     const win32::null_t null = win32::null_value;
-    win32::unique_variant opened = bounded(office, OfficeCall::StartOrOpen, [&] {
-        return win32::call_method(
+    com_ptr<IDispatch> opened = bounded(office, OfficeCall::StartOrOpen, [&] {
+        const win32::unique_variant result = win32::call_method(
             workbooks.get(), L"Open",
             {std::wstring_view(path), null, null, null, null, null, null, null, null, null, null, null, null, 0, 0}, {},
             0);
+        return result.get().vt == VT_DISPATCH ? win32::object_of(result, L"Open") : com_ptr<IDispatch>();
     });
     release(office, workbooks);
-    return opened.get().vt == VT_DISPATCH ? win32::object_of(opened, L"Open") : com_ptr<IDispatch>();
+    return opened;
 }
 
 }  // namespace
@@ -195,8 +288,9 @@ void WordAutomation::open_document(const std::wstring& path) {
         application_ = create_office(L"word.Application", process_);
         bounded(process_, OfficeCall::Other,
                 [&] { win32::put_property(application_.get(), L"AutomationSecurity", kForceDisableMacros); });
-        com_ptr<IDispatch> documents = bounded(
-            process_, OfficeCall::Other, [&] { return win32::get_object_property(application_.get(), L"Documents"); });
+        HeldObject documents(process_, bounded(process_, OfficeCall::Other, [&] {
+                                 return win32::get_object_property(application_.get(), L"Documents");
+                             }));
         document_ = bounded(process_, OfficeCall::StartOrOpen, [&] {
             return win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
         });
@@ -312,6 +406,11 @@ void ExcelAutomation::close_workbook() {
 
 void ExcelAutomation::close_workbook_unsaved() noexcept {
     if (workbook_) close_unsaved(process_, workbook_.get());
+}
+
+ExcelAutomation::~ExcelAutomation() {
+    release(process_, workbook_);
+    release(process_, application_);
 }
 
 std::optional<std::u16string> ExcelAutomation::quit() noexcept {

@@ -1,9 +1,9 @@
 #pragma once
 // Word documents and Excel workbooks printed through Office automation, on the default printer.
-// All calls run on the window's thread, in its COM apartment with the program's message filter
-// (win32::com_apartment, win32::message_filter_registration). While a call waits for Word or
-// Excel, that filter dispatches the window's messages, so handlers may run in the middle of a
-// print run: they must not start another run nor destroy what the run is using.
+// Each Office instance is called from a thread of its own (a COM apartment with the program's
+// message filter), while the window's thread waits for the call and dispatches its messages, so
+// handlers may run in the middle of a print run: they must not start another run nor destroy
+// what the run is using.
 //
 // The printing steps raise PrintFailure with Office's own reason; the print run records it.
 #include <optional>
@@ -19,7 +19,10 @@ namespace batch_print {
 // Every call to Word or Excel is bounded (batch_print/core/office_call_limits.h, scaled by the
 // environment variable GRAVELIN_OFFICE_TIMEOUT_SCALE): when one has not returned in time, the
 // Office process that the tool created for it is ended (never a Word or Excel of the user's),
-// and the step fails with a reason that says so.
+// and the step fails with a reason that says so. When that process is not known (a launcher
+// started Office), the window's thread walks away from the call: that Office is left running,
+// with the thread that waits for its answer, until it ends or the program does; the failure's
+// office note says which way it went.
 
 // Told, on the window's thread, when a call has waited 5 s for "Word" or "Excel".
 class OfficeWaitListener {
@@ -70,7 +73,7 @@ public:
     ExcelAutomation(const ExcelAutomation&) = delete;
     ExcelAutomation& operator=(const ExcelAutomation&) = delete;
     // Lets go of the instance without telling it anything; quit() is what ends it.
-    ~ExcelAutomation() = default;
+    ~ExcelAutomation();
 
     // Opens the workbook and binds it as the one the following steps work on.
     void open_workbook(const std::wstring& path);

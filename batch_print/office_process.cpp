@@ -5,37 +5,56 @@
 
 #include <cwchar>
 
+#include "batch_print/core/server_command.h"
+#include "win32/wide.h"
+
 namespace batch_print {
 namespace {
 
-// The file name of the program in a LocalServer32 command: "C:\...\EXCEL.EXE" /automation -Embedding.
-std::wstring program_file_of(const std::wstring& command) {
-    std::wstring path;
-    if (!command.empty() && command.front() == L'"') {
-        const size_t end = command.find(L'"', 1);
-        path = command.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
-    } else {
-        const size_t exe = command.find(L".exe");
-        const size_t upper = command.find(L".EXE");
-        const size_t found = exe < upper ? exe : upper;
-        path = found == std::wstring::npos ? command.substr(0, command.find(L' ')) : command.substr(0, found + 4);
-    }
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+// The class's LocalServer32 command in one registry view; empty when that view has none.
+std::wstring server_command(const std::wstring& key, REGSAM view) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return {};
+    const win32::unique_registry_key server(opened);
+    wchar_t command[2048];
+    DWORD size = sizeof command - sizeof(wchar_t);
+    DWORD type = 0;
+    if (::RegQueryValueExW(server.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(command), &size) !=
+            ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    command[size / sizeof(wchar_t)] = L'\0';
+    if (type != REG_EXPAND_SZ) return command;
+    wchar_t expanded[4096];
+    const DWORD length = ::ExpandEnvironmentStringsW(command, expanded, 4096);
+    return length && length <= 4096 ? expanded : command;
 }
 
+// The program's file name as the process list shows it: short names made long where the file
+// is there to ask ("C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE" -> "WINWORD.EXE").
+std::wstring program_file_of(const std::wstring& command) {
+    const std::wstring path = win32::wide(server_program_path(win32::u16(command)));
+    wchar_t long_path[4096];
+    const DWORD length = ::GetLongPathNameW(path.c_str(), long_path, 4096);
+    const std::wstring resolved = length && length < 4096 ? std::wstring(long_path, length) : path;
+    return win32::wide(file_name_of(win32::u16(resolved)));
+}
+
+// COM starts a class registered in either registry view: the program's own view is read first,
+// then the other one (a 32-bit Office on 64-bit Windows registers in the 32-bit view).
 std::wstring server_program_file(const std::wstring& prog_id) {
     CLSID class_id{};
     if (FAILED(::CLSIDFromProgID(prog_id.c_str(), &class_id))) return {};
     wchar_t id[64];
     ::StringFromGUID2(class_id, id, 64);
     const std::wstring key = L"CLSID\\" + std::wstring(id) + L"\\LocalServer32";
-    wchar_t command[2048];
-    DWORD size = sizeof command;
-    if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
-                       nullptr, command, &size) != ERROR_SUCCESS)
-        return {};
-    return program_file_of(command);
+    constexpr REGSAM own_view = sizeof(void*) == 8 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    constexpr REGSAM other_view = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    for (const REGSAM view : {own_view, other_view}) {
+        const std::wstring command = server_command(key, view);
+        if (!command.empty()) return program_file_of(command);
+    }
+    return {};
 }
 
 std::set<DWORD> processes_of(const std::wstring& program_file) {
@@ -70,7 +89,7 @@ bool OfficeProcess::alive() const { return !process_ || ::WaitForSingleObject(pr
 
 bool OfficeProcess::end() const noexcept {
     if (!process_) return false;
-    if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return true;
+    if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return false;
     return ::TerminateProcess(process_.get(), 1) != FALSE;
 }
 
@@ -83,6 +102,7 @@ void OfficeProcess::bring_window_to_front() const noexcept {
 
 void OfficeProcess::adopt(DWORD id) {
     process_.reset(id ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id) : nullptr);
+    if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) process_.reset();
     id_ = process_ ? id : 0;
 }
 

@@ -46,6 +46,7 @@ void com_call_limit::end_once() {
         // Taken as no process ended: the message filter then cancels the call instead.
     }
     ::InterlockedExchange(&process_ended_, ended_process ? 1 : 0);
+    ::InterlockedExchange(&settled_, 1);
     // Wakes the waiting call, so the filter is asked.
     ::PostThreadMessageW(thread_, WM_NULL, 0, 0);
 }
@@ -58,17 +59,20 @@ void CALLBACK com_call_limit::on_timer(void* context, BOOLEAN) {
         ::PostThreadMessageW(self->thread_, WM_NULL, 0, 0);
 }
 
-bool com_call_limit::call_must_be_cancelled() {
-    if (!ended() && !noticed_ && ::GetTickCount() - start_ >= notice_ms_) {
-        noticed_ = true;
-        try {
-            if (waiting_) waiting_();
-        } catch (...) {
-            // The notice only informs; the call goes on waiting within its limit either way.
-        }
-        if (cancel_at_notice_) cancel();
+void com_call_limit::check_notice() {
+    if (ended() || noticed_ || ::GetTickCount() - start_ < notice_ms_) return;
+    noticed_ = true;
+    try {
+        if (waiting_) waiting_();
+    } catch (...) {
+        // The notice only informs; the call goes on waiting within its limit either way.
     }
-    return ended() && process_ended_ == 0;
+    if (cancel_at_notice_) cancel();
+}
+
+bool com_call_limit::call_must_be_cancelled() {
+    check_notice();
+    return settled() && !process_ended();
 }
 
 }  // namespace win32

@@ -37,7 +37,14 @@ public:
     // The limit of the call this thread is making, if any.
     static com_call_limit* current();
 
-    // For the message filter, on this thread: true when the call must be cancelled.
+    // On this thread while the call waits: calls `waiting` once the notice time has passed.
+    void check_notice();
+    // `end` has run (the limit passed or cancel() was called) and whether it ended a process.
+    bool settled() const { return settled_ != 0; }
+    bool process_ended() const { return process_ended_ != 0; }
+
+    // For the message filter, on this thread: check_notice(), then true when the call must be
+    // cancelled.
     bool call_must_be_cancelled();
 
 private:
@@ -53,6 +60,7 @@ private:
     volatile LONG ended_ = 0;
     volatile LONG cancelled_ = 0;
     volatile LONG process_ended_ = 0;
+    volatile LONG settled_ = 0;
     volatile LONG notice_posted_ = 0;
     bool noticed_ = false;
     bool cancel_at_notice_ = false;

@@ -65,6 +65,13 @@ struct menu_traits {
 };
 using unique_hmenu = unique_resource<HMENU, menu_traits>;
 
+struct registry_key_traits {
+    static HKEY invalid() { return nullptr; }
+    static bool valid(HKEY h) { return h != nullptr; }
+    static void close(HKEY h) { ::RegCloseKey(h); }
+};
+using unique_registry_key = unique_resource<HKEY, registry_key_traits>;
+
 // A window's DC from GetDC, given back with ReleaseDC.
 class window_dc {
 public:

@@ -12,13 +12,16 @@ EntryOutcome printed(int copies) { return {OutcomeKind::Printed, copies, 0, {}};
 EntryOutcome stopped(int copies_printed) { return {OutcomeKind::Stopped, copies_printed, 0, {}}; }
 
 EntryOutcome failed(int copies_printed, int failed_copy, const PrintFailure& failure) {
-    return {OutcomeKind::Failed, copies_printed, failed_copy, failure.reason()};
+    return {OutcomeKind::Failed, copies_printed, failed_copy, failure.reason(), failure.office_note()};
 }
 
 // An Office call that a stop abandoned fails: that is the stop, not a failure of the entry.
 EntryOutcome failed_or_stopped(int copies_printed, int failed_copy, const PrintFailure& failure,
                                const StopSignal& stop) {
-    return stop.requested() ? stopped(copies_printed) : failed(copies_printed, failed_copy, failure);
+    if (!stop.requested()) return failed(copies_printed, failed_copy, failure);
+    EntryOutcome outcome = stopped(copies_printed);
+    outcome.office_note = failure.office_note();
+    return outcome;
 }
 
 // The Word that open_word_document created is quit however the entry ends.

@@ -21,6 +21,8 @@ struct EntryOutcome {
     int failed_copy = 0;
     // In the words of the system that failed.
     std::u16string reason;
+    // For the run record, when Office did not answer: whether that Office was ended or left running.
+    std::u16string office_note = {};
 };
 
 struct RunSummary {

@@ -19,9 +19,10 @@ using RecordFields = std::vector<std::u16string>;
 RecordFields run_start_fields(bool automatic, std::size_t entries_to_print);
 
 // "entry", its place among the entries to print ("3/12"), the copies as the entry gives them,
-// the file's full path, the outcome in the words the list shows.
+// the file's full path, the outcome in the words the list shows; and when Office did not answer,
+// what became of it ("Word ended (process 1234)", "Word left running (process not identified)").
 RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                          std::u16string_view path, std::u16string_view outcome);
+                          std::u16string_view path, std::u16string_view outcome, std::u16string_view office_note = {});
 
 // "end"; "completed", "stopped" (a stop left entries out or cut one short) or "error" (a
 // copies field that did not convert ended it); and the counts by outcome.

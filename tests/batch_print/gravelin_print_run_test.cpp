@@ -397,9 +397,11 @@ TEST_F(GravelinOfficeNotAnswering, AutomaticRunGoesOnAfterADocumentHangsInOpenAn
     EXPECT_TRUE(every_standin_exited(entries)) << "the Word that hung was ended; no stand-in is left";
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_EQ(record.size(), 6u);
-    EXPECT_THAT(record[2],
-                testing::MatchesRegex("entry\t2/4\tcopies 1\t.*HANG-OPEN\\.doc\t失败：Word 在 .* 秒内没有响应"))
-        << "the record names the entry that did not answer";
+    EXPECT_THAT(
+        record[2],
+        testing::MatchesRegex(
+            "entry\t2/4\tcopies 1\t.*HANG-OPEN\\.doc\t失败：Word 在 .* 秒内没有响应\tWord ended \\(process \\d+\\)"))
+        << "the record names the entry that did not answer, and that its Word was ended";
 }
 
 TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcelPrintsTheNext) {

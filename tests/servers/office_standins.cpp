@@ -45,9 +45,12 @@ std::wstring standin_program(const std::wstring& name) {
     return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
 }
 
-bool register_standins() {
+bool register_standins(Registration how) {
     for (const wchar_t* program : {L"WordStandIn.exe", L"ExcelStandIn.exe"}) {
         std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer";
+        if (how == Registration::View32Only) command += L" /View:32";
+        if (how == Registration::ThroughLauncher)
+            command += L" \"/Via:" + standin_program(L"OfficeStandInLauncher.exe") + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
@@ -62,6 +65,16 @@ bool register_standins() {
         if (exit_code != 0) return false;
     }
     return true;
+}
+
+void end_processes(const std::set<unsigned long>& pids) {
+    for (const unsigned long pid : pids) {
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+            ::TerminateProcess(process, 1);
+            ::WaitForSingleObject(process, 10000);
+            ::CloseHandle(process);
+        }
+    }
 }
 
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout) {

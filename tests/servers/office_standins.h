@@ -57,8 +57,18 @@ private:
 // The stand-in program beside the running test program ("WordStandIn.exe", "ExcelStandIn.exe").
 std::wstring standin_program(const std::wstring& name);
 
-// Registers both stand-ins in this process's Wine prefix (runs each with /RegServer).
-bool register_standins();
+// Where the stand-ins' class is registered: in the 64-bit registry view (as a 64-bit Office),
+// in the 32-bit view only (as a 32-bit Office on 64-bit Windows), or in the 64-bit view with a
+// launcher program as its server, which starts the stand-in and ends (so the tool cannot tell
+// which process serves it).
+enum class Registration { View64, View32Only, ThroughLauncher };
+
+// Registers both stand-ins in this process's Wine prefix (runs each with /RegServer), in one
+// way only: a registration in the other view is removed.
+bool register_standins(Registration how = Registration::View64);
+
+// Ends the processes (a stand-in the tool left running).
+void end_processes(const std::set<unsigned long>& pids);
 
 // True when the process has ended (or never existed) within the time.
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout);

@@ -145,30 +145,73 @@ std::wstring class_key() {
     return std::wstring(L"CLSID\\") + text;
 }
 
-void set_value(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-    ::RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(),
-                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+// The value of a switch "/Name:value", or nothing.
+std::optional<std::wstring> switch_value(const wchar_t* name) {
+    int count = 0;
+    LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    const std::wstring prefix = std::wstring(name) + L":";
+    std::optional<std::wstring> found;
+    for (int i = 1; i < count; ++i) {
+        const wchar_t* argument = arguments[i];
+        if (*argument == L'-' || *argument == L'/') ++argument;
+        if (::_wcsnicmp(argument, prefix.c_str(), prefix.size()) == 0) found = argument + prefix.size();
+    }
+    ::LocalFree(arguments);
+    return found;
 }
 
-// HKEY_CLASSES_ROOT: under Wine that is the machine's classes, which COM reads.
+// The registry view the registration goes to: /View:32 the 32-bit one, else the 64-bit one.
+REGSAM registry_view() { return switch_value(L"View") == L"32" ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
+
+void set_value(REGSAM view, const std::wstring& key, const std::wstring& value) {
+    HKEY opened = nullptr;
+    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened,
+                          nullptr) != ERROR_SUCCESS)
+        return;
+    ::RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(opened);
+}
+
+void delete_tree(REGSAM view, const std::wstring& key) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_ALL_ACCESS | view, &opened) != ERROR_SUCCESS) return;
+    ::RegDeleteTreeW(opened, nullptr);
+    ::RegCloseKey(opened);
+    ::RegDeleteKeyExW(HKEY_CLASSES_ROOT, key.c_str(), view, 0);
+}
+
+int unregister_server() {
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        delete_tree(view, server->prog_id);
+        delete_tree(view, class_key());
+    }
+    return 0;
+}
+
+// HKEY_CLASSES_ROOT: under Wine that is the machine's classes, which COM reads. The class is
+// registered in one view only (/View:32: the 32-bit one, as a 32-bit Office on 64-bit Windows),
+// its programmatic identifier in both, as Windows shares it between them;
+// /Via:"launcher.exe" registers a launcher program that starts the stand-in and ends.
 int register_server() {
     wchar_t path[MAX_PATH];
     ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     wchar_t id[64];
     ::StringFromGUID2(server->class_id, id, 64);
-    set_value(server->prog_id, nullptr, server->description);
-    set_value(std::wstring(server->prog_id) + L"\\CLSID", nullptr, id);
-    set_value(class_key(), nullptr, server->description);
-    set_value(class_key() + L"\\ProgID", nullptr, server->prog_id);
-    set_value(class_key() + L"\\LocalServer32", nullptr, L"\"" + std::wstring(path) + L"\"");
+    unregister_server();
+    const REGSAM view = registry_view();
+    std::wstring command = L"\"" + std::wstring(path) + L"\"";
+    if (const auto launcher = switch_value(L"Via")) command = L"\"" + *launcher + L"\" " + command;
+    // The programmatic identifier is shared by both views on Windows; the class is not.
+    for (const REGSAM prog_id_view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        set_value(prog_id_view, server->prog_id, server->description);
+        set_value(prog_id_view, std::wstring(server->prog_id) + L"\\CLSID", id);
+    }
+    set_value(view, class_key(), server->description);
+    set_value(view, class_key() + L"\\ProgID", server->prog_id);
+    set_value(view, class_key() + L"\\LocalServer32", command);
     CLSID found{};
     return SUCCEEDED(::CLSIDFromProgID(server->prog_id, &found)) && found == server->class_id ? 0 : 1;
-}
-
-int unregister_server() {
-    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, server->prog_id);
-    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, class_key().c_str());
-    return 0;
 }
 
 bool has_switch(const wchar_t* name) {
@@ -481,6 +524,12 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
     if (embedding) {
         // Single use: the next client to ask for this class gets a new process.
         ::CoRegisterClassObject(identity.class_id, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &class_cookie);
+        // A launcher that started this process waits for this before it ends (standin_launcher.cpp).
+        const std::wstring registered = L"OfficeStandInRegistered-" + std::to_wstring(::GetCurrentProcessId());
+        if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, registered.c_str())) {
+            ::SetEvent(event);
+            ::CloseHandle(event);
+        }
     } else {
         running = create_application();
         // Strong: under Wine a weak registration gives an empty object to every look-up after

@@ -58,6 +58,10 @@ private:
     void opened(const std::string& call, const std::u16string& file) {
         current_ = u8(file);
         copies_ = 0;
+        if (current_.find("NO-ANSWER") != std::string::npos) {
+            record(call + " " + current_);
+            throw PrintFailure(u"no answer", u"Office left running");
+        }
         step(call + " " + current_, "FAIL-OPEN");
     }
     void step(const std::string& call, const std::string& marker) {
@@ -151,6 +155,31 @@ TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
                                    "done 9 已打印",
                                    "end 完成：已打印 7，失败 0，跳过 2",
                                }));
+}
+
+// What became of an Office that did not answer reaches the outcome (for the run record), also
+// when a stop gave the call up.
+TEST(PrintRun, TheOfficeNoteOfAFailureReachesTheOutcome) {
+    struct Observer : batch_print::RunObserver {
+        std::vector<std::pair<std::string, std::string>> outcomes;
+        void entry_finished(size_t, const EntryOutcome& outcome) override {
+            outcomes.emplace_back(u8(batch_print::outcome_text(outcome)), u8(outcome.office_note));
+        }
+    };
+    for (const bool stopping : {false, true}) {
+        FakeTarget target;
+        if (stopping) target.stop_at = "word open NO-ANSWER.doc";
+        Observer observer;
+        batch_print::run_print_list({{u"   1  NO-ANSWER.doc", true}, {u"   1  b.doc", true}}, u"", target, observer,
+                                    target.stop);
+        using Outcome = std::pair<std::string, std::string>;
+        if (stopping)
+            EXPECT_EQ(observer.outcomes,
+                      (std::vector<Outcome>{{"未打印：已停止", "Office left running"}, {"未打印：已停止", ""}}));
+        else
+            EXPECT_EQ(observer.outcomes,
+                      (std::vector<Outcome>{{"失败：no answer", "Office left running"}, {"已打印", ""}}));
+    }
 }
 
 TEST(PrintRun, NothingCheckedPrintsNothing) {

@@ -15,6 +15,11 @@ TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
     EXPECT_EQ(batch_print::run_start_fields(true, 0), (RecordFields{u"start", u"automatic", u"entries 0"}));
     EXPECT_EQ(batch_print::entry_fields(3, 12, u"2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"),
               (RecordFields{u"entry", u"3/12", u"copies 2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"}));
+    // An Office that did not answer: the line says what became of it.
+    EXPECT_EQ(batch_print::entry_fields(1, 2, u"1", u"D:\\b.doc", u"失败：Word 在 120 秒内没有响应",
+                                        u"Word left running (process not identified)"),
+              (RecordFields{u"entry", u"1/2", u"copies 1", u"D:\\b.doc", u"失败：Word 在 120 秒内没有响应",
+                            u"Word left running (process not identified)"}));
     EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"Excel", u"RPC server unavailable"),
               (RecordFields{u"office shutdown", u"Excel", u"failed", u"RPC server unavailable"}));
 }

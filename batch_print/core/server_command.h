@@ -1,0 +1,19 @@
+#pragma once
+// The program of a COM class's LocalServer32 command, as Office registers it:
+//   "C:\Program Files\Microsoft Office\root\Office16\WINWORD.EXE" /Automation
+//   C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE /Automation
+//   %ProgramFiles%\Microsoft Office\Office16\EXCEL.EXE /automation -Embedding
+// Environment variables and short names are the Windows side's to resolve; here the text only.
+#include <string>
+#include <string_view>
+
+namespace batch_print {
+
+// The program path at the start of the command: the quoted text, else everything up to the
+// first ".exe" that ends a word (an unquoted path may hold spaces), else the first word.
+std::u16string server_program_path(std::u16string_view command);
+
+// The last part of a path: "WINWORD.EXE".
+std::u16string file_name_of(std::u16string_view path);
+
+}  // namespace batch_print

@@ -1,0 +1,49 @@
+#include "batch_print/core/server_command.h"
+
+#include <gtest/gtest.h>
+
+#include "common/utf.h"
+
+namespace {
+
+TEST(ServerCommand, ProgramPathOfTheCommandsOfficeAndOthersRegister) {
+    struct Case {
+        const char16_t* command;
+        const char16_t* path;
+    };
+    const Case cases[] = {
+        {u"\"C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE\" /Automation",
+         u"C:\\Program Files\\Microsoft Office\\root\\Office16\\WINWORD.EXE"},
+        {u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE /Automation",
+         u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE"},
+        {u"C:\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE /automation -Embedding",
+         u"C:\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE"},
+        {u"%ProgramFiles%\\Microsoft Office\\Office16\\excel.exe",
+         u"%ProgramFiles%\\Microsoft Office\\Office16\\excel.exe"},
+        {u"  \"C:\\a b\\WordStandIn.exe\"", u"C:\\a b\\WordStandIn.exe"},
+        {u"\"C:\\unclosed\\WINWORD.EXE /Automation", u"C:\\unclosed\\WINWORD.EXE /Automation"},
+        // ".exe" inside a folder name does not end the path.
+        {u"C:\\tools.exe.d\\Server.Exe -x", u"C:\\tools.exe.d\\Server.Exe"},
+        {u"C:\\bin\\server /Automation", u"C:\\bin\\server"},
+        {u"C:\\bin\\WINWORD.EXE\t/Automation", u"C:\\bin\\WINWORD.EXE"},
+        {u"", u""},
+        {u"   ", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(batch_print::server_program_path(c.command), c.path) << text::utf16_to_utf8(c.command);
+}
+
+TEST(ServerCommand, FileNameIsTheLastPartOfThePath) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* name;
+    };
+    const Case cases[] = {{u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE", u"WINWORD.EXE"},
+                          {u"C:/Office/EXCEL.EXE", u"EXCEL.EXE"},
+                          {u"WordStandIn.exe", u"WordStandIn.exe"},
+                          {u"C:\\folder\\", u""},
+                          {u"", u""}};
+    for (const Case& c : cases) EXPECT_EQ(batch_print::file_name_of(c.path), c.name) << text::utf16_to_utf8(c.path);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The real Gravelin.exe in an automatic run whose Word and Excel hang in a dialog, with the
+// stand-ins registered as the Office installs register: in the 64-bit registry view, in the
+// 32-bit view only, and through a launcher program that starts Office and ends. In a Wine prefix
+// of its own: the rows change the registration.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "gravelin_test_support.h"
+#include "office_standins.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using namespace gravelin_test;
+using office_standins::Registration;
+using test_support::ChildProcess;
+using test_support::ScratchFolder;
+using testing::ElementsAre;
+
+constexpr auto kRunTimeout = 120s;
+
+void write_handoff(const ScratchFolder& temp, const ScratchFolder& docs, const std::vector<std::string>& entries) {
+    test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
+                             utf8_with_mark({docs.path(), L"1", L"40", L"30", L"700", L"500", L"210", L"297"}));
+    test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf(entries));
+}
+
+// The run record's lines without the byte-order mark, the line ends and the time stamps.
+std::vector<std::string> record_fields(const ScratchFolder& temp) {
+    std::vector<std::string> lines;
+    if (!test_support::exists(temp.file(L"GravelinPrintLog.txt"))) return lines;
+    std::string text = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        lines.push_back(line.substr(line.find('\t') + 1));
+    }
+    return lines;
+}
+
+std::vector<std::string> opened_files(const std::vector<office_standins::LogEntry>& entries) {
+    std::vector<std::string> files;
+    for (const auto& entry : office_standins::entries_of(entries, "call", "Open")) {
+        const auto& name = entry.arguments.at(0);
+        files.push_back(entry.object + " " + name.substr(name.find_last_of('\\') + 1));
+    }
+    return files;
+}
+
+std::set<unsigned long> all_standins(const std::vector<office_standins::LogEntry>& entries) {
+    auto pids = office_standins::started_processes(entries, "Word");
+    const auto excels = office_standins::started_processes(entries, "Excel");
+    pids.insert(excels.begin(), excels.end());
+    return pids;
+}
+
+// The process that showed the dialog of this object's call.
+unsigned long dialog_process(const std::vector<office_standins::LogEntry>& entries, const std::string& object) {
+    for (const auto& dialog : office_standins::entries_of(entries, "dialog"))
+        if (dialog.object == object) return dialog.pid;
+    return 0;
+}
+
+struct RegistrationCase {
+    const char* name;
+    Registration registration;
+    bool identified;  // the tool can tell which process serves its object
+};
+
+void PrintTo(const RegistrationCase& row, std::ostream* out) { *out << row.name; }
+
+class GravelinOfficeRegistration : public testing::TestWithParam<RegistrationCase> {
+protected:
+    // Limits scaled down to a twentieth: open 6 s, print 30 s, other 3 s.
+    office_standins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05"};
+    office_standins::StandInLog log_;
+    ScratchFolder temp_;
+    ScratchFolder docs_;
+};
+
+TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomaticRun) {
+    const RegistrationCase row = GetParam();
+    ASSERT_TRUE(office_standins::register_standins(row.registration));
+    for (const wchar_t* file : {L"a.doc", L"HANG-OPEN.doc", L"c.doc", L"HANG-OPEN.xlsx", L"next.xlsx"})
+        test_support::write_file(docs_.file(file), "content");
+    write_handoff(temp_, docs_,
+                  {"   1  a.doc", "   1  HANG-OPEN.doc", "   1  c.doc", "   1  HANG-OPEN.xlsx", "   1  next.xlsx"});
+    auto folder = temp_.path();
+    folder.pop_back();
+
+    ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
+    const auto exit_code = gravelin.wait_for_exit(kRunTimeout);
+    const auto entries = log_.entries();
+    const auto standins = all_standins(entries);
+    ASSERT_EQ(exit_code, 0u) << "the automatic run ends by itself";
+
+    EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(2));
+    EXPECT_THAT(opened_files(entries),
+                ElementsAre("Word.Documents a.doc", "Word.Documents c.doc", "Excel.Workbooks next.xlsx"))
+        << "the entries after the ones that hung are printed";
+    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 3u);
+    const unsigned long hung_word = dialog_process(entries, "Word.Documents");
+    const unsigned long hung_excel = dialog_process(entries, "Excel.Workbooks");
+    ASSERT_NE(hung_word, 0u);
+    ASSERT_NE(hung_excel, 0u);
+
+    const auto record = record_fields(temp_);
+    ASSERT_EQ(record.size(), 7u);
+    std::string word_fate = "Word left running \\(process not identified\\)";
+    std::string excel_fate = "Excel left running \\(process not identified\\)";
+    if (row.identified) {
+        word_fate = "Word ended \\(process " + std::to_string(hung_word) + "\\)";
+        excel_fate = "Excel ended \\(process " + std::to_string(hung_excel) + "\\)";
+    }
+    EXPECT_THAT(record[2],
+                testing::MatchesRegex("entry\t2/5\tcopies 1\t.*HANG-OPEN\\.doc\t失败：Word 在 \\d+ 秒内没有响应\t" +
+                                      word_fate));
+    EXPECT_THAT(record[4],
+                testing::MatchesRegex("entry\t4/5\tcopies 1\t.*HANG-OPEN\\.xlsx\t失败：Excel 在 \\d+ 秒内没有响应\t" +
+                                      excel_fate));
+    EXPECT_EQ(record[6], "end\tcompleted\tprinted 3\tfailed 2\tskipped 0\tstopped 0");
+
+    if (row.identified) {
+        EXPECT_TRUE(office_standins::all_exited(standins, 15s)) << "the Offices that hung were ended; none is left";
+    } else {
+        EXPECT_FALSE(office_standins::all_exited({hung_word, hung_excel}, 0ms))
+            << "the Offices that could not be identified are left running";
+        office_standins::end_processes(standins);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registrations, GravelinOfficeRegistration,
+                         testing::Values(RegistrationCase{"View64", Registration::View64, true},
+                                         RegistrationCase{"View32Only", Registration::View32Only, true},
+                                         RegistrationCase{"ThroughLauncher", Registration::ThroughLauncher, false}),
+                         [](const testing::TestParamInfo<RegistrationCase>& row) { return row.param.name; });
+
+}  // namespace
