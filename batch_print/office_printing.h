@@ -39,6 +39,9 @@ void cancel_waiting_office_call() noexcept;
 
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
 inline constexpr int kForceDisableMacros = 3;
+// Nor do they show alerts (Word's wdAlertsNone; Excel's DisplayAlerts False). None of this is
+// set on a Word the tool did not start.
+inline constexpr int kWordAlertsNone = 0;
 
 // One Word document through a Word of its own, created for it and quit after it.
 class WordAutomation {
@@ -48,7 +51,7 @@ public:
     WordAutomation& operator=(const WordAutomation&) = delete;
     ~WordAutomation() { quit(); }
 
-    // Creates the Word (macros off) and opens the document in it.
+    // Creates the Word (macros and alerts off) and opens the document in it, read-only.
     void open_document(const std::wstring& path);
     // One copy; Background false, so it returns once the job is spooled and quit cannot cut it off.
     void print_copy();
@@ -75,6 +78,8 @@ public:
     // Opens the workbook and binds it as the one the following steps work on.
     void open_workbook(const std::wstring& path);
     void print_out_workbook();
+    // Whether Excel could open the bound workbook only read-only (in use elsewhere).
+    bool workbook_read_only();
     void save_workbook();
     void close_workbook();
     // After a failed step, so the workbook is not left open and locked in the hidden Excel.
@@ -92,7 +97,7 @@ private:
     // After the Excel was ended or died: the next workbook starts a new one.
     void forget_if_gone() noexcept;
     template <typename Step>
-    void step(Step step);
+    void step(Step step, const std::wstring* opened_file = nullptr);
 
     win32::com_ptr<IDispatch> application_;
     win32::com_ptr<IDispatch> workbook_;

@@ -25,8 +25,9 @@ void RunRecord::run_started(bool automatic, std::size_t entries_to_print) noexce
 }
 
 void RunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                               std::u16string_view path, std::u16string_view outcome) noexcept {
-    add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome); });
+                               std::u16string_view path, std::u16string_view outcome,
+                               std::u16string_view note) noexcept {
+    add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome, note); });
 }
 
 void RunRecord::run_ended(const RunSummary& summary) noexcept {

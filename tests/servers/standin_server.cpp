@@ -202,6 +202,19 @@ void wait_in_dialog(const std::string& object, const std::string& member) {
     ::MessageBoxW(nullptr, L"The stand-in waits for an answer.", server->description, MB_OK | MB_SETFOREGROUND);
 }
 
+void log_recent_file(const std::string& object, const std::wstring& path) {
+    log_event(object, "recent-files", "Open", 0, S_OK, {utf8(path)});
+}
+
+void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value) {
+    if (arguments.given(0)) {
+        value = arguments.optional_boolean(0).value_or(value);
+    } else {
+        result.vt = VT_BOOL;
+        result.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    }
+}
+
 bool hangs_at_quit() { return environment(L"OFFICE_STANDIN_HANG_QUIT") == L"1"; }
 
 bool file_exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -281,6 +294,15 @@ const VARIANT* Arguments::value(size_t index) const {
 }
 
 bool Arguments::given(size_t index) const { return value(index) != nullptr; }
+
+bool Arguments::has_value(size_t index) const {
+    const VARIANT* v = value(index);
+    return v && v->vt != VT_NULL && v->vt != VT_EMPTY;
+}
+
+std::optional<bool> Arguments::flag(size_t index) const {
+    return has_value(index) ? optional_boolean(index) : std::nullopt;
+}
 
 void Arguments::mismatch(size_t index) const { throw CallError{DISP_E_TYPEMISMATCH, rgvarg_index_[index], {}}; }
 

@@ -15,6 +15,9 @@ TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
     EXPECT_EQ(batch_print::run_start_fields(true, 0), (RecordFields{u"start", u"automatic", u"entries 0"}));
     EXPECT_EQ(batch_print::entry_fields(3, 12, u"2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"),
               (RecordFields{u"entry", u"3/12", u"copies 2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"}));
+    EXPECT_EQ(
+        batch_print::entry_fields(1, 1, u"1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"),
+        (RecordFields{u"entry", u"1/1", u"copies 1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"}));
     EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"Excel", u"RPC server unavailable"),
               (RecordFields{u"office shutdown", u"Excel", u"failed", u"RPC server unavailable"}));
 }
