@@ -5,12 +5,12 @@
 namespace batch_print {
 namespace {
 
-constexpr std::uint32_t kClassStringInvalid = 0x800401F3;   // CO_E_CLASSSTRING: no such ProgID
-constexpr std::uint32_t kClassNotRegistered = 0x80040154;   // REGDB_E_CLASSNOTREG
-constexpr std::uint32_t kWordWrongPassword = 0x800A1520;    // Word error 5408
-constexpr std::uint32_t kWordFileNotFound = 0x800A1436;     // Word error 5174
-constexpr std::uint32_t kSystemFileNotFound = 0x80070002;   // ERROR_FILE_NOT_FOUND
-constexpr std::uint32_t kSystemPathNotFound = 0x80070003;   // ERROR_PATH_NOT_FOUND
+constexpr std::uint32_t kClassStringInvalid = 0x800401F3;  // CO_E_CLASSSTRING: no such ProgID
+constexpr std::uint32_t kClassNotRegistered = 0x80040154;  // REGDB_E_CLASSNOTREG
+constexpr std::uint32_t kWordWrongPassword = 0x800A1520;   // Word error 5408
+constexpr std::uint32_t kWordFileNotFound = 0x800A1436;    // Word error 5174
+constexpr std::uint32_t kSystemFileNotFound = 0x80070002;  // ERROR_FILE_NOT_FOUND
+constexpr std::uint32_t kSystemPathNotFound = 0x80070003;  // ERROR_PATH_NOT_FOUND
 
 }  // namespace
 

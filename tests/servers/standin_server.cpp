@@ -184,6 +184,12 @@ bool has_switch(const wchar_t* name) {
     return found;
 }
 
+DWORD WINAPI end_when_stuck(void* delay_ms) {
+    ::Sleep(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(delay_ms)));
+    log_event(server->log_name, "exit", "timeout", 0, S_OK);
+    ::ExitProcess(0);
+}
+
 }  // namespace
 
 std::string utf8(const std::wstring& text) {
@@ -514,6 +520,10 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
     const std::wstring lifetime_text = environment(L"OFFICE_STANDIN_LIFETIME");
     const UINT lifetime_ms = (lifetime_text.empty() ? 120 : _wtoi(lifetime_text.c_str())) * 1000;
     const UINT_PTR lifetime = ::SetTimer(nullptr, 0, lifetime_ms, nullptr);
+    // A dialog's own message loop never hands the timer to the loop below: one still waiting
+    // in a dialog a little after its lifetime ends all the same.
+    ::CloseHandle(
+        ::CreateThread(nullptr, 0, end_when_stuck, reinterpret_cast<void*>(UINT_PTR{lifetime_ms + 5000}), 0, nullptr));
 
     const char* reason = "quit";
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
