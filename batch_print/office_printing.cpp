@@ -113,8 +113,7 @@ bool is_missing(const std::wstring& path) {
 // else in Office's own words); server_gone tells whether the Office process is no longer there
 // to answer. opened_file: the file the step opens, looked at when the step fails.
 template <typename Step>
-void office_step(OfficeProgram program, Step step, bool* server_gone = nullptr,
-                 const std::wstring* opened_file = nullptr) {
+void office_step(OfficeProgram program, const std::wstring* opened_file, bool* server_gone, Step step) {
     try {
         step();
     } catch (const OfficeNotAnswering& error) {
@@ -128,6 +127,11 @@ void office_step(OfficeProgram program, Step step, bool* server_gone = nullptr,
     } catch (const std::exception& error) {
         throw PrintFailure(win32::u16(win32::from_utf8(error.what())));
     }
+}
+
+template <typename Step>
+void office_step(OfficeProgram program, Step step) {
+    office_step(program, nullptr, nullptr, step);
 }
 
 // Why a step of the Office shutdown failed, in the words of the system that failed; nothing
@@ -210,33 +214,29 @@ void cancel_waiting_office_call() noexcept {
 void WordAutomation::open_document(const std::wstring& path) {
     quit();
     process_.program = L"Word";
-    office_step(
-        OfficeProgram::Word,
-        [&] {
-            application_ = create_office(L"word.Application", process_);
-            bounded(process_, OfficeCall::Other,
-                    [&] { win32::put_property(application_.get(), L"AutomationSecurity", kForceDisableMacros); });
-            bounded(process_, OfficeCall::Other,
-                    [&] { win32::put_property(application_.get(), L"DisplayAlerts", kWordAlertsNone); });
-            com_ptr<IDispatch> documents = bounded(process_, OfficeCall::Other, [&] {
-                return win32::get_object_property(application_.get(), L"Documents");
-            });
-            // Read-only, so that a document in use, reserved for writing or recommended read-only
-            // opens without asking; no conversion or encoding question; the password above.
-            document_ = bounded(process_, OfficeCall::StartOrOpen, [&] {
-                return win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)},
-                                                 {{L"ConfirmConversions", false},
-                                                  {L"ReadOnly", true},
-                                                  {L"AddToRecentFiles", false},
-                                                  {L"PasswordDocument", kDummyPassword},
-                                                  {L"PasswordTemplate", kDummyPassword},
-                                                  {L"Revert", false},
-                                                  {L"Visible", false},
-                                                  {L"NoEncodingDialog", true}});
-            });
-            release(process_, documents);
-        },
-        nullptr, &path);
+    office_step(OfficeProgram::Word, &path, nullptr, [&] {
+        application_ = create_office(L"word.Application", process_);
+        bounded(process_, OfficeCall::Other,
+                [&] { win32::put_property(application_.get(), L"AutomationSecurity", kForceDisableMacros); });
+        bounded(process_, OfficeCall::Other,
+                [&] { win32::put_property(application_.get(), L"DisplayAlerts", kWordAlertsNone); });
+        com_ptr<IDispatch> documents = bounded(
+            process_, OfficeCall::Other, [&] { return win32::get_object_property(application_.get(), L"Documents"); });
+        // Read-only, so that a document in use, reserved for writing or recommended read-only opens
+        // without asking; no conversion or encoding question; the dummy password.
+        document_ = bounded(process_, OfficeCall::StartOrOpen, [&] {
+            return win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)},
+                                             {{L"ConfirmConversions", false},
+                                              {L"ReadOnly", true},
+                                              {L"AddToRecentFiles", false},
+                                              {L"PasswordDocument", kDummyPassword},
+                                              {L"PasswordTemplate", kDummyPassword},
+                                              {L"Revert", false},
+                                              {L"Visible", false},
+                                              {L"NoEncodingDialog", true}});
+        });
+        release(process_, documents);
+    });
 }
 
 void WordAutomation::print_copy() {
@@ -261,10 +261,10 @@ void WordAutomation::quit() noexcept {
 }
 
 template <typename Step>
-void ExcelAutomation::step(Step step, const std::wstring* opened_file) {
+void ExcelAutomation::step(const std::wstring* opened_file, Step body) {
     bool server_gone = false;
     try {
-        office_step(OfficeProgram::Excel, step, &server_gone, opened_file);
+        office_step(OfficeProgram::Excel, opened_file, &server_gone, body);
     } catch (...) {
         if (server_gone || !process_.alive()) forget_if_gone();
         throw;
@@ -280,45 +280,40 @@ void ExcelAutomation::forget_if_gone() noexcept {
 
 void ExcelAutomation::open_workbook(const std::wstring& path) {
     process_.program = L"Excel";
-    step(
-        [&] {
-            if (!application_) {
-                OfficeProcess process;
-                process.program = L"Excel";
-                com_ptr<IDispatch> excel = create_office(L"Excel.Application", process);
-                try {
-                    // Once for the instance: no macros, no alerts, no question about links, no events.
-                    bounded(process, OfficeCall::Other,
-                            [&] { win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0); });
-                    for (const wchar_t* setting : {L"DisplayAlerts", L"AskToUpdateLinks", L"EnableEvents"})
-                        bounded(process, OfficeCall::Other,
-                                [&] { win32::put_property(excel.get(), setting, false, 0); });
-                } catch (...) {
-                    // Not kept: an Excel that would run a workbook's macros or ask questions opens nothing.
-                    try {
-                        bounded(process, OfficeCall::Other,
-                                [&] { win32::call_method(excel.get(), L"Quit", {}, {}, 0); });
-                    } catch (...) {
-                    }
-                    release(process, excel);
-                    throw;
-                }
-                application_ = std::move(excel);
-                process_ = std::move(process);
-            }
-            com_ptr<IDispatch> opened = open_workbook_in(process_, application_.get(), path);
+    step(&path, [&] {
+        if (!application_) {
+            OfficeProcess process;
+            process.program = L"Excel";
+            com_ptr<IDispatch> excel = create_office(L"Excel.Application", process);
             try {
-                workbook_ = bounded(process_, OfficeCall::Other, [&] {
-                    return win32::get_object_property(application_.get(), L"ActiveWorkbook", 0);
-                });
+                // Once for the instance: no macros, no alerts, no question about links, no events.
+                bounded(process, OfficeCall::Other,
+                        [&] { win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0); });
+                for (const wchar_t* setting : {L"DisplayAlerts", L"AskToUpdateLinks", L"EnableEvents"})
+                    bounded(process, OfficeCall::Other, [&] { win32::put_property(excel.get(), setting, false, 0); });
             } catch (...) {
-                if (opened) close_unsaved(process_, opened.get());
-                release(process_, opened);
+                // Not kept: an Excel that would run a workbook's macros or ask questions opens nothing.
+                try {
+                    bounded(process, OfficeCall::Other, [&] { win32::call_method(excel.get(), L"Quit", {}, {}, 0); });
+                } catch (...) {
+                }
+                release(process, excel);
                 throw;
             }
+            application_ = std::move(excel);
+            process_ = std::move(process);
+        }
+        com_ptr<IDispatch> opened = open_workbook_in(process_, application_.get(), path);
+        try {
+            workbook_ = bounded(process_, OfficeCall::Other,
+                                [&] { return win32::get_object_property(application_.get(), L"ActiveWorkbook", 0); });
+        } catch (...) {
+            if (opened) close_unsaved(process_, opened.get());
             release(process_, opened);
-        },
-        &path);
+            throw;
+        }
+        release(process_, opened);
+    });
 }
 
 IDispatch* ExcelAutomation::bound_workbook() const {

@@ -96,8 +96,13 @@ private:
     IDispatch* bound_workbook() const;
     // After the Excel was ended or died: the next workbook starts a new one.
     void forget_if_gone() noexcept;
+    // One step; opened_file is the file it opens, if it opens one.
     template <typename Step>
-    void step(Step step, const std::wstring* opened_file = nullptr);
+    void step(const std::wstring* opened_file, Step body);
+    template <typename Step>
+    void step(Step body) {
+        step(nullptr, body);
+    }
 
     win32::com_ptr<IDispatch> application_;
     win32::com_ptr<IDispatch> workbook_;
