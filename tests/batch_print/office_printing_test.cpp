@@ -392,6 +392,27 @@ TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {
     win32::call_method(word.get(), L"Quit");
 }
 
+// The stand-ins notice an open that a real Office would add to the recent files.
+TEST_F(Automation, AnOpenThatDoesNotRefuseTheRecentFilesIsLogged) {
+    const std::wstring kept = document(L"kept.doc");
+    const std::wstring not_kept = document(L"not kept.doc");
+    const auto word = win32::create_object(L"Word.Application");
+    const auto documents = win32::get_object_property(word.get(), L"Documents");
+    win32::call_method(documents.get(), L"Open", {kept});
+    win32::call_method(documents.get(), L"Open", {not_kept}, {{L"AddToRecentFiles", false}});
+    win32::call_method(word.get(), L"Quit");
+    const auto excel = win32::create_object(L"Excel.Application");
+    const auto workbooks = win32::get_object_property(excel.get(), L"Workbooks");
+    const std::wstring book = document(L"book.xlsx");
+    win32::call_method(workbooks.get(), L"Open", {book});
+    win32::call_method(excel.get(), L"Quit");
+
+    std::vector<std::string> recent;
+    for (const LogEntry& entry : entries_of(log.entries(), "recent-files"))
+        recent.push_back(entry.object + " " + entry.arguments.at(0));
+    EXPECT_THAT(recent, ElementsAre("Word.Documents " + u8(kept), "Excel.Workbooks " + u8(book)));
+}
+
 TEST_F(Automation, CallsThatABusyServerRefusesAreRetried) {
     ScopedEnvironment busy(L"OFFICE_STANDIN_BUSY", L"3");
     const std::wstring path = document(L"busy.doc");
