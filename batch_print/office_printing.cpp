@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "batch_print/core/office_call_limits.h"
+#include "batch_print/core/office_failure_reason.h"
 #include "batch_print/core/print_failure.h"
 #include "win32/com_call_limit.h"
 #include "win32/com_dispatch.h"
@@ -194,10 +195,17 @@ bool is_server_gone(HRESULT result) {
     }
 }
 
-// A step of Office's raises PrintFailure with Office's own words for what went wrong; server_gone
-// tells whether the Office process is no longer there to answer.
+bool is_missing(const std::wstring& path) {
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// A step of Office's raises PrintFailure with the reason for what went wrong (by error number,
+// else in Office's own words); server_gone tells whether the Office process is no longer there
+// to answer. opened_file: the file the step opens, looked at when the step fails.
 template <typename Step>
-void office_step(Step step, bool* server_gone = nullptr) {
+void office_step(OfficeProgram program, const std::wstring* opened_file, bool* server_gone, Step step) {
     try {
         step();
     } catch (const OfficeNotAnswering& error) {
@@ -205,18 +213,25 @@ void office_step(Step step, bool* server_gone = nullptr) {
         throw PrintFailure(error.reason(), error.office_note());
     } catch (const win32::com_error& error) {
         if (server_gone) *server_gone = is_server_gone(error.result());
-        throw PrintFailure(win32::u16(error.reason()));
+        const std::u16string own_reason = win32::u16(error.reason());
+        throw PrintFailure(office_failure_reason({program, static_cast<std::uint32_t>(error.result()), own_reason,
+                                                  opened_file && is_missing(*opened_file)}));
     } catch (const std::exception& error) {
         throw PrintFailure(win32::u16(win32::from_utf8(error.what())));
     }
 }
 
+template <typename Step>
+void office_step(OfficeProgram program, Step step) {
+    office_step(program, nullptr, nullptr, step);
+}
+
 // Why a step of the Office shutdown failed, in the words of the system that failed; nothing
 // when it did not.
 template <typename Step>
-std::optional<std::u16string> shutdown_failure(Step step) noexcept {
+std::optional<std::u16string> shutdown_failure(OfficeProgram program, Step step) noexcept {
     try {
-        office_step(step);
+        office_step(program, step);
         return std::nullopt;
     } catch (const PrintFailure& failure) {
         return failure.reason();
@@ -250,15 +265,26 @@ void close_unsaved(const OfficeProcess& excel, IDispatch* workbook) noexcept {
     }
 }
 
+// Given as the password to open, so that a protected file fails at once instead of asking for
+// its password in the invisible Office; a file without one ignores it.
+constexpr wchar_t kDummyPassword[] = L"#no-password#";
+
+// Open without a question that nobody could answer: links not updated, the password above, no
+// read-only recommendation, no notice when the file is in use, not added to recent files.
 com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* excel, const std::wstring& path) {
     HeldObject workbooks(
         office, bounded(office, OfficeCall::Other, [&] { return win32::get_object_property(excel, L"Workbooks", 0); }));
     const win32::null_t null = win32::null_value;
+    constexpr int kDoNotUpdateLinks = 0;
     com_ptr<IDispatch> opened = bounded(office, OfficeCall::StartOrOpen, [&] {
-        const win32::unique_variant result = win32::call_method(
-            workbooks.get(), L"Open",
-            {std::wstring_view(path), null, null, null, null, null, null, null, null, null, null, null, null, 0, 0}, {},
-            0);
+        // Filename, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
+        // IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter, AddToMru,
+        // Local, CorruptLoad.
+        const win32::unique_variant result =
+            win32::call_method(workbooks.get(), L"Open",
+                               {std::wstring_view(path), kDoNotUpdateLinks, null, null, kDummyPassword, null, true,
+                                null, null, null, false, null, false, 0, 0},
+                               {}, 0);
         return result.get().vt == VT_DISPATCH ? win32::object_of(result, L"Open") : com_ptr<IDispatch>();
     });
     release(office, workbooks);
@@ -284,22 +310,34 @@ void cancel_waiting_office_call() noexcept {
 void WordAutomation::open_document(const std::wstring& path) {
     quit();
     process_.program = L"Word";
-    office_step([&] {
+    office_step(OfficeProgram::Word, &path, nullptr, [&] {
         application_ = create_office(L"word.Application", process_);
         bounded(process_, OfficeCall::Other,
                 [&] { win32::put_property(application_.get(), L"AutomationSecurity", kForceDisableMacros); });
+        bounded(process_, OfficeCall::Other,
+                [&] { win32::put_property(application_.get(), L"DisplayAlerts", kWordAlertsNone); });
         HeldObject documents(process_, bounded(process_, OfficeCall::Other, [&] {
                                  return win32::get_object_property(application_.get(), L"Documents");
                              }));
+        // Read-only, so that a document in use, reserved for writing or recommended read-only opens
+        // without asking; no conversion or encoding question; the dummy password.
         document_ = bounded(process_, OfficeCall::StartOrOpen, [&] {
-            return win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)});
+            return win32::call_object_method(documents.get(), L"open", {com_argument::string_by_reference(path)},
+                                             {{L"ConfirmConversions", false},
+                                              {L"ReadOnly", true},
+                                              {L"AddToRecentFiles", false},
+                                              {L"PasswordDocument", kDummyPassword},
+                                              {L"PasswordTemplate", kDummyPassword},
+                                              {L"Revert", false},
+                                              {L"Visible", false},
+                                              {L"NoEncodingDialog", true}});
         });
         release(process_, documents);
     });
 }
 
 void WordAutomation::print_copy() {
-    office_step([&] {
+    office_step(OfficeProgram::Word, [&] {
         if (!document_) throw std::logic_error("no document is open");
         bounded(process_, OfficeCall::Print, [&] {
             win32::call_method(document_.get(), L"printout", {}, {{L"Background", false}});
@@ -321,10 +359,10 @@ void WordAutomation::quit() noexcept {
 }
 
 template <typename Step>
-void ExcelAutomation::step(Step step) {
+void ExcelAutomation::step(const std::wstring* opened_file, Step body) {
     bool server_gone = false;
     try {
-        office_step(step, &server_gone);
+        office_step(OfficeProgram::Excel, opened_file, &server_gone, body);
     } catch (...) {
         if (server_gone || !process_.alive()) forget_if_gone();
         throw;
@@ -340,16 +378,19 @@ void ExcelAutomation::forget_if_gone() noexcept {
 
 void ExcelAutomation::open_workbook(const std::wstring& path) {
     process_.program = L"Excel";
-    step([&] {
+    step(&path, [&] {
         if (!application_) {
             OfficeProcess process;
             process.program = L"Excel";
             com_ptr<IDispatch> excel = create_office(L"Excel.Application", process);
             try {
+                // Once for the instance: no macros, no alerts, no question about links, no events.
                 bounded(process, OfficeCall::Other,
                         [&] { win32::put_property(excel.get(), L"AutomationSecurity", kForceDisableMacros, 0); });
+                for (const wchar_t* setting : {L"DisplayAlerts", L"AskToUpdateLinks", L"EnableEvents"})
+                    bounded(process, OfficeCall::Other, [&] { win32::put_property(excel.get(), setting, false, 0); });
             } catch (...) {
-                // Not kept: an Excel that would run a workbook's macros opens nothing.
+                // Not kept: an Excel that would run a workbook's macros or ask questions opens nothing.
                 try {
                     bounded(process, OfficeCall::Other, [&] { win32::call_method(excel.get(), L"Quit", {}, {}, 0); });
                 } catch (...) {
@@ -389,6 +430,17 @@ void ExcelAutomation::print_out_workbook() {
     });
 }
 
+bool ExcelAutomation::workbook_read_only() {
+    bool read_only = false;
+    step([&] {
+        const win32::unique_variant value =
+            bounded(process_, OfficeCall::Other, [&] { return win32::get_property(bound_workbook(), L"ReadOnly", 0); });
+        if (value.get().vt != VT_BOOL) throw win32::com_error(L"\"ReadOnly\"", DISP_E_TYPEMISMATCH);
+        read_only = value.get().boolVal != VARIANT_FALSE;
+    });
+    return read_only;
+}
+
 void ExcelAutomation::save_workbook() {
     step([&] {
         bounded(process_, OfficeCall::Other, [&] { win32::call_method(bound_workbook(), L"Save", {}, {}, 0); });
@@ -416,7 +468,7 @@ ExcelAutomation::~ExcelAutomation() {
 std::optional<std::u16string> ExcelAutomation::quit() noexcept {
     release(process_, workbook_);
     if (!application_) return std::nullopt;
-    auto failure = shutdown_failure([&] {
+    auto failure = shutdown_failure(OfficeProgram::Excel, [&] {
         bounded(process_, OfficeCall::Other, [&] { win32::call_method(application_.get(), L"Quit", {}, {}, 0); });
     });
     release(process_, application_);
@@ -437,7 +489,7 @@ DWORD WINAPI quit_running_word_here(void* parameter) {
     WordQuit& quit = **shared;
     const HRESULT initialised = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (SUCCEEDED(initialised)) {
-        quit.failure = shutdown_failure([] {
+        quit.failure = shutdown_failure(OfficeProgram::Word, [] {
             com_ptr<IDispatch> word = win32::get_running_object(L"Word.Application");
             // SaveChanges, OriginalFormat, RouteDocument: left out.
             if (word) win32::call_method(word.get(), L"Quit", {omitted, omitted, omitted});

@@ -42,6 +42,9 @@ void cancel_waiting_office_call() noexcept;
 
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
 inline constexpr int kForceDisableMacros = 3;
+// Nor do they show alerts (Word's wdAlertsNone; Excel's DisplayAlerts False). None of this is
+// set on a Word the tool did not start.
+inline constexpr int kWordAlertsNone = 0;
 
 // One Word document through a Word of its own, created for it and quit after it.
 class WordAutomation {
@@ -51,7 +54,7 @@ public:
     WordAutomation& operator=(const WordAutomation&) = delete;
     ~WordAutomation() { quit(); }
 
-    // Creates the Word (macros off) and opens the document in it.
+    // Creates the Word (macros and alerts off) and opens the document in it, read-only.
     void open_document(const std::wstring& path);
     // One copy; Background false, so it returns once the job is spooled and quit cannot cut it off.
     void print_copy();
@@ -78,6 +81,8 @@ public:
     // Opens the workbook and binds it as the one the following steps work on.
     void open_workbook(const std::wstring& path);
     void print_out_workbook();
+    // Whether Excel could open the bound workbook only read-only (in use elsewhere).
+    bool workbook_read_only();
     void save_workbook();
     void close_workbook();
     // After a failed step, so the workbook is not left open and locked in the hidden Excel.
@@ -94,8 +99,13 @@ private:
     IDispatch* bound_workbook() const;
     // After the Excel was ended or died: the next workbook starts a new one.
     void forget_if_gone() noexcept;
+    // One step; opened_file is the file it opens, if it opens one.
     template <typename Step>
-    void step(Step step);
+    void step(const std::wstring* opened_file, Step body);
+    template <typename Step>
+    void step(Step body) {
+        step(nullptr, body);
+    }
 
     win32::com_ptr<IDispatch> application_;
     win32::com_ptr<IDispatch> workbook_;

@@ -27,8 +27,8 @@ void PrintRunRecord::run_started(bool automatic, std::size_t entries_to_print) n
 
 void PrintRunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
                                     std::u16string_view path, std::u16string_view outcome,
-                                    std::u16string_view office_note) noexcept {
-    add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome, office_note); });
+                                    std::u16string_view note) noexcept {
+    add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome, note); });
 }
 
 void PrintRunRecord::run_ended(const RunSummary& summary) noexcept {

@@ -18,8 +18,7 @@ public:
 
     void run_started(bool automatic, std::size_t entries_to_print) noexcept;
     void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                        std::u16string_view path, std::u16string_view outcome,
-                        std::u16string_view office_note = {}) noexcept;
+                        std::u16string_view path, std::u16string_view outcome, std::u16string_view note = {}) noexcept;
     void run_ended(const RunSummary& summary) noexcept;
     void office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept;
 

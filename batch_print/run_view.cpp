@@ -44,7 +44,7 @@ void RunView::entry_finished(std::size_t list_index, const EntryOutcome& outcome
     }
     parts_.progress.set_done(static_cast<int>(entries_finished_));
     parts_.taskbar.set(parts_.window, static_cast<int>(entries_finished_), static_cast<int>(entries_to_print_));
-    record_entry(list_index, text, outcome.office_note);
+    record_entry(list_index, text, record_note(outcome));
 }
 
 void RunView::run_ended(const RunSummary& summary) {
@@ -57,8 +57,7 @@ void RunView::waiting_for(const wchar_t* program) { parts_.progress.set_text(wai
 
 // The copies as the entry gives them and the full path; an entry whose copies do not convert
 // (only a stop reaches one) is recorded with its text as it is.
-void RunView::record_entry(std::size_t list_index, std::u16string_view outcome,
-                           std::u16string_view office_note) noexcept {
+void RunView::record_entry(std::size_t list_index, std::u16string_view outcome, std::u16string_view note) noexcept {
     try {
         const std::u16string_view text = list_.text(list_index);
         std::u16string copies(trimmed(text.substr(0, std::min(kCopiesWidth, text.size()))));
@@ -68,7 +67,7 @@ void RunView::record_entry(std::size_t list_index, std::u16string_view outcome,
         } catch (const ConversionError&) {
             path = text;
         }
-        parts_.record.entry_finished(entries_finished_, entries_to_print_, copies, path, outcome, office_note);
+        parts_.record.entry_finished(entries_finished_, entries_to_print_, copies, path, outcome, note);
     } catch (...) {
         // The record never changes a run.
     }

@@ -42,7 +42,7 @@ public:
     void waiting_for(const wchar_t* program) override;
 
 private:
-    void record_entry(std::size_t list_index, std::u16string_view outcome, std::u16string_view office_note) noexcept;
+    void record_entry(std::size_t list_index, std::u16string_view outcome, std::u16string_view note) noexcept;
 
     Parts parts_;
     const PrintList& list_;

@@ -19,6 +19,7 @@ public:
     void quit_word() noexcept override { word_.quit(); }
     void open_workbook(const std::u16string& path) override;
     void print_out_workbook() override { excel_.print_out_workbook(); }
+    bool workbook_read_only() override { return excel_.workbook_read_only(); }
     void save_workbook() override { excel_.save_workbook(); }
     void close_workbook() override { excel_.close_workbook(); }
     void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }

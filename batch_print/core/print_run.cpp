@@ -70,7 +70,7 @@ EntryOutcome print_word_document(const PrintEntry& entry, PrintTarget& target, c
     return printed(entry.copies);
 }
 
-// With 0 or fewer copies the workbook is still opened, saved and closed.
+// With 0 or fewer copies the workbook is still opened, saved (when it can be) and closed.
 EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
     try {
         target.open_workbook(entry.full_path);
@@ -88,14 +88,27 @@ EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const 
         }
         copies_printed = copy;
     }
+    // Once every copy is out, a save that is left out or fails no longer makes the entry fail;
+    // the workbook is then closed unsaved.
+    EntryOutcome outcome = printed(copies_printed);
     try {
+        if (target.workbook_read_only()) {
+            outcome.not_saved = kReadOnlyWorkbookReason;
+            outcome.not_saved_on_purpose = true;
+            return outcome;
+        }
         target.save_workbook();
+    } catch (const PrintFailure& failure) {
+        outcome.not_saved = failure.reason();
+        return outcome;
+    }
+    try {
         workbook.closing();
         target.close_workbook();
     } catch (const PrintFailure& failure) {
         return failed_or_stopped(copies_printed, 0, failure, stop);
     }
-    return printed(copies_printed);
+    return outcome;
 }
 
 // Each copy is a job of its own: a failed one does not keep the next from printing.

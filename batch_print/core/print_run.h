@@ -24,8 +24,10 @@ public:
     virtual void quit_word() noexcept = 0;
 
     // The workbook steps: open in the tool's Excel and bind it, then print out, save, close.
+    // A workbook that Excel could open only read-only (in use elsewhere) is not saved.
     virtual void open_workbook(const std::u16string& path) = 0;
     virtual void print_out_workbook() = 0;
+    virtual bool workbook_read_only() = 0;
     virtual void save_workbook() = 0;
     virtual void close_workbook() = 0;
     // After a failed step or a stop, so the workbook is not left open and locked. Never raises.

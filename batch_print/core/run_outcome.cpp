@@ -21,7 +21,9 @@ void RunSummary::count(const EntryOutcome& outcome) {
 
 std::u16string outcome_text(const EntryOutcome& outcome) {
     switch (outcome.kind) {
-        case OutcomeKind::Printed: return u"已打印";
+        case OutcomeKind::Printed:
+            if (outcome.not_saved.empty() || outcome.not_saved_on_purpose) return u"已打印";
+            return u"已打印，未保存：" + outcome.not_saved;
         case OutcomeKind::Failed:
             // The copy is named only when others were printed: otherwise the whole entry failed.
             if (outcome.failed_copy > 0 && outcome.copies_printed > 0)
@@ -33,6 +35,12 @@ std::u16string outcome_text(const EntryOutcome& outcome) {
             return u"未打印：已停止";
     }
     return {};
+}
+
+std::u16string record_note(const EntryOutcome& outcome) {
+    if (!outcome.office_note.empty()) return outcome.office_note;
+    if (outcome.kind != OutcomeKind::Printed || !outcome.not_saved_on_purpose) return {};
+    return u"未保存：" + outcome.not_saved;
 }
 
 std::u16string progress_text(std::size_t ordinal, std::size_t count) {

@@ -23,6 +23,11 @@ struct EntryOutcome {
     std::u16string reason;
     // For the run record, when Office did not answer: whether that Office was ended or left running.
     std::u16string office_note = {};
+    // A printed workbook that was not saved: why. The list shows it after "已打印，未保存：" when
+    // the save failed; when the workbook was left unsaved on purpose (it could only be opened
+    // read-only) the list shows "已打印" and only the run record says why.
+    std::u16string not_saved;
+    bool not_saved_on_purpose = false;
 };
 
 struct RunSummary {
@@ -39,9 +44,16 @@ struct RunSummary {
 // The reason given when the file to print is not there.
 inline constexpr char16_t kMissingFileReason[] = u"文件不存在";
 
-// "已打印", "失败：" + reason, "失败：第 2 份：" + reason (some copies were printed),
+// Why a workbook that could only be opened read-only was not saved.
+inline constexpr char16_t kReadOnlyWorkbookReason[] = u"工作簿只能以只读方式打开";
+
+// "已打印", "已打印，未保存：" + why, "失败：" + reason, "失败：第 2 份：" + reason (some copies were printed),
 // "已跳过：不打印此类文件", "未打印：已停止", "已停止：第 3 份起未打印" (cut short after 2 copies).
 std::u16string outcome_text(const EntryOutcome& outcome);
+
+// What the run record adds to the outcome text: what became of an Office that did not answer;
+// "未保存：" + why for a workbook left unsaved on purpose; empty otherwise.
+std::u16string record_note(const EntryOutcome& outcome);
 
 // "正在打印 3/12": the ordinal of the entry being printed among the entries to print.
 std::u16string progress_text(std::size_t ordinal, std::size_t count);

@@ -17,10 +17,10 @@ RecordFields run_start_fields(bool automatic, std::size_t entries_to_print) {
 }
 
 RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                          std::u16string_view path, std::u16string_view outcome, std::u16string_view office_note) {
+                          std::u16string_view path, std::u16string_view outcome, std::u16string_view note) {
     RecordFields fields{u"entry", decimal(ordinal) + u"/" + decimal(entries_to_print),
                         u"copies " + std::u16string(copies), std::u16string(path), std::u16string(outcome)};
-    if (!office_note.empty()) fields.emplace_back(office_note);
+    if (!note.empty()) fields.emplace_back(note);
     return fields;
 }
 

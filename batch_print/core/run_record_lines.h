@@ -19,10 +19,12 @@ using RecordFields = std::vector<std::u16string>;
 RecordFields run_start_fields(bool automatic, std::size_t entries_to_print);
 
 // "entry", its place among the entries to print ("3/12"), the copies as the entry gives them,
-// the file's full path, the outcome in the words the list shows; and when Office did not answer,
-// what became of it ("Word ended (process 1234)", "Word left running (process not identified)").
+// the file's full path, the outcome in the words the list shows, and the note the list leaves
+// out (record_note), when there is one: what became of an Office that did not answer ("Word
+// ended (process 1234)", "Word left running (process not identified)"), or why a printed
+// workbook was not saved.
 RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                          std::u16string_view path, std::u16string_view outcome, std::u16string_view office_note = {});
+                          std::u16string_view path, std::u16string_view outcome, std::u16string_view note = {});
 
 // "end"; "completed", "stopped" (a stop left entries out or cut one short) or "error" (a
 // copies field that did not convert ended it); and the counts by outcome.

@@ -233,6 +233,13 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
     EXPECT_THAT(quitters, ElementsAre("Word.Application", "Word.Application", "Excel.Application"))
         << "the run's own Word, then at closing the running Word and the tool's Excel";
     EXPECT_TRUE(running_word.wait_for_exit(15s).has_value()) << "the user's running Word was told to quit";
+    // The user's Word is the one started as a program; the tool's own are started by COM.
+    const auto running = office_standins::entries_of(entries, "start", "running");
+    ASSERT_THAT(running, testing::SizeIs(1));
+    for (const auto& put : office_standins::entries_of(entries, "put"))
+        EXPECT_NE(put.pid, running.front().pid) << "nothing is set on the user's Word: " << put;
+    EXPECT_THAT(office_standins::entries_of(entries, "put", "DisplayAlerts"), testing::SizeIs(2))
+        << "the run's own Word and the tool's Excel";
     EXPECT_TRUE(every_standin_exited(entries));
 }
 
@@ -370,6 +377,64 @@ TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsLo
             EXPECT_EQ(record[3], "end\tcompleted\tprinted 1\tfailed 0\tskipped 0\tstopped 0");
         }
     }
+}
+
+// ---- Files that make Office ask a question: at the real limits, none of them waits ----
+
+// Each entry's file name and what the record says of it after the path (outcome, note).
+std::map<std::string, std::string> recorded_outcomes(const std::vector<std::string>& record) {
+    std::map<std::string, std::string> outcomes;
+    for (const auto& line : record_fields_after_time(record)) {
+        if (line.rfind("entry\t", 0) != 0) continue;
+        size_t field = 0;
+        for (int i = 0; i < 3; ++i) field = line.find('\t', field) + 1;  // past entry, place, copies
+        const size_t after_path = line.find('\t', field);
+        const std::string path = line.substr(field, after_path - field);
+        outcomes[path.substr(path.find_last_of('\\') + 1)] = line.substr(after_path + 1);
+    }
+    return outcomes;
+}
+
+TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSaysWhyEachFailed) {
+    ASSERT_EQ(::GetEnvironmentVariableW(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", nullptr, 0), 0u)
+        << "the real limits: a question would keep an open waiting for two minutes";
+    const std::vector<std::wstring> files{L"PASSWORD.doc",       L"CONVERT.doc", L"ENCODING.doc",  L"RORECOMMENDED.doc",
+                                          L"WRITEPASSWORD.doc",  L"INUSE.doc",   L"PASSWORD.xlsx", L"LINKS.xlsx",
+                                          L"RORECOMMENDED.xlsx", L"INUSE.xlsx",  L"pic.jpg"};
+    DocumentFolder docs(files);
+    ScratchFolder temp;
+    std::vector<std::string> list;
+    for (const auto& file : files) list.push_back("   1  " + std::string(file.begin(), file.end()));
+    write_page_handoff(temp, docs.path(), "1", list);
+    office_standins::StandInLog log;
+    test_printer::TestPrinter printer;
+
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
+    ASSERT_EQ(gravelin.wait_for_exit(60s), 0u) << "no open waits on a question";
+
+    const auto entries = log.entries();
+    EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::IsEmpty());
+    EXPECT_THAT(office_standins::entries_of(entries, "recent-files"), testing::IsEmpty());
+    EXPECT_EQ(opened_files(entries).size(), files.size() - 1) << "every document and workbook was opened";
+    const std::string excel_password =
+        "失败：The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the "
+        "correct capitalization. (0x800A03EC)";
+    EXPECT_EQ(recorded_outcomes(record_lines(temp)),
+              (std::map<std::string, std::string>{{"PASSWORD.doc", "失败：文档有密码保护"},
+                                                  {"CONVERT.doc", "已打印"},
+                                                  {"ENCODING.doc", "已打印"},
+                                                  {"RORECOMMENDED.doc", "已打印"},
+                                                  {"WRITEPASSWORD.doc", "已打印"},
+                                                  {"INUSE.doc", "已打印"},
+                                                  {"PASSWORD.xlsx", excel_password},
+                                                  {"LINKS.xlsx", "已打印"},
+                                                  {"RORECOMMENDED.xlsx", "已打印"},
+                                                  {"INUSE.xlsx", "已打印\t未保存：工作簿只能以只读方式打开"},
+                                                  {"pic.jpg", "已打印"}}));
+    const auto saves = office_standins::entries_of(entries, "call", "Save");
+    EXPECT_EQ(saves.size(), 2u) << "LINKS and RORECOMMENDED are saved; the workbook in use is not";
+    for (const auto& save : saves) EXPECT_TRUE(save.ok()) << save;
+    EXPECT_TRUE(every_standin_exited(entries)) << "no Word or Excel is left running";
 }
 
 // ---- Office that does not answer: limits scaled down to a twentieth (open 6 s, print 30 s, other 3 s) ----

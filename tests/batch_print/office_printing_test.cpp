@@ -90,9 +90,17 @@ protected:
 
 // ---- Word ----
 
+// The dummy password that makes a protected file fail at once instead of asking.
+const std::string password = "BSTR:#no-password#";
+
 std::vector<std::string> word_sequence(const std::wstring& path, int printouts) {
-    std::vector<std::string> calls{"Word.Application put AutomationSecurity(I4:3)", "Word.Application get Documents()",
-                                   "Word.Documents call Open(BSTR&:" + u8(path) + ")"};
+    std::vector<std::string> calls{
+        "Word.Application put AutomationSecurity(I4:3)", "Word.Application put DisplayAlerts(I4:0)",
+        "Word.Application get Documents()",
+        "Word.Documents call Open(BSTR&:" + u8(path) +
+            ", ConfirmConversions=BOOL:false, ReadOnly=BOOL:true, AddToRecentFiles=BOOL:false, PasswordDocument=" +
+            password + ", PasswordTemplate=" + password +
+            ", Revert=BOOL:false, Visible=BOOL:false, NoEncodingDialog=BOOL:true)"};
     for (int i = 0; i < printouts; ++i) calls.push_back("Word.Document call PrintOut(Background=BOOL:false)");
     calls.push_back("Word.Application call Quit()");
     return calls;
@@ -115,7 +123,10 @@ TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
         for (const std::string& name : entry.arguments) text += "+" + name;
         asked.push_back(text);
     }
-    std::vector<std::string> expected_names{"AutomationSecurity", "Documents", "open"};
+    std::vector<std::string> expected_names{
+        "AutomationSecurity", "DisplayAlerts", "Documents",
+        "open+ConfirmConversions+ReadOnly+AddToRecentFiles+PasswordDocument+PasswordTemplate+Revert+Visible+"
+        "NoEncodingDialog"};
     for (int i = 0; i < copies; ++i) expected_names.push_back("printout+Background");
     expected_names.push_back("quit");
     EXPECT_THAT(asked, ElementsAreArray(expected_names));
@@ -157,26 +168,37 @@ TEST_P(WordFailing, IsSilentReachesTheRunWithWordsReasonAndStillQuitsTheWord) {
     EXPECT_TRUE(all_exited(started_processes(log.entries(), "Word"), 10s)) << "a Word was left running";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, WordFailing,
-                         ::testing::Values(WordFailure{L"FAIL-OPEN.doc", true, 1, "Word.Documents Open",
-                                                       "失败：Word was unable to read this document. (0x800A03EC)"},
-                                           WordFailure{L"missing.doc", false, 1, "Word.Documents Open",
-                                                       "失败：Sorry, we couldn't find your file. (0x800A1436)"},
-                                           WordFailure{L"FAIL-PRINT.doc", true, 2, "Word.Document PrintOut",
-                                                       "失败：The document could not be printed. (0x800A03EC)"}),
-                         file_case_name<WordFailure>);
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WordFailing,
+    ::testing::Values(WordFailure{L"FAIL-OPEN.doc", true, 1, "Word.Documents Open",
+                                  "失败：Word was unable to read this document. (0x800A03EC)"},
+                      WordFailure{L"missing.doc", false, 1, "Word.Documents Open", "失败：文件不存在"},
+                      WordFailure{L"PASSWORD.doc", true, 1, "Word.Documents Open", "失败：文档有密码保护"},
+                      WordFailure{L"FAIL-PRINT.doc", true, 2, "Word.Document PrintOut",
+                                  "失败：The document could not be printed. (0x800A03EC)"}),
+    file_case_name<WordFailure>);
 
 // ---- Excel, driven by the print run as the tool drives it ----
 
+// Filename, UpdateLinks 0, ReadOnly, Format, Password, WriteResPassword, IgnoreReadOnlyRecommended
+// True, Origin, Delimiter, Editable, Notify False, Converter, AddToMru False, Local, CorruptLoad.
+std::string workbook_open(const std::wstring& path) {
+    return "Excel.Workbooks call Open(BSTR:" + u8(path) + ", I4:0, NULL, NULL, " + password +
+           ", NULL, BOOL:true, NULL, NULL, NULL, BOOL:false, NULL, BOOL:false, I4:0, I4:0)";
+}
+
+// A new Excel: macros, alerts, the question about links and events off.
+const std::vector<std::string> excel_settings{
+    "Excel.Application put AutomationSecurity(I4:3)", "Excel.Application put DisplayAlerts(BOOL:false)",
+    "Excel.Application put AskToUpdateLinks(BOOL:false)", "Excel.Application put EnableEvents(BOOL:false)"};
+
 std::vector<std::string> workbook_sequence(const std::wstring& path, int copies) {
-    std::vector<std::string> calls{"Excel.Application get Workbooks()",
-                                   "Excel.Workbooks call Open(BSTR:" + u8(path) +
-                                       ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                       "I4:0, I4:0)",
+    std::vector<std::string> calls{"Excel.Application get Workbooks()", workbook_open(path),
                                    "Excel.Application get ActiveWorkbook()"};
     for (int i = 0; i < copies; ++i)
         calls.push_back(
             "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)");
+    calls.push_back("Excel.Workbook get ReadOnly()");
     calls.push_back("Excel.Workbook call Save()");
     calls.push_back("Excel.Workbook call Close(OMITTED, OMITTED, OMITTED)");
     return calls;
@@ -198,11 +220,9 @@ TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtS
     office.excel.quit();
 
     const auto entries = log.entries();
-    EXPECT_THAT(
-        summaries(invocations(entries)),
-        ElementsAreArray(concatenated(std::vector<std::string>{"Excel.Application put AutomationSecurity(I4:3)"},
-                                      workbook_sequence(first, 2), workbook_sequence(second, 1),
-                                      std::vector<std::string>{"Excel.Application call Quit()"})));
+    EXPECT_THAT(summaries(invocations(entries)),
+                ElementsAreArray(concatenated(excel_settings, workbook_sequence(first, 2), workbook_sequence(second, 1),
+                                              std::vector<std::string>{"Excel.Application call Quit()"})));
     for (const LogEntry& call : invocations(entries)) EXPECT_EQ(call.lcid, 0u) << call.summary();
     const auto excels = started_processes(entries, "Excel");
     EXPECT_THAT(excels, SizeIs(1));
@@ -212,6 +232,7 @@ TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtS
 struct ExcelFailure {
     const wchar_t* file;
     std::vector<std::string> failing_book;  // its calls after Open
+    const char* outcome_start = "失败：";   // followed by Excel's reason
 };
 
 void PrintTo(const ExcelFailure& failure, std::ostream* out) { *out << u8(failure.file); }
@@ -226,15 +247,14 @@ TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
     office.excel.quit();
 
     ASSERT_THAT(outcomes, SizeIs(2));
-    EXPECT_THAT(outcomes[0], ::testing::StartsWith("失败：")) << "with Excel's reason";
+    EXPECT_THAT(outcomes[0], ::testing::StartsWith(failure.outcome_start)) << "with Excel's reason";
     EXPECT_THAT(outcomes[0], ::testing::EndsWith("(0x800A03EC)"));
     EXPECT_EQ(outcomes[1], "已打印");
 
     const auto entries = log.entries();
-    std::vector<std::string> failing_calls{"Excel.Application put AutomationSecurity(I4:3)",
-                                           "Excel.Application get Workbooks()"};
-    const std::string open = "Excel.Workbooks call Open(BSTR:" + u8(failing) +
-                             ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, I4:0, I4:0)";
+    std::vector<std::string> failing_calls =
+        concatenated(excel_settings, std::vector<std::string>{"Excel.Application get Workbooks()"});
+    const std::string open = workbook_open(failing);
     failing_calls.push_back(failure.failing_book.empty() ? open + " -> 0x80020009" : open);
     EXPECT_THAT(summaries(invocations(entries)),
                 ElementsAreArray(concatenated(failing_calls, failure.failing_book, workbook_sequence(next, 1),
@@ -247,17 +267,48 @@ TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
 const std::string print_out =
     "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)";
 
-INSTANTIATE_TEST_SUITE_P(Steps, ExcelFailing,
-                         ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
-                                           ExcelFailure{
-                                               L"FAIL-PRINT.xlsx",
-                                               {"Excel.Application get ActiveWorkbook()", print_out + " -> 0x80020009",
-                                                "Excel.Workbook call Close(BOOL:false)"}},
-                                           ExcelFailure{L"FAIL-SAVE.xlsx",
-                                                        {"Excel.Application get ActiveWorkbook()", print_out,
-                                                         "Excel.Workbook call Save() -> 0x80020009",
-                                                         "Excel.Workbook call Close(BOOL:false)"}}),
-                         file_case_name<ExcelFailure>);
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ExcelFailing,
+    ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
+                      ExcelFailure{L"FAIL-PRINT.xlsx",
+                                   {"Excel.Application get ActiveWorkbook()", print_out + " -> 0x80020009",
+                                    "Excel.Workbook call Close(BOOL:false)"}},
+                      // Every copy is out: the entry stays printed, not saved.
+                      ExcelFailure{
+                          L"FAIL-SAVE.xlsx",
+                          {"Excel.Application get ActiveWorkbook()", print_out, "Excel.Workbook get ReadOnly()",
+                           "Excel.Workbook call Save() -> 0x80020009", "Excel.Workbook call Close(BOOL:false)"},
+                          "已打印，未保存："},
+                      ExcelFailure{L"PASSWORD.xlsx", {}}),
+    file_case_name<ExcelFailure>);
+
+TEST_F(ExcelWorkbooks, AWorkbookInUseElsewhereOpensReadOnlyPrintsAndIsClosedUnsaved) {
+    const std::wstring in_use = document(L"INUSE.xlsx");
+    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel);
+    std::vector<batch_print::EntryOutcome> outcomes;
+    struct Outcomes : batch_print::RunObserver {
+        std::vector<batch_print::EntryOutcome>& seen;
+        explicit Outcomes(std::vector<batch_print::EntryOutcome>& s) : seen(s) {}
+        void entry_finished(size_t, const batch_print::EntryOutcome& outcome) override { seen.push_back(outcome); }
+    } observer(outcomes);
+    batch_print::run_print_list({{entry(2, in_use)}}, u"", target, observer, batch_print::StopSignal());
+    office.excel.quit();
+
+    ASSERT_THAT(outcomes, SizeIs(1));
+    EXPECT_EQ(u8(win32::wide(batch_print::outcome_text(outcomes[0]))), "已打印");
+    EXPECT_EQ(u8(win32::wide(batch_print::record_note(outcomes[0]))), "未保存：工作簿只能以只读方式打开");
+    const auto entries = log.entries();
+    EXPECT_THAT(entries_of(entries, "dialog"), IsEmpty());
+    EXPECT_THAT(summaries(invocations(entries)),
+                ElementsAreArray(concatenated(
+                    excel_settings,
+                    std::vector<std::string>{"Excel.Application get Workbooks()", workbook_open(in_use),
+                                             "Excel.Application get ActiveWorkbook()", print_out, print_out,
+                                             "Excel.Workbook get ReadOnly()", "Excel.Workbook call Close(BOOL:false)",
+                                             "Excel.Application call Quit()"})))
+        << "printed twice, not saved, closed unsaved";
+    EXPECT_TRUE(all_exited(started_processes(entries, "Excel"), 10s));
+}
 
 // ---- The Office shutdown ----
 
@@ -339,6 +390,27 @@ TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {
               DISP_E_BADPARAMCOUNT);
 
     win32::call_method(word.get(), L"Quit");
+}
+
+// The stand-ins notice an open that a real Office would add to the recent files.
+TEST_F(Automation, AnOpenThatDoesNotRefuseTheRecentFilesIsLogged) {
+    const std::wstring kept = document(L"kept.doc");
+    const std::wstring not_kept = document(L"not kept.doc");
+    const auto word = win32::create_object(L"Word.Application");
+    const auto documents = win32::get_object_property(word.get(), L"Documents");
+    win32::call_method(documents.get(), L"Open", {kept});
+    win32::call_method(documents.get(), L"Open", {not_kept}, {{L"AddToRecentFiles", false}});
+    win32::call_method(word.get(), L"Quit");
+    const auto excel = win32::create_object(L"Excel.Application");
+    const auto workbooks = win32::get_object_property(excel.get(), L"Workbooks");
+    const std::wstring book = document(L"book.xlsx");
+    win32::call_method(workbooks.get(), L"Open", {book});
+    win32::call_method(excel.get(), L"Quit");
+
+    std::vector<std::string> recent;
+    for (const LogEntry& entry : entries_of(log.entries(), "recent-files"))
+        recent.push_back(entry.object + " " + entry.arguments.at(0));
+    EXPECT_THAT(recent, ElementsAre("Word.Documents " + u8(kept), "Excel.Workbooks " + u8(book)));
 }
 
 TEST_F(Automation, CallsThatABusyServerRefusesAreRetried) {

@@ -17,6 +17,13 @@ constexpr CLSID excel_class_id = {0x7e4c56dd, 0x3aca, 0x4ff8, {0x87, 0x06, 0xc9,
 
 class Workbook;
 
+// The application's settings that keep it from asking (a started Excel has them all on).
+struct ExcelSettings {
+    bool display_alerts = true;
+    bool ask_to_update_links = true;
+    bool enable_events = true;
+};
+
 // What the application knows of its workbooks: the open ones, the last opened one active.
 struct OpenWorkbooks {
     std::vector<Workbook*> open;  // each holds a reference
@@ -27,21 +34,23 @@ struct OpenWorkbooks {
 
 class Workbook final : public standin::DispatchObject {
 public:
-    Workbook(std::wstring path, OpenWorkbooks& owner)
+    Workbook(std::wstring path, OpenWorkbooks& owner, bool read_only)
         : DispatchObject("Excel.Workbook",
                          {{L"PrintOut",
                            MemberKind::Method,
                            {L"From", L"To", L"Copies", L"Preview", L"ActivePrinter", L"PrintToFile", L"Collate",
                             L"PrToFileName", L"IgnorePrintAreas"}},
                           {L"Save", MemberKind::Method, {}},
-                          {L"Close", MemberKind::Method, {L"SaveChanges", L"Filename", L"RouteWorkbook"}}}),
+                          {L"Close", MemberKind::Method, {L"SaveChanges", L"Filename", L"RouteWorkbook"}},
+                          {L"ReadOnly", MemberKind::Property, {}}}),
           path_(std::move(path)),
-          owner_(&owner) {}
+          owner_(&owner),
+          read_only_(read_only) {}
 
     void forget_owner() { owner_ = nullptr; }
 
 protected:
-    void invoke_member(const Member& member, const Arguments& arguments, VARIANT&) override {
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         // A closed workbook's object is left without its workbook, as in Excel.
         if (!owner_) standin::fail(L"Object required", static_cast<HRESULT>(0x800A01A8));
         if (member.name == L"PrintOut") {
@@ -49,7 +58,12 @@ protected:
             if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
             if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Excel.Workbook", "PrintOut");
             if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"PrintOut method of Workbook class failed");
+        } else if (member.name == L"ReadOnly") {
+            result.vt = VT_BOOL;
+            result.boolVal = read_only_ ? VARIANT_TRUE : VARIANT_FALSE;
         } else if (member.name == L"Save") {
+            // With alerts off, Excel refuses to save a workbook it opened read-only.
+            if (read_only_) standin::fail(L"Cannot access read-only document '" + path_ + L"'.");
             if (standin::has_marker(path_, L"FAIL-SAVE")) standin::fail(L"Save method of Workbook class failed");
         } else {
             arguments.optional_boolean(0);
@@ -61,6 +75,7 @@ protected:
 private:
     std::wstring path_;
     OpenWorkbooks* owner_;
+    bool read_only_;
 };
 
 void OpenWorkbooks::add(Workbook* workbook) {
@@ -82,7 +97,7 @@ void OpenWorkbooks::close_all() {
 
 class Workbooks final : public standin::DispatchObject {
 public:
-    Workbooks(IDispatch* application, OpenWorkbooks& workbooks)
+    Workbooks(IDispatch* application, OpenWorkbooks& workbooks, const ExcelSettings& settings)
         : DispatchObject("Excel.Workbooks",
                          {{L"Open",
                            MemberKind::Method,
@@ -91,7 +106,8 @@ public:
                             L"AddToMru", L"Local", L"CorruptLoad"},
                            1}}),
           application_(application),
-          workbooks_(workbooks) {
+          workbooks_(workbooks),
+          settings_(settings) {
         application_->AddRef();  // the collection keeps its application (and the workbook list) alive
     }
     ~Workbooks() override { application_->Release(); }
@@ -105,15 +121,49 @@ protected:
         if (standin::has_marker(path, L"FAIL-OPEN"))
             standin::fail(L"Excel cannot open the file " + path + L".", static_cast<HRESULT>(0x800A03EC));
         if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Excel.Workbooks", "Open");
-        auto* workbook = new Workbook(path, workbooks_);
+        const bool read_only = ask_unless_guarded(path, arguments);
+        if (arguments.flag(kAddToMru) != false) standin::log_recent_file("Excel.Workbooks", path);
+        auto* workbook = new Workbook(path, workbooks_, read_only);
         workbooks_.add(workbook);
         standin::return_object(result, workbook);
         workbook->Release();
     }
 
 private:
+    // Open's parameters that guard against its questions.
+    static constexpr size_t kUpdateLinks = 1, kReadOnly = 2, kPassword = 4, kIgnoreReadOnlyRecommended = 6,
+                            kNotify = 10, kAddToMru = 12;
+
+    // Excel's questions at Open, asked by a file-name marker as a real Excel asks them, unless
+    // they were answered in advance. Returns whether the workbook opens read-only.
+    bool ask_unless_guarded(const std::wstring& path, const Arguments& arguments) const {
+        const bool read_only = arguments.flag(kReadOnly) == true;
+        if (standin::has_marker(path, L"PASSWORD") && !standin::has_marker(path, L"WRITEPASSWORD")) {
+            if (!arguments.has_value(kPassword)) standin::wait_in_dialog("Excel.Workbooks", "Open");
+            standin::fail(
+                L"The password you supplied is not correct. Verify that the CAPS LOCK key is off and be "
+                L"sure to use the correct capitalization.");
+        }
+        const bool links_answered = (arguments.has_value(kUpdateLinks) && arguments.integer(kUpdateLinks) == 0) ||
+                                    !settings_.ask_to_update_links;
+        if (standin::has_marker(path, L"LINKS") && !links_answered) standin::wait_in_dialog("Excel.Workbooks", "Open");
+        if (standin::has_marker(path, L"RORECOMMENDED") && arguments.flag(kIgnoreReadOnlyRecommended) != true)
+            standin::wait_in_dialog("Excel.Workbooks", "Open");
+        if (standin::has_marker(path, L"WRITEPASSWORD") && !read_only)
+            standin::wait_in_dialog("Excel.Workbooks", "Open");
+        if (standin::has_marker(path, L"INUSE")) {
+            // The "File in Use" notice, unless alerts are off and no notification was asked for:
+            // then the workbook opens read-only.
+            if (settings_.display_alerts || arguments.flag(kNotify) != false)
+                standin::wait_in_dialog("Excel.Workbooks", "Open");
+            return true;
+        }
+        return read_only || standin::has_marker(path, L"WRITEPASSWORD");
+    }
+
     IDispatch* application_;
     OpenWorkbooks& workbooks_;
+    const ExcelSettings& settings_;
 };
 
 class Application final : public standin::DispatchObject {
@@ -122,13 +172,16 @@ public:
         : DispatchObject("Excel.Application", {{L"Workbooks", MemberKind::Property, {}},
                                                {L"ActiveWorkbook", MemberKind::Property, {}},
                                                {L"Quit", MemberKind::Method, {}},
-                                               {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}}}) {}
+                                               {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}},
+                                               {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}},
+                                               {L"AskToUpdateLinks", MemberKind::ReadWriteProperty, {}},
+                                               {L"EnableEvents", MemberKind::ReadWriteProperty, {}}}) {}
     ~Application() override { workbooks_.close_all(); }
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         if (member.name == L"Workbooks") {
-            auto* workbooks = new Workbooks(this, workbooks_);
+            auto* workbooks = new Workbooks(this, workbooks_, settings_);
             standin::return_object(result, workbooks);
             workbooks->Release();
         } else if (member.name == L"ActiveWorkbook") {
@@ -138,6 +191,12 @@ protected:
             if (standin::hangs_at_quit()) standin::wait_in_dialog("Excel.Application", "Quit");
             workbooks_.close_all();
             standin::request_quit();
+        } else if (member.name == L"DisplayAlerts") {
+            standin::invoke_flag_property(arguments, result, settings_.display_alerts);
+        } else if (member.name == L"AskToUpdateLinks") {
+            standin::invoke_flag_property(arguments, result, settings_.ask_to_update_links);
+        } else if (member.name == L"EnableEvents") {
+            standin::invoke_flag_property(arguments, result, settings_.enable_events);
         } else {
             automation_security_.invoke(arguments, result);
         }
@@ -145,6 +204,7 @@ protected:
 
 private:
     OpenWorkbooks workbooks_;
+    ExcelSettings settings_;
     standin::AutomationSecurityProperty automation_security_;
 };
 

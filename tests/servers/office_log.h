@@ -21,6 +21,8 @@
 //             reject  an incoming call refused as busy (member = Invoke)
 //             exit    member = quit (quit and released) | timeout (lifetime ran out)
 //             dialog  a call waits in a modal window until it is answered (member = the call's)
+//             recent-files  an Open that a real Office would add to the user's recent files
+//                     (its recent-files argument not False); argument = the file name
 //   lcid      decimal locale argument of Invoke (0 for the other kinds)
 //   result    ok, or the HRESULT returned, as 0x%08X
 //   argument  positional ones in their natural order, then the named ones (Name=...):
@@ -36,6 +38,18 @@
 // print out take 1.5 s. HANG-OPEN and HANG-PRINT make that step wait in a modal window, as an
 // Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n makes each stand-in
 // refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
+//
+// Questions at Open, as a real Office asks them, each a dialog unless its guard was given:
+//   PASSWORD       Word: PasswordDocument given, then fails 0x800A1520 ("The password is
+//                  incorrect..."); Excel: Password given, then fails 0x800A03EC
+//   CONVERT        Word: ConfirmConversions False
+//   ENCODING       Word: NoEncodingDialog True
+//   LINKS          Excel: UpdateLinks 0, or the application's AskToUpdateLinks False
+//   RORECOMMENDED  Word: ReadOnly True; Excel: IgnoreReadOnlyRecommended True
+//   WRITEPASSWORD  Word and Excel: ReadOnly True (the workbook then opens read-only)
+//   INUSE          Word: ReadOnly True; Excel: the application's DisplayAlerts False and Notify
+//                  False: the workbook opens read-only (its ReadOnly reads true, Save fails
+//                  0x800A03EC)
 #include <ostream>
 #include <set>
 #include <string>

@@ -227,6 +227,12 @@ bool has_switch(const wchar_t* name) {
     return found;
 }
 
+DWORD WINAPI end_when_stuck(void* delay_ms) {
+    ::Sleep(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(delay_ms)));
+    log_event(server->log_name, "exit", "timeout", 0, S_OK);
+    ::ExitProcess(0);
+}
+
 }  // namespace
 
 std::string utf8(const std::wstring& text) {
@@ -243,6 +249,19 @@ bool has_marker(const std::wstring& path, const wchar_t* marker) { return path.f
 void wait_in_dialog(const std::string& object, const std::string& member) {
     log_event(object, "dialog", member, 0, S_OK);
     ::MessageBoxW(nullptr, L"The stand-in waits for an answer.", server->description, MB_OK | MB_SETFOREGROUND);
+}
+
+void log_recent_file(const std::string& object, const std::wstring& path) {
+    log_event(object, "recent-files", "Open", 0, S_OK, {utf8(path)});
+}
+
+void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value) {
+    if (arguments.given(0)) {
+        value = arguments.optional_boolean(0).value_or(value);
+    } else {
+        result.vt = VT_BOOL;
+        result.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    }
 }
 
 bool hangs_at_quit() { return environment(L"OFFICE_STANDIN_HANG_QUIT") == L"1"; }
@@ -324,6 +343,15 @@ const VARIANT* Arguments::value(size_t index) const {
 }
 
 bool Arguments::given(size_t index) const { return value(index) != nullptr; }
+
+bool Arguments::has_value(size_t index) const {
+    const VARIANT* v = value(index);
+    return v && v->vt != VT_NULL && v->vt != VT_EMPTY;
+}
+
+std::optional<bool> Arguments::flag(size_t index) const {
+    return has_value(index) ? optional_boolean(index) : std::nullopt;
+}
 
 void Arguments::mismatch(size_t index) const { throw CallError{DISP_E_TYPEMISMATCH, rgvarg_index_[index], {}}; }
 
@@ -541,6 +569,10 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
     const std::wstring lifetime_text = environment(L"OFFICE_STANDIN_LIFETIME");
     const UINT lifetime_ms = (lifetime_text.empty() ? 120 : _wtoi(lifetime_text.c_str())) * 1000;
     const UINT_PTR lifetime = ::SetTimer(nullptr, 0, lifetime_ms, nullptr);
+    // A dialog's own message loop never hands the timer to the loop below: one still waiting
+    // in a dialog a little after its lifetime ends all the same.
+    ::CloseHandle(
+        ::CreateThread(nullptr, 0, end_when_stuck, reinterpret_cast<void*>(UINT_PTR{lifetime_ms + 5000}), 0, nullptr));
 
     const char* reason = "quit";
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

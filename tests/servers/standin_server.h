@@ -48,6 +48,10 @@ public:
 
     // Present and not left out.
     bool given(size_t index) const;
+    // Given with a value: not left out, Null or Empty.
+    bool has_value(size_t index) const;
+    // A boolean when given with a value.
+    std::optional<bool> flag(size_t index) const;
     std::wstring text(size_t index) const;
     std::optional<bool> optional_boolean(size_t index) const;
     int integer(size_t index) const;
@@ -114,6 +118,14 @@ void request_quit();
 int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>& create_application);
 
 bool has_marker(const std::wstring& path, const wchar_t* marker);
+
+// A real Office would add the file to the user's recent files: logged as a "recent-files"
+// event of the open call.
+void log_recent_file(const std::string& object, const std::wstring& path);
+
+// A boolean property of the application (DisplayAlerts and the like): a put sets it, a get
+// answers it.
+void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value);
 
 // As a real Office stuck in a dialog: shows a modal window (logged as a "dialog" event) and
 // returns only when it is answered.

@@ -36,6 +36,26 @@ private:
     std::wstring path_;
 };
 
+// Open's parameters that guard against its questions.
+constexpr size_t kConfirmConversions = 1, kReadOnly = 2, kAddToRecentFiles = 3, kPasswordDocument = 4,
+                 kNoEncodingDialog = 14;
+
+// Word's questions at Open, asked by a file-name marker as a real Word asks them, unless the
+// argument that answers it in advance was given. A password fails as Word fails with a wrong one.
+void ask_unless_guarded(const std::wstring& path, const Arguments& arguments) {
+    if (standin::has_marker(path, L"PASSWORD") && !standin::has_marker(path, L"WRITEPASSWORD")) {
+        if (!arguments.has_value(kPasswordDocument)) standin::wait_in_dialog("Word.Documents", "Open");
+        standin::fail(L"The password is incorrect. Word cannot open the document.", static_cast<HRESULT>(0x800A1520));
+    }
+    if (standin::has_marker(path, L"CONVERT") && arguments.flag(kConfirmConversions) != false)
+        standin::wait_in_dialog("Word.Documents", "Open");
+    if (standin::has_marker(path, L"ENCODING") && arguments.flag(kNoEncodingDialog) != true)
+        standin::wait_in_dialog("Word.Documents", "Open");
+    for (const wchar_t* marker : {L"RORECOMMENDED", L"WRITEPASSWORD", L"INUSE"})
+        if (standin::has_marker(path, marker) && arguments.flag(kReadOnly) != true)
+            standin::wait_in_dialog("Word.Documents", "Open");
+}
+
 class Documents final : public standin::DispatchObject {
 public:
     Documents()
@@ -56,6 +76,8 @@ protected:
             standin::fail(L"Sorry, we couldn't find your file.", static_cast<HRESULT>(0x800A1436));
         if (standin::has_marker(path, L"FAIL-OPEN")) standin::fail(L"Word was unable to read this document.");
         if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Word.Documents", "Open");
+        ask_unless_guarded(path, arguments);
+        if (arguments.flag(kAddToRecentFiles) != false) standin::log_recent_file("Word.Documents", path);
         auto* document = new Document(path);
         standin::return_object(result, document);
         document->Release();
@@ -68,7 +90,8 @@ public:
         : DispatchObject("Word.Application",
                          {{L"Documents", MemberKind::Property, {}},
                           {L"Quit", MemberKind::Method, {L"SaveChanges", L"OriginalFormat", L"RouteDocument"}},
-                          {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}}}) {}
+                          {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}},
+                          {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}}}) {}
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
@@ -80,6 +103,17 @@ protected:
             arguments.check_plain_from(0);
             if (standin::hangs_at_quit()) standin::wait_in_dialog("Word.Application", "Quit");
             standin::request_quit();
+        } else if (member.name == L"DisplayAlerts") {
+            // wdAlertsNone 0, wdAlertsMessageBox -2, wdAlertsAll -1 (a started Word's)
+            if (arguments.given(0)) {
+                const int value = arguments.integer(0);
+                if (value != 0 && value != -1 && value != -2)
+                    standin::fail(L"The value is out of range.", E_INVALIDARG);
+                display_alerts_ = value;
+            } else {
+                result.vt = VT_I4;
+                result.lVal = display_alerts_;
+            }
         } else {
             automation_security_.invoke(arguments, result);
         }
@@ -87,6 +121,7 @@ protected:
 
 private:
     standin::AutomationSecurityProperty automation_security_;
+    int display_alerts_ = -1;
 };
 
 }  // namespace

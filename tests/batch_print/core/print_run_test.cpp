@@ -36,6 +36,11 @@ public:
     void quit_word() noexcept override { record("word quit"); }
     void open_workbook(const std::u16string& file) override { opened("open", file); }
     void print_out_workbook() override { copy("printout"); }
+    // READ-ONLY marks a workbook that Excel could open only read-only.
+    bool workbook_read_only() override {
+        step("read-only?", "FAIL-READONLY");
+        return current_.find("READ-ONLY") != std::string::npos;
+    }
     void save_workbook() override { step("save", "FAIL-SAVE"); }
     void close_workbook() override { step("close", "FAIL-CLOSE"); }
     void close_workbook_unsaved() noexcept override { record("close unsaved"); }
@@ -120,11 +125,13 @@ TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
                                 "open D:\\docs\\b.xlsx",
                                 "printout",
                                 "printout",
+                                "read-only?",
                                 "save",
                                 "close",
                                 "jpg D:\\docs\\c.jpg",
                                 "jpg D:\\docs\\c.jpg",
                                 "open D:\\docs\\f.xls",
+                                "read-only?",
                                 "save",
                                 "close",
                                 "word open D:\\docs\\h.docx",
@@ -254,13 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                     u"   2  FAIL-PRINT-2.xls",
                     {"open FAIL-PRINT-2.xls", "printout", "printout", "close unsaved"},
                     "失败：第 2 份：reason of print 2"},
-        FailureCase{"workbook_save",
-                    u"   2  FAIL-SAVE.xls",
-                    {"open FAIL-SAVE.xls", "printout", "printout", "save", "close unsaved"},
-                    "失败：reason of FAIL-SAVE"},
         FailureCase{"workbook_close",
                     u"   2  FAIL-CLOSE.xls",
-                    {"open FAIL-CLOSE.xls", "printout", "printout", "save", "close"},
+                    {"open FAIL-CLOSE.xls", "printout", "printout", "read-only?", "save", "close"},
                     "失败：reason of FAIL-CLOSE"},
         // Each copy of a picture is its own attempt.
         FailureCase{"picture_every_copy",
@@ -271,6 +274,62 @@ INSTANTIATE_TEST_SUITE_P(
                     u"   3  FAIL-PRINT-1.jpg",
                     {"jpg FAIL-PRINT-1.jpg", "jpg FAIL-PRINT-1.jpg", "jpg FAIL-PRINT-1.jpg"},
                     "失败：第 1 份：reason of print 1"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct SaveCase {
+    const char* name;
+    std::u16string entry;
+    std::vector<std::string> calls;  // the entry's own calls
+    std::string outcome;
+    std::string record_note;
+};
+
+class PrintRunSave : public testing::TestWithParam<SaveCase> {};
+
+// Once every copy is out, a workbook that cannot be saved is closed unsaved and still printed.
+TEST_P(PrintRunSave, OnlyWhatCanBeSavedIsSavedAndTheEntryStaysPrinted) {
+    const PrintList list = {{GetParam().entry, true}};
+    FakeTarget target;
+    std::vector<EntryOutcome> outcomes;
+    struct Outcomes : batch_print::RunObserver {
+        std::vector<EntryOutcome>& seen;
+        explicit Outcomes(std::vector<EntryOutcome>& s) : seen(s) {}
+        void entry_finished(size_t, const EntryOutcome& outcome) override { seen.push_back(outcome); }
+    } observer(outcomes);
+    const RunSummary summary = batch_print::run_print_list(list, u"", target, observer, target.stop);
+    EXPECT_EQ(target.calls, GetParam().calls);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(u8(batch_print::outcome_text(outcomes[0])), GetParam().outcome);
+    EXPECT_EQ(u8(batch_print::record_note(outcomes[0])), GetParam().record_note);
+    EXPECT_EQ(summary.printed, 1);
+    EXPECT_EQ(summary.failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintRunSave,
+    testing::Values(
+        SaveCase{
+            "saved", u"   1  book.xls", {"open book.xls", "printout", "read-only?", "save", "close"}, "已打印", ""},
+        SaveCase{"read_only",
+                 u"   2  READ-ONLY.xls",
+                 {"open READ-ONLY.xls", "printout", "printout", "read-only?", "close unsaved"},
+                 "已打印",
+                 "未保存：工作簿只能以只读方式打开"},
+        SaveCase{"read_only_no_copies",
+                 u"   0  READ-ONLY.xls",
+                 {"open READ-ONLY.xls", "read-only?", "close unsaved"},
+                 "已打印",
+                 "未保存：工作簿只能以只读方式打开"},
+        SaveCase{"save_fails",
+                 u"   2  FAIL-SAVE.xls",
+                 {"open FAIL-SAVE.xls", "printout", "printout", "read-only?", "save", "close unsaved"},
+                 "已打印，未保存：reason of FAIL-SAVE",
+                 ""},
+        SaveCase{"read_only_unknown",
+                 u"   1  FAIL-READONLY.xls",
+                 {"open FAIL-READONLY.xls", "printout", "read-only?", "close unsaved"},
+                 "已打印，未保存：reason of FAIL-READONLY",
+                 ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct StopCase {
@@ -337,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "jpg c.jpg",
                              1,
                              {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
-                              "printout", "printout", "save", "close", "jpg c.jpg"},
+                              "printout", "printout", "read-only?", "save", "close", "jpg c.jpg"},
                              {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
                     // The stop abandons the Office call in progress, which then fails: the entry is stopped.
                     StopCase{"abandoned_word_copy",
@@ -365,6 +424,9 @@ TEST(RunOutcomeTexts, OutcomeInTheColumnsWords) {
         {{.kind = OutcomeKind::Failed, .copies_printed = 2, .failed_copy = 1, .reason = u"X"}, u"失败：第 1 份：X"},
         {{.kind = OutcomeKind::Failed, .copies_printed = 2, .failed_copy = 0, .reason = u"Save failed"},
          u"失败：Save failed"},
+        {{.kind = OutcomeKind::Printed, .copies_printed = 1, .not_saved = u"X"}, u"已打印，未保存：X"},
+        {{.kind = OutcomeKind::Printed, .copies_printed = 1, .not_saved = u"X", .not_saved_on_purpose = true},
+         u"已打印"},
         {{.kind = OutcomeKind::Skipped}, u"已跳过：不打印此类文件"},
         {{.kind = OutcomeKind::Stopped}, u"未打印：已停止"},
         {{.kind = OutcomeKind::Stopped, .copies_printed = 2}, u"已停止：第 3 份起未打印"},

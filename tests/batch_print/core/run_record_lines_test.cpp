@@ -20,6 +20,9 @@ TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
                                         u"Word left running (process not identified)"),
               (RecordFields{u"entry", u"1/2", u"copies 1", u"D:\\b.doc", u"失败：Word 在 120 秒内没有响应",
                             u"Word left running (process not identified)"}));
+    EXPECT_EQ(
+        batch_print::entry_fields(1, 1, u"1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"),
+        (RecordFields{u"entry", u"1/1", u"copies 1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"}));
     EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"Excel", u"RPC server unavailable"),
               (RecordFields{u"office shutdown", u"Excel", u"failed", u"RPC server unavailable"}));
 }
