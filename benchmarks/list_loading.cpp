@@ -20,7 +20,7 @@
 #include "batch_print/observable.h"
 #include "batch_print/core/print_list.h"
 #include "win32/text_file_reader.h"
-#include "batch_print/main_window.h"
+#include "batch_print/ui/main_window.h"
 
 namespace {
 

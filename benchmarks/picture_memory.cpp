@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "batch_print/core/print_failure.h"
-#include "batch_print/picture_printing.h"
+#include "batch_print/picture/picture_printing.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "batch_print/observable.h"
-#include "batch_print/main_window.h"
+#include "batch_print/ui/main_window.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"
 #include "remote_list_view.h"

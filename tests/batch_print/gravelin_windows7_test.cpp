@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "batch_print/copies_dialog.h"
-#include "batch_print/main_window.h"
+#include "batch_print/ui/copies_dialog.h"
+#include "batch_print/ui/main_window.h"
 #include "batch_print/observable.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"

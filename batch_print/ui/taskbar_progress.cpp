@@ -1,4 +1,4 @@
-#include "taskbar_progress.h"
+#include "batch_print/ui/taskbar_progress.h"
 
 namespace batch_print {
 

@@ -1,4 +1,4 @@
-#include "run_record.h"
+#include "batch_print/ui/run_record.h"
 
 #include "win32/record_file.h"
 #include "win32/wide.h"

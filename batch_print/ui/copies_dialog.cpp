@@ -1,13 +1,13 @@
-#include "copies_dialog.h"
+#include "batch_print/ui/copies_dialog.h"
 
 #include <commctrl.h>
 
 #include <stdexcept>
 
-#include "batch_print/bevel_panel.h"
+#include "batch_print/ui/bevel_panel.h"
 #include "batch_print/core/copies_rules.h"
 #include "batch_print/core/integer_text.h"
-#include "batch_print/dpi_layout.h"
+#include "batch_print/ui/dpi_layout.h"
 #include "batch_print/observable.h"
 #include "win32/child_control.h"
 #include "win32/message_box.h"

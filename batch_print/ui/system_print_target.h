@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "batch_print/core/print_run.h"
-#include "batch_print/office_printing.h"
-#include "batch_print/picture_printing.h"
+#include "batch_print/office/office_printing.h"
+#include "batch_print/picture/picture_printing.h"
 
 namespace batch_print {
 

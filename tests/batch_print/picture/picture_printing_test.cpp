@@ -1,5 +1,5 @@
 // print_picture on the test printer: every page is printed for real, rendered and measured.
-#include "batch_print/picture_printing.h"
+#include "batch_print/picture/picture_printing.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

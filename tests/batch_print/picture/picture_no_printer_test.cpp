@@ -9,7 +9,7 @@
 #include <string>
 
 #include "batch_print/core/print_failure.h"
-#include "batch_print/picture_printing.h"
+#include "batch_print/picture/picture_printing.h"
 #include "message_box_answerer.h"
 
 namespace {

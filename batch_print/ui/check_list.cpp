@@ -1,4 +1,4 @@
-#include "check_list.h"
+#include "batch_print/ui/check_list.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

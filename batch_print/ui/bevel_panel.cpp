@@ -1,4 +1,4 @@
-#include "bevel_panel.h"
+#include "batch_print/ui/bevel_panel.h"
 
 #include "win32/win32_error.h"
 #include "win32/window_class.h"

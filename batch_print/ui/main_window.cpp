@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "batch_print/ui/main_window.h"
 
 #include <commctrl.h>
 
@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "batch_print/bevel_panel.h"
-#include "batch_print/copies_dialog.h"
+#include "batch_print/ui/bevel_panel.h"
+#include "batch_print/ui/copies_dialog.h"
 #include "batch_print/core/print_run.h"
-#include "batch_print/dpi_layout.h"
-#include "batch_print/run_view.h"
+#include "batch_print/ui/dpi_layout.h"
+#include "batch_print/ui/run_view.h"
 #include "batch_print/core/window_bounds.h"
-#include "batch_print/handoff_folder.h"
-#include "batch_print/system_print_target.h"
+#include "batch_print/ui/handoff_folder.h"
+#include "batch_print/ui/system_print_target.h"
 #include "batch_print/observable.h"
 #include "win32/child_control.h"
 #include "win32/event_guard.h"

@@ -1,4 +1,4 @@
-#include "batch_print/picture_printing.h"
+#include "batch_print/picture/picture_printing.h"
 
 #include <wincodec.h>
 #include <winspool.h>
@@ -21,7 +21,7 @@
 #include "batch_print/core/print_failure.h"
 #include "batch_print/core/rotate_bitmap.h"
 #include "batch_print/observable.h"
-#include "batch_print/wic_source_transform.h"
+#include "batch_print/picture/wic_source_transform.h"
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"
 #include "win32/com_ptr.h"

@@ -1,4 +1,4 @@
-#include "office_printing.h"
+#include "batch_print/office/office_printing.h"
 
 #include <atomic>
 #include <exception>

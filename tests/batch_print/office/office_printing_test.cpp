@@ -1,5 +1,5 @@
 // Word and Excel printing against the recording stand-ins, through real out-of-process COM.
-#include "batch_print/office_printing.h"
+#include "batch_print/office/office_printing.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "batch_print/core/print_run.h"
-#include "batch_print/system_print_target.h"
+#include "batch_print/ui/system_print_target.h"
 #include "child_process.h"
 #include "message_box_answerer.h"
 #include "office_standins.h"

@@ -1,4 +1,4 @@
-#include "dpi_layout.h"
+#include "batch_print/ui/dpi_layout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "office_process.h"
+#include "batch_print/office/office_process.h"
 
 #include <objbase.h>
 #include <tlhelp32.h>

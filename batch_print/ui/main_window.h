@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "batch_print/check_list.h"
+#include "batch_print/ui/check_list.h"
 #include "batch_print/core/handoff_settings.h"
 #include "batch_print/core/print_list.h"
 #include "batch_print/core/print_run.h"
-#include "batch_print/office_printing.h"
-#include "batch_print/picture_printing.h"
-#include "batch_print/run_progress_panel.h"
-#include "batch_print/run_record.h"
-#include "batch_print/taskbar_progress.h"
+#include "batch_print/office/office_printing.h"
+#include "batch_print/picture/picture_printing.h"
+#include "batch_print/ui/run_progress_panel.h"
+#include "batch_print/ui/run_record.h"
+#include "batch_print/ui/taskbar_progress.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "batch_print/check_list.h"
+#include "batch_print/ui/check_list.h"
 #include "batch_print/core/print_run.h"
-#include "batch_print/office_printing.h"
-#include "batch_print/run_progress_panel.h"
-#include "batch_print/run_record.h"
-#include "batch_print/taskbar_progress.h"
+#include "batch_print/office/office_printing.h"
+#include "batch_print/ui/run_progress_panel.h"
+#include "batch_print/ui/run_record.h"
+#include "batch_print/ui/taskbar_progress.h"
 
 namespace batch_print {
 

@@ -1,11 +1,11 @@
-#include "run_progress_panel.h"
+#include "batch_print/ui/run_progress_panel.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <string>
 
-#include "batch_print/dpi_layout.h"
+#include "batch_print/ui/dpi_layout.h"
 #include "win32/child_control.h"
 #include "win32/win32_error.h"
 

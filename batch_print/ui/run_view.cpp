@@ -1,4 +1,4 @@
-#include "run_view.h"
+#include "batch_print/ui/run_view.h"
 
 #include "batch_print/core/integer_text.h"
 #include "batch_print/core/print_entry.h"

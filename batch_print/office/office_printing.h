@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "batch_print/office_process.h"
+#include "batch_print/office/office_process.h"
 #include "win32/com_ptr.h"
 
 struct IDispatch;
