@@ -7,7 +7,6 @@
 
 #include "com_error.h"
 #include "com_message_filter.h"
-#include "unique_handle.h"
 #include "win32_error.h"
 
 namespace win32 {
@@ -22,10 +21,6 @@ struct apartment_thread::shared {
     HRESULT started = E_FAIL;
     DWORD thread_id = 0;
 };
-
-apartment_thread::work::~work() {
-    if (done) ::CloseHandle(done);
-}
 
 namespace {
 
@@ -49,7 +44,7 @@ bool run_queued(shared_state& state) {
             // The caller's work keeps its own failure for the caller; an escape has nobody to tell.
         }
         next->run = nullptr;  // what the work holds goes in this apartment
-        ::SetEvent(next->done);
+        ::SetEvent(next->done.get());
     }
 }
 
@@ -117,7 +112,7 @@ apartment_thread::~apartment_thread() {
 
 std::shared_ptr<apartment_thread::work> apartment_thread::hand_over(std::function<void()> run) {
     auto piece = std::make_shared<work>();
-    piece->done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    piece->done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!piece->done) throw_last_error(L"creating the event of an apartment thread's work");
     piece->run = std::move(run);
     if (abandoned()) return piece;  // never runs

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "unique_handle.h"
+
 namespace win32 {
 
 class apartment_thread {
@@ -27,8 +29,7 @@ public:
     // A piece of work handed over: done is set once it has run.
     struct work {
         std::function<void()> run;
-        HANDLE done;  // owned by the piece
-        ~work();
+        unique_handle done;
     };
     std::shared_ptr<work> hand_over(std::function<void()> run);
 

@@ -122,7 +122,7 @@ auto bounded(const OfficeProcess& office, OfficeCall kind, Call call, std::funct
     const DWORD grace_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
     DWORD settled_at = 0;
     bool walked_away = false;
-    while (!win32::wait_handling_messages({work->done}, kCallCheckPeriodMs)) {
+    while (!win32::wait_handling_messages({work->done.get()}, kCallCheckPeriodMs)) {
         limit.check_notice();
         if (!limit.settled()) continue;
         if (!limit.process_ended()) {

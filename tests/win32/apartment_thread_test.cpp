@@ -11,7 +11,7 @@
 namespace {
 
 bool done(const win32::apartment_thread::work& piece, DWORD milliseconds) {
-    return ::WaitForSingleObject(piece.done, milliseconds) == WAIT_OBJECT_0;
+    return ::WaitForSingleObject(piece.done.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
 TEST(ApartmentThread, RunsTheWorkInOrderOnAThreadInASingleThreadedApartmentOfItsOwn) {
