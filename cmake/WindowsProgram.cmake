@@ -5,6 +5,13 @@
 # a test that fails when the .exe needs a function or DLL that Windows 7 SP1 lacks, or a DLL of
 # the mingw runtime (tools/check-imports.py).
 set(PROGRAM_VERSION 1.0.0)
+# The manifest's processorArchitecture: Windows refuses to start a program whose manifest names
+# another architecture than the program's own.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  set(PROGRAM_ARCHITECTURE x86)
+else()
+  set(PROGRAM_ARCHITECTURE amd64)
+endif()
 
 function(add_windows_program target)
   cmake_parse_arguments(ARG "CONSOLE;TEST_PROGRAM" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -194,6 +195,25 @@ protected:
         ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
         return app_->process().wait_for_exit(kRunTimeout).has_value();
     }
+    // A sign that the run has begun: the stop button, the progress, or already the summary.
+    bool run_has_begun() const {
+        const auto progress = window_text(app_->control(ids::progress_text));
+        return window_text(app_->control(ids::print_button)) == L"停止打印" || progress.starts_with(L"正在打印") ||
+               progress.starts_with(L"完成");
+    }
+    // Waits for the run to begin and then for the print button to be back; the button reads the
+    // same before the run, so an end seen without the beginning would be no end at all.
+    // on_each_look runs at every look (to answer message boxes as they come).
+    bool run_ends(const std::function<void()>& on_each_look = [] {}) const {
+        bool begun = false;
+        return eventually(
+            [&] {
+                on_each_look();
+                begun = begun || run_has_begun();
+                return begun && window_text(app_->control(ids::print_button)) == L"连续打印";
+            },
+            kRunTimeout);
+    }
 
     win32::com_apartment apartment_;  // for looking up running objects
     ScratchFolder temp_;
@@ -222,6 +242,7 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
     print(IDYES);
     ASSERT_TRUE(eventually([&] { return office_standins::entries_of(log_.entries(), "call", "Close").size() == 1; },
                            kRunTimeout));
+    ASSERT_TRUE(run_ends());
     app_->settle();
     EXPECT_TRUE(app_->process().running()) << "an interactive run leaves the window open";
 
@@ -276,16 +297,13 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
     // Message boxes are answered as they come; a missing picture shows the picture message. The
     // confirmation may still be seen on its way out.
     std::vector<std::wstring> boxes;
-    const bool ended = eventually(
-        [&] {
-            if (HWND box = app_->process().wait_for_message_box(0ms)) {
-                const auto text = test_support::read_message_box(box).text;
-                if (text.rfind(L"您确认", 0) != 0 && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
-                test_support::press_button(box, IDOK);
-            }
-            return window_text(app_->control(ids::print_button)) == L"连续打印";
-        },
-        kRunTimeout);
+    const bool ended = run_ends([&] {
+        if (HWND box = app_->process().wait_for_message_box(0ms)) {
+            const auto text = test_support::read_message_box(box).text;
+            if (text.rfind(L"您确认", 0) != 0 && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
+            test_support::press_button(box, IDOK);
+        }
+    });
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"没有打印机，请选择打印机！ "});
     ASSERT_TRUE(ended);
     app_->settle();
@@ -321,11 +339,11 @@ TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTh
     print(IDYES);
     ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
                            kRunTimeout));
-    EXPECT_EQ(window_text(app_->control(ids::print_button)), L"停止打印");
+    ASSERT_EQ(window_text(app_->control(ids::print_button)), L"停止打印");
     EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"正在打印 1/2");
     ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
                    reinterpret_cast<LPARAM>(app_->control(ids::print_button)));
-    ASSERT_TRUE(eventually([&] { return window_text(app_->control(ids::print_button)) == L"连续打印"; }, kRunTimeout));
+    ASSERT_TRUE(run_ends());
     app_->settle();
 
     const auto entries = log_.entries();
