@@ -40,7 +40,7 @@ if "$(dirname "$0")/runs-32bit.sh"; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 else
-  echo "This machine cannot run 32-bit programs: Wine's 32-bit side is not installed, the windows-x86 tests will be skipped."
+  echo "This machine cannot run 32-bit programs: Wine's 32-bit side is left out, and the windows-x86 tests are skipped."
   if installed wine32:i386; then
     echo "warning: wine32:i386 is installed, yet 32-bit programs cannot run here; it breaks Wine runs (apt-get remove wine32:i386)." >&2
   fi
