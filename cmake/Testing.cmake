@@ -1,7 +1,7 @@
 # add_native_test(name SOURCES ... LIBS ...): a GoogleTest program of the portable code.
 # add_wine_test(name SOURCES ... LIBS ... [PREFIX name] [ENVIRONMENT ...] [FIXTURES ...]
 #               [RESOURCE_LOCK name] [DEPENDS targets...] [TIMEOUT s]): a GoogleTest program built
-# for Windows and run under Wine (built but not run where RUN_WINDOWS_PROGRAMS is off). PREFIX
+# for Windows and run under Wine (run only where RUN_WINDOWS_PROGRAMS is on). PREFIX
 # gives it a Wine prefix and display of its own; FIXTURES names CTest fixtures its tests require
 # (e.g. office_standins, test_printer); DEPENDS names programs it starts.
 #
