@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -195,6 +196,19 @@ protected:
         ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
         return app_->process().wait_for_exit(kRunTimeout).has_value();
     }
+    // The second copy's print call has begun: the stand-in was asked for PrintOut's id a second
+    // time (whatever the spelling). A call is logged only when it returns, so the first copy's
+    // call in the log says nothing about whether the run has yet passed its stop check before
+    // the second copy.
+    bool second_copy_printing() const {
+        size_t asked = 0;
+        for (const auto& entry : office_standins::entries_of(log_.entries(), "names")) {
+            std::string member = entry.member;
+            for (char& c : member) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (member == "printout") ++asked;
+        }
+        return asked >= 2;
+    }
     // A sign that the run has begun: the stop button, the progress, or already the summary.
     bool run_has_begun() const {
         const auto progress = window_text(app_->control(ids::progress_text));
@@ -258,11 +272,10 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
 }
 
 TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyAndCloses) {
-    // The stand-in logs a call when it returns: the close arrives while the second copy prints.
+    // The close arrives while the second copy prints (each takes 1.5 s).
     start({L"SLOW-PRINT.doc", L"after.doc"}, {"   3  SLOW-PRINT.doc", "   1  after.doc"});
     print(IDYES);
-    ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
-                           kRunTimeout));
+    ASSERT_TRUE(eventually([&] { return second_copy_printing(); }, kRunTimeout));
     ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
 
     ASSERT_TRUE(app_->process().wait_for_exit(kRunTimeout).has_value());
@@ -334,11 +347,10 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
 }
 
 TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTheRest) {
-    // The stand-in logs a call when it returns: the stop arrives while the second copy prints.
+    // The stop arrives while the second copy prints (each takes 1.5 s).
     start({L"SLOW-PRINT.xlsx", L"after.doc"}, {"   3  SLOW-PRINT.xlsx", "   1  after.doc"});
     print(IDYES);
-    ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
-                           kRunTimeout));
+    ASSERT_TRUE(eventually([&] { return second_copy_printing(); }, kRunTimeout));
     ASSERT_EQ(window_text(app_->control(ids::print_button)), L"停止打印");
     EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"正在打印 1/2");
     ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
