@@ -55,6 +55,15 @@ start_display() {
 
 use_xvfb() { [ -z "${DISPLAY:-}" ] || [ -n "${WINE_TEST_XVFB:-}" ]; }
 
+# Wine's own programs named without a path (taskkill.exe, reg.exe, cmd.exe) run 64-bit, as from
+# the prefix's system32: where Wine's 32-bit side is installed, plain "wine" would start their
+# 32-bit copies, and a 32-bit taskkill finds no 64-bit process. A program given as a file runs
+# as what its header says.
+loader=wine
+if [ -x /usr/lib/wine/wine64 ] && [ ! -e "$1" ] && [[ "$1" != */* && "$1" != *\\* ]]; then
+  loader=/usr/lib/wine/wine64
+fi
+
 (
   flock 9
   # The display comes first: a prefix whose desktop started without one cannot make windows
@@ -68,7 +77,7 @@ use_xvfb() { [ -z "${DISPLAY:-}" ] || [ -n "${WINE_TEST_XVFB:-}" ]; }
   # A wine server, and Wine's own background programs, that outlive each test program save
   # their start-up on every test; started here, they hold none of the test's output pipes.
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true
-  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  "$loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
 ) 9>"$root/setup$suffix.lock"
 
 if use_xvfb; then
@@ -76,4 +85,4 @@ if use_xvfb; then
   DISPLAY=$(cat "$display_file")
 fi
 
-exec wine "$@"
+exec "$loader" "$@"
