@@ -2,9 +2,13 @@
 # add_wine_test(name SOURCES ... LIBS ... [PREFIX name] [ENVIRONMENT ...] [FIXTURES ...]
 #               [RESOURCE_LOCK name] [DEPENDS targets...] [TIMEOUT s]): a GoogleTest program built
 # for Windows and, where RUN_WINDOWS_PROGRAMS is on, run under Wine (where it is off, the program
-# is built but no test is registered); PREFIX gives it a Wine prefix of its own; FIXTURES names
-# CTest fixtures its tests require (e.g. office_standins, test_printer); DEPENDS names programs it
-# starts.
+# is built but no test is registered). PREFIX gives it a Wine prefix and display of its own;
+# FIXTURES names CTest fixtures its tests require (e.g. office_standins, test_printer); DEPENDS
+# names programs it starts.
+#
+# The suites run two tests at a time. What tests share is locked (RESOURCE_LOCK), so that they
+# take turns: a Wine prefix (its registry, its printers, its running objects, its temporary
+# folder), the test printer's list of jobs, and the Office stand-ins' class registrations.
 include(GoogleTest)
 
 function(add_native_test name)
@@ -28,6 +32,8 @@ function(add_wine_test name)
   if(ARG_PREFIX)
     list(APPEND environment WINE_TEST_PREFIX=${ARG_PREFIX})
   endif()
+  wine_test_locks(locks PREFIX "${ARG_PREFIX}" FIXTURES ${ARG_FIXTURES})
+  list(APPEND locks ${ARG_RESOURCE_LOCK})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -38,6 +44,26 @@ function(add_wine_test name)
   file(WRITE ${script} "set_tests_properties(\${${name}_TESTS} PROPERTIES
     ENVIRONMENT [==[${environment}]==]
     FIXTURES_REQUIRED [==[${ARG_FIXTURES}]==]
-    RESOURCE_LOCK [==[${ARG_RESOURCE_LOCK}]==])\n")
+    RESOURCE_LOCK [==[${locks}]==])\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# wine_test_locks(out [PREFIX name] [FIXTURES ...]): the resource locks of a test run under Wine
+# in that prefix (none: the build's default one) with those fixtures.
+function(wine_test_locks out)
+  cmake_parse_arguments(ARG "" "PREFIX" "FIXTURES" ${ARGN})
+  if(ARG_PREFIX)
+    set(locks wine-prefix-${ARG_PREFIX})
+  else()
+    set(locks wine-prefix-default)
+  endif()
+  if(test_printer IN_LIST ARG_FIXTURES)
+    # Tests read the printer's jobs that came after a count taken at their start.
+    list(APPEND locks test-printer-jobs)
+  endif()
+  if(office_standins IN_LIST ARG_FIXTURES)
+    # The stand-ins are registered under the Office names and found as the running Word.
+    list(APPEND locks office-registrations)
+  endif()
+  set(${out} ${locks} PARENT_SCOPE)
 endfunction()

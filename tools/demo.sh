@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${DEMO_BUILD_DIR:-build/windows}   # the windows preset's build folder
-root=$build/wine                         # its Wine prefixes and Xvfb display
+root=$build/wine                         # its Wine prefixes and Xvfb displays
 export WINE_TEST_PREFIX=demo             # the demo's own prefix: no test stand-ins registered
 out=out
 mkdir -p "$out"
@@ -95,7 +95,7 @@ sleep 2  # let it paint
 
 step "5. Screenshot"
 display=${DISPLAY:-}
-[ -n "$display" ] || display=$(cat "$root/display")
+[ -n "$display" ] || display=$(cat "$root/display-$WINE_TEST_PREFIX")   # the demo prefix's own Xvfb
 shot="$out/gravelin-main-window.png"
 window=$(DISPLAY=$display xwininfo -root -tree | awk '/"连续打印"/ {print $1; exit}')
 if [ -n "$window" ]; then

@@ -3,7 +3,9 @@
 #   native       the cores' unit tests, with sanitizers
 #   fuzz         each fuzz target for 20 s, clang with ASan and UBSan
 #   windows      the 64-bit programs and their tests under Wine and Xvfb
-#   windows-x86  the 32-bit programs, built and their imports checked (Wine cannot run them here)
+#   windows-x86  the 32-bit programs and the same tests under Wine's 32-bit side; where this
+#                machine cannot run 32-bit programs, only their import and manifest checks, and
+#                the stage times say that the tests were skipped
 # Extra arguments go to every ctest run, e.g. tools/test.sh -R TextFile
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +19,18 @@ stage() {
   timings+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
 }
 report() { printf '\n== Stage times\n'; printf '%s\n' "${timings[@]}"; }
-trap 'report; tools/stop-wine.sh build/windows/wine' EXIT
+trap 'report; tools/stop-wine.sh build/windows/wine; tools/stop-wine.sh build/windows-x86/wine' EXIT
 
 stage setup tools/setup.sh
 for preset in native fuzz windows windows-x86; do
   stage "$preset build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
+  if [ "$preset" = windows-x86 ] && ! tools/runs-32bit.sh; then
+    skipped="windows-x86 tests: skipped: this machine cannot run 32-bit programs"
+    printf '\n%s\n' "$skipped"
+    stage "$preset checks" ctest --preset "$preset" -L 'imports|manifest' "$@"
+    timings+=("$skipped")
+    continue
+  fi
   stage "$preset tests" ctest --preset "$preset" "$@"
 done
 stage format tools/check-format.sh

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -194,6 +196,38 @@ protected:
         ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
         return app_->process().wait_for_exit(kRunTimeout).has_value();
     }
+    // The second copy's print call has begun: the stand-in was asked for PrintOut's id a second
+    // time (whatever the spelling). A call is logged only when it returns, so the first copy's
+    // call in the log says nothing about whether the run has yet passed its stop check before
+    // the second copy.
+    bool second_copy_printing() const {
+        size_t asked = 0;
+        for (const auto& entry : office_standins::entries_of(log_.entries(), "names")) {
+            std::string member = entry.member;
+            for (char& c : member) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (member == "printout") ++asked;
+        }
+        return asked >= 2;
+    }
+    // A sign that the run has begun: the stop button, the progress, or already the summary.
+    bool run_has_begun() const {
+        const auto progress = window_text(app_->control(ids::progress_text));
+        return window_text(app_->control(ids::print_button)) == L"停止打印" || progress.starts_with(L"正在打印") ||
+               progress.starts_with(L"完成");
+    }
+    // Waits for the run to begin and then for the print button to be back; the button reads the
+    // same before the run, so an end seen without the beginning would be no end at all.
+    // on_each_look runs at every look (to answer message boxes as they come).
+    bool run_ends(const std::function<void()>& on_each_look = [] {}) const {
+        bool begun = false;
+        return eventually(
+            [&] {
+                on_each_look();
+                begun = begun || run_has_begun();
+                return begun && window_text(app_->control(ids::print_button)) == L"连续打印";
+            },
+            kRunTimeout);
+    }
 
     win32::com_apartment apartment_;  // for looking up running objects
     ScratchFolder temp_;
@@ -222,6 +256,7 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
     print(IDYES);
     ASSERT_TRUE(eventually([&] { return office_standins::entries_of(log_.entries(), "call", "Close").size() == 1; },
                            kRunTimeout));
+    ASSERT_TRUE(run_ends());
     app_->settle();
     EXPECT_TRUE(app_->process().running()) << "an interactive run leaves the window open";
 
@@ -244,11 +279,10 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
 }
 
 TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyAndCloses) {
-    // The stand-in logs a call when it returns: the close arrives while the second copy prints.
+    // The close arrives while the second copy prints (each takes 1.5 s).
     start({L"SLOW-PRINT.doc", L"after.doc"}, {"   3  SLOW-PRINT.doc", "   1  after.doc"});
     print(IDYES);
-    ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
-                           kRunTimeout));
+    ASSERT_TRUE(eventually([&] { return second_copy_printing(); }, kRunTimeout));
     ::PostMessageW(app_->main(), WM_CLOSE, 0, 0);
 
     ASSERT_TRUE(app_->process().wait_for_exit(kRunTimeout).has_value());
@@ -283,16 +317,13 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
     // Message boxes are answered as they come; a missing picture shows the picture message. The
     // confirmation may still be seen on its way out.
     std::vector<std::wstring> boxes;
-    const bool ended = eventually(
-        [&] {
-            if (HWND box = app_->process().wait_for_message_box(0ms)) {
-                const auto text = test_support::read_message_box(box).text;
-                if (text.rfind(L"您确认", 0) != 0 && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
-                test_support::press_button(box, IDOK);
-            }
-            return window_text(app_->control(ids::print_button)) == L"连续打印";
-        },
-        kRunTimeout);
+    const bool ended = run_ends([&] {
+        if (HWND box = app_->process().wait_for_message_box(0ms)) {
+            const auto text = test_support::read_message_box(box).text;
+            if (text.rfind(L"您确认", 0) != 0 && (boxes.empty() || boxes.back() != text)) boxes.push_back(text);
+            test_support::press_button(box, IDOK);
+        }
+    });
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"没有打印机，请选择打印机！ "});
     ASSERT_TRUE(ended);
     app_->settle();
@@ -323,16 +354,15 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
 }
 
 TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTheRest) {
-    // The stand-in logs a call when it returns: the stop arrives while the second copy prints.
+    // The stop arrives while the second copy prints (each takes 1.5 s).
     start({L"SLOW-PRINT.xlsx", L"after.doc"}, {"   3  SLOW-PRINT.xlsx", "   1  after.doc"});
     print(IDYES);
-    ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "call", "PrintOut").empty(); },
-                           kRunTimeout));
-    EXPECT_EQ(window_text(app_->control(ids::print_button)), L"停止打印");
+    ASSERT_TRUE(eventually([&] { return second_copy_printing(); }, kRunTimeout));
+    ASSERT_EQ(window_text(app_->control(ids::print_button)), L"停止打印");
     EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"正在打印 1/2");
     ::PostMessageW(app_->main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
                    reinterpret_cast<LPARAM>(app_->control(ids::print_button)));
-    ASSERT_TRUE(eventually([&] { return window_text(app_->control(ids::print_button)) == L"连续打印"; }, kRunTimeout));
+    ASSERT_TRUE(run_ends());
     app_->settle();
 
     const auto entries = log_.entries();

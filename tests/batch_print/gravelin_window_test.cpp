@@ -112,8 +112,16 @@ TEST(GravelinMainWindow, EntryColumnFillsTheListAtEveryWidth) {
                ::SendMessageW(app.list(), LVM_GETCOLUMNWIDTH, 0, 0) == client.right;
     };
     EXPECT_TRUE(eventually(fills)) << "after loading";
+    const auto list_width = [&] {
+        RECT client{};
+        ::GetClientRect(app.list(), &client);
+        return client.right;
+    };
     for (const int width : {500, 900}) {
+        // The list fitted its column before: the new size must first reach the list.
+        const LONG width_before = list_width();
         ::SetWindowPos(app.main(), nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(eventually([&] { return list_width() != width_before; })) << "at width " << width;
         EXPECT_TRUE(eventually(fills)) << "at width " << width;
     }
 }

@@ -81,20 +81,27 @@ void ChildProcess::kill() {
     }
 }
 
+namespace {
+
+struct ProcessWindowSearch {
+    DWORD process_id;
+    std::vector<HWND> found;
+};
+
+// A named CALLBACK: the system calls it with the stdcall convention that a 32-bit lambda lacks.
+BOOL CALLBACK collect_process_window(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process_id && ::IsWindowVisible(window)) search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> top_level_windows(DWORD process_id) {
-    struct Search {
-        DWORD process_id;
-        std::vector<HWND> found;
-    } search{process_id, {}};
-    ::EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(window, &owner);
-            if (owner == s->process_id && ::IsWindowVisible(window)) s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ProcessWindowSearch search{process_id, {}};
+    ::EnumWindows(collect_process_window, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

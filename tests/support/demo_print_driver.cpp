@@ -19,19 +19,19 @@ std::wstring text_of(HWND window) {
     return text;
 }
 
+// Stops at the first visible dialog window (a message box); stdcall, as the system calls it.
+BOOL CALLBACK find_visible_dialog(HWND window, LPARAM found) {
+    wchar_t type[16] = {};
+    ::GetClassNameW(window, type, 16);
+    if (std::wstring(type) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 // A message box of Gravelin's thread, pressed with the button.
 bool answer_message_box(DWORD thread, int button) {
     HWND box = nullptr;
-    ::EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM found) -> BOOL {
-            wchar_t type[16] = {};
-            ::GetClassNameW(window, type, 16);
-            if (std::wstring(type) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&box));
+    ::EnumThreadWindows(thread, find_visible_dialog, reinterpret_cast<LPARAM>(&box));
     if (!box) return false;
     HWND pressed = ::GetDlgItem(box, button);
     if (!pressed) pressed = ::GetDlgItem(box, IDOK);

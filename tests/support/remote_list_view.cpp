@@ -90,20 +90,26 @@ void list_view_focus(HWND list, int index) {
     ::SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(block.address()));
 }
 
+namespace {
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+// A named CALLBACK: the system calls it with the stdcall convention that a 32-bit lambda lacks.
+BOOL CALLBACK match_control_id(HWND child, LPARAM param) {
+    auto* search = reinterpret_cast<ControlSearch*>(param);
+    if (::GetDlgCtrlID(child) != search->id) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+}  // namespace
+
 HWND find_control(HWND root, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    ::EnumChildWindows(
-        root,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (::GetDlgCtrlID(child) != s->id) return TRUE;
-            s->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ControlSearch search{id, nullptr};
+    ::EnumChildWindows(root, match_control_id, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -201,15 +201,18 @@ TEST(LaunchProgram, ProgramThatIsNotThereRaisesWithTheSystemsReason) {
     }
 }
 
+// The window procedure of CountingWindow: a named CALLBACK, stdcall as the system calls it.
+LRESULT CALLBACK count_app_messages(HWND counting, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(counting, GWLP_USERDATA));
+    return ::DefWindowProcW(counting, message, wparam, lparam);
+}
+
 // Counts the messages that reach it.
 class CountingWindow {
 public:
     CountingWindow() {
         WNDCLASSW window_class{};
-        window_class.lpfnWndProc = [](HWND counting, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
-            if (message == WM_APP) ++*reinterpret_cast<int*>(::GetWindowLongPtrW(counting, GWLP_USERDATA));
-            return ::DefWindowProcW(counting, message, wparam, lparam);
-        };
+        window_class.lpfnWndProc = count_app_messages;
         window_class.lpszClassName = L"CountingWindow";
         ::RegisterClassW(&window_class);
         window = ::CreateWindowExW(0, L"CountingWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
