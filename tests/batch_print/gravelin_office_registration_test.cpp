@@ -29,20 +29,6 @@ void write_handoff(const ScratchFolder& temp, const ScratchFolder& docs, const s
     test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf(entries));
 }
 
-// The run record's lines without the byte-order mark, the line ends and the time stamps.
-std::vector<std::string> record_fields(const ScratchFolder& temp) {
-    std::vector<std::string> lines;
-    if (!test_support::exists(temp.file(L"GravelinPrintLog.txt"))) return lines;
-    std::string text = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        const std::string line = text.substr(start, end - start);
-        lines.push_back(line.substr(line.find('\t') + 1));
-    }
-    return lines;
-}
-
 std::vector<std::string> opened_files(const std::vector<office_standins::LogEntry>& entries) {
     std::vector<std::string> files;
     for (const auto& entry : office_standins::entries_of(entries, "call", "Open")) {
@@ -109,7 +95,7 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
     ASSERT_NE(hung_word, 0u);
     ASSERT_NE(hung_excel, 0u);
 
-    const auto record = record_fields(temp_);
+    const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_EQ(record.size(), 7u);
     std::string word_fate = "Word left running \\(process not identified\\)";
     std::string excel_fate = "Excel left running \\(process not identified\\)";

@@ -91,18 +91,6 @@ bool every_standin_exited(const std::vector<LogEntry>& entries) {
     return office_standins::all_exited(pids, 15s);
 }
 
-// The run record's lines in the temporary folder, without the byte-order mark and line ends.
-std::vector<std::string> record_lines(const ScratchFolder& temp) {
-    std::vector<std::string> lines;
-    if (!test_support::exists(temp.file(L"GravelinPrintLog.txt"))) return lines;
-    std::string text = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 std::wstring window_text(HWND window) { return test_support::window_text(window); }
 
 TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
@@ -295,13 +283,6 @@ TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyA
     const auto record = record_lines(temp_);
     ASSERT_FALSE(record.empty());
     EXPECT_THAT(record.back(), testing::HasSubstr("\tend\tstopped\tprinted 0\tfailed 0\tskipped 0\tstopped 2"));
-}
-
-// The run record's lines without their time stamps.
-std::vector<std::string> record_fields_after_time(const std::vector<std::string>& lines) {
-    std::vector<std::string> rest;
-    for (const auto& line : lines) rest.push_back(line.substr(line.find('\t') + 1));
-    return rest;
 }
 
 TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryAndRecordsIt) {

@@ -45,6 +45,23 @@ std::string utf8_with_mark(const std::vector<std::wstring>& lines) { return "\xE
 
 std::string gbk(const std::vector<std::wstring>& lines) { return joined(lines, 936); }
 
+std::vector<std::string> record_lines(const test_support::ScratchFolder& temp) {
+    std::vector<std::string> lines;
+    if (!test_support::exists(temp.file(L"GravelinPrintLog.txt"))) return lines;
+    std::string text = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> record_fields_after_time(const std::vector<std::string>& lines) {
+    std::vector<std::string> rest;
+    for (const auto& line : lines) rest.push_back(line.substr(line.find('\t') + 1));
+    return rest;
+}
+
 std::wstring gravelin_program() { return program_folder() + L"Gravelin.exe"; }
 
 std::wstring window_class(HWND window) {

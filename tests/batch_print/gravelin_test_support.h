@@ -23,6 +23,11 @@ std::string utf8_with_mark(const std::vector<std::wstring>& lines);
 // Code page 936, no mark.
 std::string gbk(const std::vector<std::wstring>& lines);
 
+// The run record's lines in the temporary folder, without the byte-order mark and line ends.
+std::vector<std::string> record_lines(const test_support::ScratchFolder& temporary_folder);
+// The run record's lines without their time stamps.
+std::vector<std::string> record_fields_after_time(const std::vector<std::string>& lines);
+
 // Gravelin.exe beside the test program.
 std::wstring gravelin_program();
 
