@@ -1,30 +1,17 @@
 #include "update_lock.h"
 
 #include "updater/core/update_lock_name.h"
+#include "win32/buffer_call.h"
+#include "win32/long_path.h"
 #include "win32/wide.h"
 
 namespace updater {
 namespace {
 
 std::wstring full_path(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return path;
-        if (length < full.size()) return full.substr(0, length);
-        full.resize(length);
-    }
-}
-
-// Short (8.3) names written out; the path as it is when the system cannot.
-std::wstring long_path(const std::wstring& path) {
-    std::wstring long_form(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetLongPathNameW(path.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
-        if (length == 0) return path;
-        if (length < long_form.size()) return long_form.substr(0, length);
-        long_form.resize(length);
-    }
+    const std::wstring full = win32::text_from_buffer_call(
+        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+    return full.empty() ? path : full;
 }
 
 // Upper case by the invariant rule, as the file system compares names without case.
@@ -39,7 +26,7 @@ std::wstring upper_case(std::wstring text) {
 }  // namespace
 
 std::wstring normalised_folder(const std::wstring& folder) {
-    return win32::wide(folder_key(win32::u16(upper_case(long_path(full_path(folder))))));
+    return win32::wide(folder_key(win32::u16(upper_case(win32::long_path(full_path(folder))))));
 }
 
 UpdateLock::UpdateLock(const std::wstring& program_folder) {

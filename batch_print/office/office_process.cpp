@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "batch_print/core/server_command.h"
+#include "win32/long_path.h"
 #include "win32/wide.h"
 
 namespace batch_print {
@@ -34,10 +35,7 @@ std::wstring server_command(const std::wstring& key, REGSAM view) {
 // is there to ask ("C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE" -> "WINWORD.EXE").
 std::wstring program_file_of(const std::wstring& command) {
     const std::wstring path = win32::wide(server_program_path(win32::u16(command)));
-    wchar_t long_path[4096];
-    const DWORD length = ::GetLongPathNameW(path.c_str(), long_path, 4096);
-    const std::wstring resolved = length && length < 4096 ? std::wstring(long_path, length) : path;
-    return win32::wide(file_name_of(win32::u16(resolved)));
+    return win32::wide(file_name_of(win32::u16(win32::long_path(path))));
 }
 
 // COM starts a class registered in either registry view: the program's own view is read first,
