@@ -21,6 +21,7 @@
 
 #include "batch_print/core/print_failure.h"
 #include "batch_print/picture/picture_printing.h"
+#include "test_printer.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ int print_once(const std::wstring& file, PictureDetail detail, batch_print::Page
 std::wstring spool_folder() {
     const char* dir = std::getenv("TEST_PRINTER_DIR");
     if (!dir || !*dir) return {};
-    std::wstring path = L"Z:";
-    for (const char* c = dir; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    return path + L"\\spool\\";
+    return test_printer::windows_path(std::string(dir) + "/spool/");
 }
 
 // The size of the newest job file the test printer kept (jobs are numbered in order).

@@ -22,10 +22,10 @@ constexpr DWORD kWindowSearchMs = 2000;
 
 // Another updater works on this folder: it is brought to the front and this one ends, touching
 // nothing but the record.
-int defer_to_running_update(const std::wstring& folder) {
+int defer_to_running_update(const std::wstring& folder, updater::SystemUpdatePorts& record) {
     const bool brought = updater::bring_running_update_forward(folder, kWindowSearchMs);
-    updater::SystemUpdatePorts().add({u"start", win32::u16(folder), u"another update is running",
-                                      brought ? u"its window brought to the front" : u"its window not found"});
+    record.add({u"start", win32::u16(folder), u"another update is running",
+                brought ? u"its window brought to the front" : u"its window not found"});
     return 0;
 }
 
@@ -37,11 +37,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         const std::wstring folder = updater::own_program_folder();
         // Held until the program ends; the system lets go of it if the program is ended early.
         const updater::UpdateLock lock(folder);
-        if (lock.state() == updater::UpdateLockState::HeldElsewhere) return defer_to_running_update(folder);
+        updater::SystemUpdatePorts record;  // for the update record's lines about the lock
+        if (lock.state() == updater::UpdateLockState::HeldElsewhere) return defer_to_running_update(folder, record);
         if (lock.state() == updater::UpdateLockState::TakenOver)
-            updater::SystemUpdatePorts().add({u"lock", u"taken over from an update that ended without letting go"});
+            record.add({u"lock", u"taken over from an update that ended without letting go"});
         else if (lock.state() == updater::UpdateLockState::Unavailable)
-            updater::SystemUpdatePorts().add(
+            record.add(
                 {u"lock", u"unavailable", win32::u16(win32::system_message(lock.error())), u"update runs without it"});
 
         // The shell launch may hand its work to COM components on this thread.

@@ -7,6 +7,7 @@
 
 #include "com_error.h"
 #include "com_message_filter.h"
+#include "message_pump.h"
 #include "win32_error.h"
 
 namespace win32 {
@@ -48,14 +49,6 @@ bool run_queued(shared_state& state) {
     }
 }
 
-void dispatch_messages() {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
-
 DWORD WINAPI thread_main(void* parameter) {
     const std::unique_ptr<std::shared_ptr<shared_state>> owned(static_cast<std::shared_ptr<shared_state>*>(parameter));
     shared_state& state = **owned;
@@ -77,7 +70,7 @@ DWORD WINAPI thread_main(void* parameter) {
         HANDLE wake = state.wake.get();
         while (run_queued(state)) {
             ::MsgWaitForMultipleObjectsEx(1, &wake, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            dispatch_messages();
+            process_pending_messages();
         }
     }
     ::CoUninitialize();

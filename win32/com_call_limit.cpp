@@ -43,11 +43,11 @@ void com_call_limit::end_once() {
     try {
         ended_process = end_ && end_();
     } catch (...) {
-        // Taken as no process ended: the message filter then cancels the call instead.
+        // Taken as no process ended: the waiting thread then walks away from the call.
     }
     ::InterlockedExchange(&process_ended_, ended_process ? 1 : 0);
     ::InterlockedExchange(&settled_, 1);
-    // Wakes the waiting call, so the filter is asked.
+    // Wakes the waiting thread, so it sees the limit settled.
     ::PostThreadMessageW(thread_, WM_NULL, 0, 0);
 }
 
@@ -68,11 +68,6 @@ void com_call_limit::check_notice() {
         // The notice only informs; the call goes on waiting within its limit either way.
     }
     if (cancel_at_notice_) cancel();
-}
-
-bool com_call_limit::call_must_be_cancelled() {
-    check_notice();
-    return settled() && !process_ended();
 }
 
 }  // namespace win32

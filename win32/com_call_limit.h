@@ -1,13 +1,13 @@
 #pragma once
-// A time limit on the cross-process COM calls that this thread makes while the object lives.
+// A time limit on a cross-process COM call that this thread waits for while the object lives.
 //
-// A thread-pool timer watches the time, so nothing depends on the waiting call being woken:
+// A thread-pool timer watches the time, so nothing depends on the waiting thread being woken:
 // - when the limit passes, or cancel() is called, `end` runs once, at once (on the timer's
 //   thread, or on the caller's for cancel); it ends the server's process, so the waiting call
-//   returns with a failure. When it could end no process, the message filter cancels the call
-//   (PENDINGMSG_CANCELCALL) the next time it is asked;
-// - when the notice time passes, the timer posts a message to this thread, and the message
-//   filter calls `waiting` on this thread, once.
+//   returns with a failure. Once settled() and no process was ended, the waiting thread gives
+//   the call up itself;
+// - when the notice time passes, the timer posts a message to this thread, and the waiting
+//   thread's check_notice() calls `waiting` on this thread, once.
 #include <windows.h>
 
 #include <functional>
@@ -42,10 +42,6 @@ public:
     // `end` has run (the limit passed or cancel() was called) and whether it ended a process.
     bool settled() const { return settled_ != 0; }
     bool process_ended() const { return process_ended_ != 0; }
-
-    // For the message filter, on this thread: check_notice(), then true when the call must be
-    // cancelled.
-    bool call_must_be_cancelled();
 
 private:
     static void CALLBACK on_timer(void* self, BOOLEAN);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "com_call_limit.h"
 #include "com_error.h"
 #include "message_pump.h"
 
@@ -37,8 +36,6 @@ DWORD STDMETHODCALLTYPE message_filter::RetryRejectedCall(HTASK, DWORD tick_coun
 }
 
 DWORD STDMETHODCALLTYPE message_filter::MessagePending(HTASK, DWORD, DWORD) {
-    com_call_limit* limit = com_call_limit::current();
-    if (limit && limit->call_must_be_cancelled()) return PENDINGMSG_CANCELCALL;
     process_pending_messages();
     return PENDINGMSG_WAITDEFPROCESS;
 }

@@ -9,8 +9,6 @@
 // RPC_E_CALL_REJECTED at once), so the dispatch helper repeats rejected calls itself within
 // the same bound. Wine wakes a waiting call only for posted, sent and paint messages; each
 // such wake-up lets MessagePending dispatch everything queued, input included.
-// - a call under a time limit (com_call_limit.h) is cancelled here when its limit passed and no
-//   server process could be ended; its wait notice is given here, on this thread.
 #include <windows.h>
 #include <objidl.h>
 

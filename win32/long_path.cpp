@@ -7,8 +7,8 @@
 namespace win32 {
 
 std::wstring long_path(const std::wstring& path) {
-    const std::wstring long_form =
-        text_from_buffer_call([&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });
+    const std::wstring long_form = text_from_buffer_call(
+        [&](wchar_t* buffer, DWORD size) { return ::GetLongPathNameW(path.c_str(), buffer, size); });
     return long_form.empty() ? path : long_form;
 }
 

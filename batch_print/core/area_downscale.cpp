@@ -106,8 +106,8 @@ void AreaDownscaler::add_row(const std::uint8_t* row) {
     ++rows_added_;
     if ((y + 1) * th < (t + 1) * sh) return;
     finish_target_row();
+    // What is left of this source row starts the next target row.
     const std::uint64_t rest = th - share;
-    if (rest == 0) return;
     for (std::size_t i = 0; i < columns_.size(); ++i) sums_[i] = columns_[i] * rest;
 }
 
@@ -121,7 +121,6 @@ void AreaDownscaler::finish_target_row() {
             out[c] = static_cast<std::uint8_t>((sums_[x * 3 + c] * row_multiplier_ + half) >> 48);
         out[3] = 0;
     }
-    std::fill(sums_.begin(), sums_.end(), 0);
     ++target_row_;
 }
 

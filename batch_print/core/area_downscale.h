@@ -33,7 +33,6 @@ public:
     // the band is too short or would run past the source's last row.
     void add_rows(std::span<const std::uint8_t> band, std::size_t stride, std::int32_t rows);
 
-    std::int32_t rows_added() const { return rows_added_; }
     bool complete() const { return rows_added_ == source_.height; }
     // The scaled picture; throws std::logic_error before every source row has been added.
     Bgrx32Picture take();

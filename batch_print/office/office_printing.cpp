@@ -174,7 +174,6 @@ public:
     HeldObject& operator=(const HeldObject&) = delete;
     ~HeldObject() { release(office_, object_); }
     IDispatch* get() const { return object_.get(); }
-    operator com_ptr<IDispatch>&() { return object_; }
 
 private:
     const OfficeProcess& office_;
@@ -287,7 +286,6 @@ com_ptr<IDispatch> open_workbook_in(const OfficeProcess& office, IDispatch* exce
                                {}, 0);
         return result.get().vt == VT_DISPATCH ? win32::object_of(result, L"Open") : com_ptr<IDispatch>();
     });
-    release(office, workbooks);
     return opened;
 }
 
@@ -332,7 +330,6 @@ void WordAutomation::open_document(const std::wstring& path) {
                                               {L"Visible", false},
                                               {L"NoEncodingDialog", true}});
         });
-        release(process_, documents);
     });
 }
 
@@ -402,16 +399,14 @@ void ExcelAutomation::open_workbook(const std::wstring& path) {
             application_ = std::move(excel);
             process_ = std::move(process);
         }
-        com_ptr<IDispatch> opened = open_workbook_in(process_, application_.get(), path);
+        HeldObject opened(process_, open_workbook_in(process_, application_.get(), path));
         try {
             workbook_ = bounded(process_, OfficeCall::Other,
                                 [&] { return win32::get_object_property(application_.get(), L"ActiveWorkbook", 0); });
         } catch (...) {
-            if (opened) close_unsaved(process_, opened.get());
-            release(process_, opened);
+            if (opened.get()) close_unsaved(process_, opened.get());
             throw;
         }
-        release(process_, opened);
     });
 }
 

@@ -169,8 +169,6 @@ win32::com_ptr<IWICFormatConverter> bgrx_converter(const OpenedFrame& opened) {
 
 // The picture as 32-bit pixels (blue, green, red, unused), bottom row first.
 struct DecodedPicture {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
     std::unique_ptr<std::uint8_t[]> pixels;  // left as the decoder fills it, never zeroed first
     std::size_t bytes = 0;
     std::span<const std::uint8_t> view() const { return {pixels.get(), bytes}; }
@@ -181,8 +179,6 @@ DecodedPicture decode_whole(OpenedFrame opened) {
     const win32::com_ptr<IWICFormatConverter> converter = bgrx_converter(opened);
     // Sides and bytes were judged to fit the row arithmetic and the address space.
     DecodedPicture picture;
-    picture.width = static_cast<std::int32_t>(opened.width);
-    picture.height = static_cast<std::int32_t>(opened.height);
     const UINT stride = opened.width * 4;
     picture.bytes = static_cast<std::size_t>(stride) * opened.height;
     picture.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(picture.bytes);

@@ -8,7 +8,6 @@
 namespace batch_print {
 
 using win32::create_font;
-using win32::kDesignDpi;
 using win32::scale;
 
 // The DPI of the monitor the window is on.
