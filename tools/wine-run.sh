@@ -21,22 +21,68 @@ display_file=$root/display$suffix
 xvfb_pid_file=$root/xvfb$suffix.pid
 
 # What a prefix was made with: a prefix made before Wine's 32-bit side (Debian's wine32 puts its
-# loader there) was installed starts no program afterwards ("could not load kernel32.dll").
+# loader there) was installed starts no program afterwards ("could not load kernel32.dll"), and one
+# made by another Wine holds that Wine's libraries.
 wine_sides() {
-  if [ -e /usr/lib/wine/wine ]; then echo "wine32 yes"; else echo "wine32 no"; fi
+  local sides="wine32 no"
+  [ -e /usr/lib/wine/wine ] && sides="wine32 yes"
+  echo "$(wine --version) $sides"
+}
+
+fail() { echo "wine-run.sh: $*" >&2; exit 1; }
+
+# The template prefix, made once per ROOT by wineboot: about 1.3 GB, nearly all of it Wine's own
+# libraries and programs copied in. Every prefix is a copy of it in which those files are hard
+# links (nothing writes them), so eight prefixes cost about what one does.
+template=$root/template-prefix
+
+set_up_template() {
+  export WINEPREFIX=$template
+  # No printer in the template: each prefix sees the printers of its own tests' CUPS server.
+  export CUPS_SERVER=$root/no-printer.sock
+  wineboot -i || return 1
+  # A crash ends the program with a report on stderr instead of waiting in a dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || return 1
+  # Chinese text in the windows needs a CJK font behind the names the programs ask for.
+  local face
+  for face in 宋体 SimSun 新宋体 NSimSun; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Zen Hei' /f || return 1
+  done
+  wineserver -w
+}
+
+make_template() {
+  local log=$root/template-prefix.log
+  WINEPREFIX=$template wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$template"
+  (set_up_template) >"$log" 2>&1 8>&- 9>&- ||
+    fail "could not make the Wine prefix $template ($(df -h --output=avail "$root" | tail -n 1 | tr -d ' ') free there); its last words: $(tail -n 5 "$log")"
+  wine_sides >"$template/.ready"
+}
+
+is_wine_binary() {
+  case "${1,,}" in
+    *.dll | *.exe | *.drv | *.sys | *.nls | *.acm | *.cpl | *.ocx | *.vxd | *.tlb | *.ax | *.com | *.ds | *.mod | *.msstyles) return 0 ;;
+  esac
+  return 1
 }
 
 make_prefix() {
+  (
+    flock 8
+    [ "$(cat "$template/.ready" 2>/dev/null)" = "$(wine_sides)" ] || make_template
+  ) 8>"$root/template-prefix.lock"
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  # A crash ends the program with a report on stderr instead of waiting in a dialog.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  # Chinese text in the windows needs a CJK font behind the names the programs ask for.
-  for face in 宋体 SimSun 新宋体 NSimSun; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Zen Hei' /f >/dev/null 2>&1
-  done
-  wineserver -w
+  cp -a --link "$template" "$WINEPREFIX" || fail "could not copy the Wine prefix to $WINEPREFIX"
+  rm "$WINEPREFIX/.ready"
+  # The registry, the .ini files and whatever else Wine or a test may rewrite in place become
+  # files of this prefix's own.
+  local file
+  while IFS= read -r -d '' file; do
+    is_wine_binary "$file" && continue
+    cp -p "$file" "$file.own" && mv -f "$file.own" "$file" || fail "could not copy $file"
+  done < <(find "$WINEPREFIX" -type f -print0)
   wine_sides >"$WINEPREFIX/.ready"
 }
 
@@ -48,7 +94,7 @@ start_display() {
   Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 9>&- &
   echo $! >"$xvfb_pid_file"
   local number
-  read -r -t 20 number <&"$fd"
+  read -r -t 20 number <&"$fd" || fail "Xvfb gave no display number within 20 s"
   exec {fd}<&-
   echo ":$number" >"$display_file"
 }
