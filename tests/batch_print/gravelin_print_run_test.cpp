@@ -255,10 +255,12 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
     for (const auto& quit : quits) quitters.push_back(quit.object);
     EXPECT_THAT(quitters, ElementsAre("Word.Application", "Word.Application", "Excel.Application"))
         << "the run's own Word, then at closing the running Word and the tool's Excel";
-    EXPECT_TRUE(running_word.wait_for_exit(15s).has_value()) << "the user's running Word was told to quit";
     // The user's Word is the one started as a program; the tool's own are started by COM.
     const auto running = office_standins::entries_of(entries, "start", "running");
     ASSERT_THAT(running, testing::SizeIs(1));
+    ASSERT_EQ(quits.size(), 3u);
+    EXPECT_EQ(quits[1].pid, running.front().pid) << "the Quit at closing went to the user's Word";
+    EXPECT_TRUE(running_word.wait_for_exit(15s).has_value()) << "the user's running Word quit";
     for (const auto& put : office_standins::entries_of(entries, "put"))
         EXPECT_NE(put.pid, running.front().pid) << "nothing is set on the user's Word: " << put;
     EXPECT_THAT(office_standins::entries_of(entries, "put", "DisplayAlerts"), testing::SizeIs(2))

@@ -584,6 +584,11 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
             ::RevokeActiveObject(running_cookie, nullptr);
             running->Release();
             running = nullptr;
+            // The user's Office, started as a program, ends once it has quit, whatever its clients
+            // still hold: a client that ended without letting go is then not the test's question.
+            // One that COM started ends only when the last reference goes, which shows that the
+            // program lets go of what it holds.
+            break;
         }
         if (message.hwnd == nullptr &&
             (message.message == check_exit_message || message.message == release_running_message)) {
