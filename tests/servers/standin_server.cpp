@@ -584,11 +584,6 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
             ::RevokeActiveObject(running_cookie, nullptr);
             running->Release();
             running = nullptr;
-            // The user's Office, started as a program, ends once it has quit, whatever its clients
-            // still hold: a client that ended without letting go is then not the test's question.
-            // One that COM started ends only when the last reference goes, which shows that the
-            // program lets go of what it holds.
-            break;
         }
         if (message.hwnd == nullptr &&
             (message.message == check_exit_message || message.message == release_running_message)) {
@@ -605,8 +600,9 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
     }
     ::CoRegisterMessageFilter(nullptr, nullptr);
     log_event(identity.log_name, "exit", reason, 0, S_OK);
-    ::CoUninitialize();
-    return 0;
+    // Ends here, without uninitialising COM: under Wine a stand-in that had logged its exit
+    // sometimes never ended, stuck in tearing down an apartment that clients had just called.
+    ::ExitProcess(0);
 }
 
 }  // namespace standin

@@ -1,9 +1,8 @@
 #pragma once
 // What the Word and Excel stand-ins share: an IDispatch that answers by name for a fixed table
 // of members and checks arguments as a type-library-driven server does, the call log, the
-// process's lifetime (one started by COM ends once Quit was called and the last reference is
-// gone, one started as a program once Quit was called), the busy-refusing message filter and
-// self-registration under the programmatic identifier.
+// process's lifetime (it ends once Quit was called and the last reference is gone), the
+// busy-refusing message filter and self-registration under the programmatic identifier.
 #include <windows.h>
 #include <oaidl.h>
 
@@ -111,8 +110,7 @@ void return_object(VARIANT& result, IDispatch* object);
 void log_event(const std::string& object, const std::string& kind, const std::string& member, unsigned long lcid,
                HRESULT result, std::vector<std::string> arguments = {});
 
-// The application's Quit: the process ends; one that COM started waits until no reference to its
-// objects is left.
+// The application's Quit: the process ends once no reference to its objects is left.
 void request_quit();
 
 // The program: /RegServer, /UnregServer, -Embedding (started by COM: one application object for
