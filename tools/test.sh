@@ -23,11 +23,11 @@ trap 'report; tools/stop-wine.sh build/windows/wine; tools/stop-wine.sh build/wi
 
 stage setup tools/setup.sh
 
-# The builds and their Wine prefixes take about 3.5 GB; a full disk fails Wine tests at random.
+# The builds and their Wine prefixes take about 3.3 GB; a full disk fails Wine tests at random.
 mkdir -p build
 free_kb=$(df --output=avail -k build | tail -n 1)
 if [ "$free_kb" -lt $((4 * 1024 * 1024)) ]; then
-  echo "warning: only $((free_kb / 1024)) MB free under build/; the builds and their Wine prefixes need about 3.5 GB" >&2
+  echo "warning: only $((free_kb / 1024)) MB free under build/; the builds and their Wine prefixes need about 3.3 GB" >&2
 fi
 for preset in native fuzz windows windows-x86; do
   stage "$preset build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"

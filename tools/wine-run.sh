@@ -23,11 +23,9 @@ xvfb_pid_file=$root/xvfb$suffix.pid
 # What a prefix was made with: a prefix made before Wine's 32-bit side (Debian's wine32 puts its
 # loader there) was installed starts no program afterwards ("could not load kernel32.dll"), and one
 # made by another Wine holds that Wine's libraries.
-wine_sides() {
-  local sides="wine32 no"
-  [ -e /usr/lib/wine/wine ] && sides="wine32 yes"
-  echo "$(wine --version) $sides"
-}
+wine32=no
+[ -e /usr/lib/wine/wine ] && wine32=yes
+stamp="$(wine --version) wine32 $wine32"
 
 fail() { echo "wine-run.sh: $*" >&2; exit 1; }
 
@@ -57,7 +55,7 @@ make_template() {
   rm -rf "$template"
   (set_up_template) >"$log" 2>&1 8>&- 9>&- ||
     fail "could not make the Wine prefix $template ($(df -h --output=avail "$root" | tail -n 1 | tr -d ' ') free there); its last words: $(tail -n 5 "$log")"
-  wine_sides >"$template/.ready"
+  echo "$stamp" >"$template/.ready"
 }
 
 is_wine_binary() {
@@ -70,7 +68,7 @@ is_wine_binary() {
 make_prefix() {
   (
     flock 8
-    [ "$(cat "$template/.ready" 2>/dev/null)" = "$(wine_sides)" ] || make_template
+    [ "$(cat "$template/.ready" 2>/dev/null)" = "$stamp" ] || make_template
   ) 8>"$root/template-prefix.lock"
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
@@ -83,7 +81,7 @@ make_prefix() {
     is_wine_binary "$file" && continue
     cp -p "$file" "$file.own" && mv -f "$file.own" "$file" || fail "could not copy $file"
   done < <(find "$WINEPREFIX" -type f -print0)
-  wine_sides >"$WINEPREFIX/.ready"
+  echo "$stamp" >"$WINEPREFIX/.ready"
 }
 
 start_display() {
@@ -119,7 +117,7 @@ fi
     export DISPLAY
     DISPLAY=$(cat "$display_file")
   fi
-  [ "$(cat "$WINEPREFIX/.ready" 2>/dev/null)" = "$(wine_sides)" ] || make_prefix
+  [ "$(cat "$WINEPREFIX/.ready" 2>/dev/null)" = "$stamp" ] || make_prefix
   # A wine server, and Wine's own background programs, that outlive each test program save
   # their start-up on every test; started here, they hold none of the test's output pipes.
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true

@@ -227,10 +227,17 @@ bool has_switch(const wchar_t* name) {
     return found;
 }
 
+// Logs the exit and ends the process, without uninitialising COM: under Wine a stand-in that had
+// logged its exit sometimes never ended, stuck in tearing down an apartment that clients had just
+// called.
+[[noreturn]] void end_process(const char* reason) {
+    log_event(server->log_name, "exit", reason, 0, S_OK);
+    ::ExitProcess(0);
+}
+
 DWORD WINAPI end_when_stuck(void* delay_ms) {
     ::Sleep(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(delay_ms)));
-    log_event(server->log_name, "exit", "timeout", 0, S_OK);
-    ::ExitProcess(0);
+    end_process("timeout");
 }
 
 }  // namespace
@@ -598,11 +605,7 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
         ::RevokeActiveObject(running_cookie, nullptr);
         running->Release();
     }
-    ::CoRegisterMessageFilter(nullptr, nullptr);
-    log_event(identity.log_name, "exit", reason, 0, S_OK);
-    // Ends here, without uninitialising COM: under Wine a stand-in that had logged its exit
-    // sometimes never ended, stuck in tearing down an apartment that clients had just called.
-    ::ExitProcess(0);
+    end_process(reason);
 }
 
 }  // namespace standin
