@@ -6,6 +6,8 @@
 #   windows-x86  the 32-bit programs and the same tests under Wine's 32-bit side; where this
 #                machine cannot run 32-bit programs, only their import and manifest checks, and
 #                the stage times say that the tests were skipped
+#   reproducible the shipped programs of both Windows builds built again in another folder and
+#                compared byte for byte; their SHA-256 printed
 # Extra arguments go to every ctest run, e.g. tools/test.sh -R TextFile
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,9 +31,15 @@ free_kb=$(df --output=avail -k build | tail -n 1)
 if [ "$free_kb" -lt $((4 * 1024 * 1024)) ]; then
   echo "warning: only $((free_kb / 1024)) MB free under build/; the builds and their Wine prefixes need about 3.3 GB" >&2
 fi
+# Where this machine cannot run 32-bit programs, the 32-bit build registers no Wine test at all
+# (listing a test program's tests would start it under Wine): only its checks run.
+x86_runs=ON
+tools/runs-32bit.sh || x86_runs=OFF
 for preset in native fuzz windows windows-x86; do
-  stage "$preset build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
-  if [ "$preset" = windows-x86 ] && ! tools/runs-32bit.sh; then
+  options=""
+  [ "$preset" = windows-x86 ] && options="-DRUN_WINDOWS_PROGRAMS=$x86_runs"
+  stage "$preset build" bash -c "cmake --preset $preset $options >/dev/null && cmake --build --preset $preset"
+  if [ "$preset" = windows-x86 ] && [ "$x86_runs" = OFF ]; then
     skipped="windows-x86 tests: skipped: this machine cannot run 32-bit programs"
     printf '\n%s\n' "$skipped"
     stage "$preset checks" ctest --preset "$preset" -L 'imports|manifest' "$@"
@@ -40,4 +48,5 @@ for preset in native fuzz windows windows-x86; do
   fi
   stage "$preset tests" ctest --preset "$preset" "$@"
 done
+stage reproducible tools/check-reproducible.sh windows windows-x86
 stage format tools/check-format.sh
