@@ -62,8 +62,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
         return system_->GetTypeInfo(index, locale, info);
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale,
-                                            DISPID* ids) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
         return system_->GetIDsOfNames(id, names, count, locale, ids);
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags, DISPPARAMS* parameters,
@@ -217,7 +216,8 @@ LRESULT CALLBACK accessible_subclass(HWND window, UINT message, WPARAM wparam, L
         case WM_GETOBJECT: {
             if (static_cast<DWORD>(lparam) != static_cast<DWORD>(OBJID_CLIENT) || !(*bound)->overrides) break;
             com_ptr<IAccessible> system;
-            if (FAILED(::CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible), system.put_void()))) break;
+            if (FAILED(::CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible), system.put_void())))
+                break;
             auto* ours = new (std::nothrow) overridden_accessible(std::move(system), *bound);
             if (!ours) break;
             const LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wparam, ours);

@@ -13,7 +13,9 @@ void remembered_focus::restore(HWND window, WPARAM activate_wparam) const {
         ::SetFocus(control_);
 }
 
-void show_focus_cues(HWND window) { ::SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0); }
+void show_focus_cues(HWND window) {
+    ::SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
 
 WPARAM without_hiding_focus(WPARAM wparam) {
     const WORD action = LOWORD(wparam);

@@ -44,14 +44,16 @@ protected:
         test_support::write_file(temp.file(L"GravelinPara.Dat"), crlf({"D:\\", "100", "50", "700", "500"}));
         test_support::write_file(temp.file(L"GravelinData.Dat"), crlf(entries));
         app = std::make_unique<Gravelin>(temp);
-        ASSERT_TRUE(eventually(
-            [&] { return test_support::list_view_count(app->list()) == static_cast<int>(entries.size()); }));
+        ASSERT_TRUE(
+            eventually([&] { return test_support::list_view_count(app->list()) == static_cast<int>(entries.size()); }));
         ASSERT_TRUE(test_support::bring_to_front(app->main()));
     }
     void SetUp() override { start({"   3  a.doc", "   3  b.xls", "   3  c.jpg"}); }
 
     HWND control(int id) const { return app->control(id); }
-    bool focus_on(int id) const { return eventually([&] { return focus_of(app->main()) == control(id); }); }
+    bool focus_on(int id) const {
+        return eventually([&] { return focus_of(app->main()) == control(id); });
+    }
     std::vector<bool> checks() const { return test_support::list_view_checks(app->list()); }
 
     ScratchFolder temp;
@@ -69,9 +71,10 @@ TEST_F(GravelinKeyboard, FocusStartsOnTheListAndTabGoesRoundInReadingOrder) {
         << "a row shows the focus";
 
     const TabStep steps[] = {
-        {false, ids::print_button}, {false, ids::document_folder_edit}, {false, ids::selection_menu_button},
-        {false, ids::print_list},   {true, ids::selection_menu_button}, {true, ids::document_folder_edit},
-        {true, ids::print_button},  {true, ids::print_list},
+        {false, ids::print_button},          {false, ids::document_folder_edit},
+        {false, ids::selection_menu_button}, {false, ids::print_list},
+        {true, ids::selection_menu_button},  {true, ids::document_folder_edit},
+        {true, ids::print_button},           {true, ids::print_list},
     };
     int number = 0;
     for (const auto& step : steps) {
@@ -149,6 +152,18 @@ TEST_F(GravelinKeyboard, FocusIsBackOnTheListAfterTheCopiesDialog) {
         << "on the row it had";
 }
 
+TEST_F(GravelinKeyboard, FocusIsBackOnItsControlAfterAnotherWindowWasInFront) {
+    press_key(VK_TAB, {VK_SHIFT});
+    ASSERT_TRUE(focus_on(ids::selection_menu_button));
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                   nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(test_support::bring_to_front(other));
+    ASSERT_TRUE(test_support::bring_to_front(app->main()));
+    EXPECT_TRUE(focus_on(ids::selection_menu_button));
+    ::DestroyWindow(other);
+}
+
 TEST_F(GravelinKeyboard, EscapeClosesTheWindowAsTheCloseLabelDoes) {
     press_key(VK_ESCAPE);
     EXPECT_EQ(app->process().wait_for_exit(10s), std::optional<DWORD>(0));
@@ -199,8 +214,8 @@ Reading read(IAccessible& object, long id) {
 
 win32::com_ptr<IAccessible> accessible_of(HWND control) {
     win32::com_ptr<IAccessible> object;
-    const HRESULT result =
-        ::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void());
+    const HRESULT result = ::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                        __uuidof(IAccessible), object.put_void());
     if (FAILED(result)) object.reset();
     return object;
 }
@@ -222,7 +237,8 @@ TEST_F(GravelinScreenReader, ReadsTheCloseLabelByWhatItDoesAndTheButtonsByTheirT
     EXPECT_EQ(close.shortcut, L"Esc");
     EXPECT_EQ(test_support::window_text(control(ids::close_label)), L" < ") << "the label shows what it showed";
 
-    for (const auto& [id, name] : {std::pair{ids::print_button, L"连续打印"}, {ids::selection_menu_button, L"选择操作"}}) {
+    for (const auto& [id, name] :
+         {std::pair{ids::print_button, L"连续打印"}, {ids::selection_menu_button, L"选择操作"}}) {
         SCOPED_TRACE(control_name(id));
         const auto button = accessible_of(control(id));
         ASSERT_TRUE(button);

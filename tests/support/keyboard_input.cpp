@@ -46,9 +46,6 @@ std::string key_name(WORD key, bool shift) {
         case VK_TAB: name = "Tab"; break;
         case VK_SPACE: name = "Space"; break;
         case VK_RETURN: name = "Enter"; break;
-        case VK_ESCAPE: name = "Escape"; break;
-        case VK_DOWN: name = "Down"; break;
-        case VK_RIGHT: name = "Right"; break;
         default: name = "key " + std::to_string(key); break;
     }
     return shift ? "Shift+" + name : name;
