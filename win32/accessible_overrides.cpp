@@ -101,7 +101,8 @@ public:
             const long system_state = SUCCEEDED(system) && state->vt == VT_I4 ? state->lVal : 0;
             const auto ours = overrides->state(*id, system_state);
             if (!ours) return system;
-            ::VariantClear(state);
+            // A failed call leaves nothing in the VARIANT that could be cleared.
+            if (SUCCEEDED(system)) ::VariantClear(state);
             state->vt = VT_I4;
             state->lVal = *ours;
             return S_OK;
