@@ -12,6 +12,9 @@ inline constexpr wchar_t kMainWindowCaption[] = L"连续打印";
 inline constexpr wchar_t kCopiesDialogClass[] = L"TfrmInputAFloat";
 
 inline constexpr wchar_t kCloseLabelText[] = L" < ";
+// What a screen reader calls the close label (which keeps its text) and the print list.
+inline constexpr wchar_t kCloseLabelName[] = L"关闭";
+inline constexpr wchar_t kPrintListName[] = L"打印列表";
 inline constexpr wchar_t kTitleText[] = L"Quillora在线-文书批量打印";
 inline constexpr wchar_t kPrintButtonText[] = L"连续打印";
 inline constexpr wchar_t kStopPrintButtonText[] = L"停止打印";

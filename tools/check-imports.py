@@ -23,7 +23,7 @@ import tempfile
 ALLOWED_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll",
     "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll", "advapi32.dll",
-    "winspool.drv", "windowscodecs.dll", "version.dll", "psapi.dll", "uxtheme.dll",
+    "winspool.drv", "windowscodecs.dll", "version.dll", "psapi.dll", "uxtheme.dll", "oleacc.dll",
     # The C runtime that every Windows since 2000 carries; mingw-w64 links against it.
     "msvcrt.dll",
 }
@@ -65,6 +65,7 @@ HEADERS = """
 #include <tlhelp32.h>
 #include <psapi.h>
 #include <uxtheme.h>
+#include <oleacc.h>
 #include <winver.h>
 """
 

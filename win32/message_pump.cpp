@@ -6,6 +6,12 @@
 namespace win32 {
 namespace {
 
+void dispatch(MSG& message) {
+    if (handle_dialog_keys(message)) return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+}
+
 // Dispatches queued messages; a quit request is held and posted again when the wait ends.
 class held_quit_pump {
 public:
@@ -23,8 +29,7 @@ public:
                 quit_code_ = static_cast<int>(message.wParam);
                 continue;
             }
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
+            dispatch(message);
         }
     }
 
@@ -34,13 +39,17 @@ private:
 
 }  // namespace
 
+bool handle_dialog_keys(MSG& message) {
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    if (!root || !(::GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return false;
+    return ::IsDialogMessageW(root, &message) != FALSE;
+}
+
 int run_message_loop() {
     MSG message;
     BOOL got;
-    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
+    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) dispatch(message);
     return got == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
@@ -52,8 +61,7 @@ void process_pending_messages() {
             ::PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        dispatch(message);
     }
 }
 

@@ -13,6 +13,12 @@ namespace win32 {
 // The program's message loop; returns the quit code.
 int run_message_loop();
 
+// Dialog keys (Tab, Shift+Tab, Enter, Escape, arrows) for a top-level window marked with
+// WS_EX_CONTROLPARENT, handled as a dialog box handles them: true when the message was taken
+// (then it is not to be dispatched again). Every loop of this file calls it, so the keys behave
+// the same in the program's loop and during every wait; a loop of its own should call it too.
+bool handle_dialog_keys(MSG& message);
+
 // Dispatches the messages already queued, then returns. A quit request stays queued for the
 // message loop; taking it and posting it again would wake a following wait at once, forever.
 void process_pending_messages();

@@ -50,9 +50,11 @@ LRESULT CALLBACK panel_procedure(HWND window, UINT message, WPARAM wparam, LPARA
 
 HWND create_bevel_panel(HWND parent, int id, Bevel outer, Bevel inner) {
     win32::register_window_class(kClassName, panel_procedure);
-    HWND panel = ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                                   0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   ::GetModuleHandleW(nullptr), reinterpret_cast<void*>(pack(outer, inner)));
+    // Its controls take part in the window's Tab order.
+    HWND panel = ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"",
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                                   reinterpret_cast<void*>(pack(outer, inner)));
     if (!panel) win32::throw_last_error(L"无法创建面板。");
     return panel;
 }

@@ -1,11 +1,14 @@
 #include "batch_print/ui/check_list.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "win32/accessible_overrides.h"
+#include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace batch_print {
@@ -17,7 +20,51 @@ constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
 
 }  // namespace
 
-void CheckList::create(HWND parent, int id) {
+// Each row is one item of the list's accessible object: the entry's text, its mark, and the
+// outcome of the last run as its description.
+class CheckList::ScreenReaderRows final : public win32::accessible_overrides {
+public:
+    ScreenReaderRows(const CheckList& list, std::wstring name) : list_(list), name_(std::move(name)) {}
+
+    std::optional<std::wstring> name(long child) const override {
+        if (child == CHILDID_SELF) return name_;
+        const auto row = row_of(child);
+        if (!row) return std::nullopt;
+        return win32::wide(list_.model_.text(*row));
+    }
+    std::optional<std::wstring> description(long child) const override {
+        const auto row = row_of(child);
+        if (!row || *row >= list_.outcomes_.size()) return std::nullopt;
+        return win32::wide(list_.outcomes_[*row]);
+    }
+    std::optional<long> role(long child) const override {
+        if (!row_of(child)) return std::nullopt;
+        return ROLE_SYSTEM_LISTITEM;
+    }
+    std::optional<long> state(long child, long system_state) const override {
+        const auto row = row_of(child);
+        if (!row) return std::nullopt;
+        const int index = static_cast<int>(*row);
+        const UINT shown = ListView_GetItemState(list_.window_, index, LVIS_SELECTED | LVIS_FOCUSED);
+        long state = (system_state & ~STATE_SYSTEM_CHECKED) | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (list_.model_.checked(*row)) state |= STATE_SYSTEM_CHECKED;
+        if (shown & LVIS_SELECTED) state |= STATE_SYSTEM_SELECTED;
+        if ((shown & LVIS_FOCUSED) && ::GetFocus() == list_.window_) state |= STATE_SYSTEM_FOCUSED;
+        return state;
+    }
+    std::optional<long> child_count() const override { return static_cast<long>(list_.model_.size()); }
+
+private:
+    std::optional<size_t> row_of(long child) const {
+        if (child < 1 || static_cast<size_t>(child) > list_.model_.size()) return std::nullopt;
+        return static_cast<size_t>(child - 1);
+    }
+
+    const CheckList& list_;
+    std::wstring name_;
+};
+
+void CheckList::create(HWND parent, int id, const wchar_t* name) {
     window_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
                                     LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
@@ -34,12 +81,19 @@ void CheckList::create(HWND parent, int id) {
 
     if (!::SetWindowSubclass(window_, subclass_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         throw std::runtime_error("无法为打印列表安装鼠标与按键处理。");
+    win32::override_accessible(window_, std::make_shared<ScreenReaderRows>(*this, name));
 }
 
 void CheckList::reload() {
     if (outcome_column_) outcomes_.resize(model_.size());
     ListView_SetItemCountEx(window_, static_cast<int>(model_.size()), LVSICF_NOSCROLL);
+    if (::GetFocus() == window_) focus_a_row();
     refresh();
+}
+
+void CheckList::focus_a_row() {
+    if (model_.size() == 0 || ListView_GetNextItem(window_, -1, LVNI_FOCUSED) >= 0) return;
+    ListView_SetItemState(window_, 0, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 void CheckList::refresh() { ::InvalidateRect(window_, nullptr, FALSE); }
@@ -90,6 +144,10 @@ void CheckList::show_entry(size_t index) {
 void CheckList::set_font(HFONT font) { ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
 std::optional<LRESULT> CheckList::on_notify(const NMHDR& header) {
+    if (header.hwndFrom == window_ && header.code == NM_SETFOCUS) {
+        focus_a_row();
+        return 0;
+    }
     if (header.hwndFrom != window_ || header.code != LVN_GETDISPINFOW) return std::nullopt;
     auto& item = reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header))->item;
     if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= model_.size()) return 0;

@@ -3,6 +3,7 @@
 // the last run did with each entry. The texts and marks stay in the PrintList, the outcomes
 // here; the control asks for the rows it draws, so 100,000 entries show at once.
 // Marks toggle by a click on the box (or a double click, as two clicks) and by the space bar.
+// A screen reader hears the list by its name and each row with its mark and outcome.
 #include <windows.h>
 
 #include <optional>
@@ -20,7 +21,8 @@ public:
     CheckList(const CheckList&) = delete;
     CheckList& operator=(const CheckList&) = delete;
 
-    void create(HWND parent, int id);
+    // name: what a screen reader calls the list.
+    void create(HWND parent, int id, const wchar_t* name);
     HWND handle() const { return window_; }
 
     // After entries were appended.
@@ -40,9 +42,13 @@ public:
     std::optional<LRESULT> on_notify(const NMHDR& header);
 
 private:
+    class ScreenReaderRows;
+
     static LRESULT CALLBACK subclass_procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     bool on_mouse_down(LPARAM point);
     void toggle(int index);
+    // The focus is always on a row that the user sees, so the space bar's row is never a guess.
+    void focus_a_row();
     // Keeps the columns as wide as the rows, on every change of the control's width: the entries'
     // column takes what the outcome column (shown once a run started) leaves.
     void fit_column();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch_print/ui/bevel_panel.h"
+#include "batch_print/ui/close_label_reading.h"
 #include "batch_print/ui/copies_dialog.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/ui/dpi_layout.h"
@@ -30,7 +31,8 @@ namespace batch_print::ui {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_APPWINDOW;
+// Its controls are navigated with the keyboard as in a dialog box (win32/message_pump.h).
+constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 // Design sizes, at 96 dpi.
 constexpr int kClientWidth = 643;
@@ -139,7 +141,12 @@ void MainWindow::create_controls() {
     selection_menu_button_ = create_child(folder_panel_, L"BUTTON", kSelectionMenuButtonText,
                                           BS_PUSHBUTTON | WS_TABSTOP, ids::selection_menu_button);
 
-    print_list_view_.create(handle(), ids::print_list);
+    print_list_view_.create(handle(), ids::print_list, kPrintListName);
+
+    // The user's first task is in the list; the label is reached with Escape, as its click does.
+    focus_ = win32::remembered_focus(print_list_view_.handle());
+    win32::show_focus_cues(handle());
+    name_close_label_for_screen_readers(close_label_);
 }
 
 void MainWindow::create_selection_menu() {
@@ -407,11 +414,17 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SIZE: layout(); return 0;
         case WM_ACTIVATE: {
+            if (LOWORD(wparam) == WA_INACTIVE) focus_.remember(handle());
             // The system's activation (the focus) comes first, also when loading fails.
             const LRESULT result = default_procedure(message, wparam, lparam);
-            if (LOWORD(wparam) != WA_INACTIVE) on_activate();
+            if (LOWORD(wparam) != WA_INACTIVE) {
+                focus_.restore(handle(), wparam);
+                on_activate();
+            }
             return result;
         }
+        case WM_CHANGEUISTATE:
+        case WM_UPDATEUISTATE: return default_procedure(message, win32::without_hiding_focus(wparam), lparam);
         case WM_COMMAND: on_command(LOWORD(wparam), HIWORD(wparam)); return 0;
         case WM_NOTIFY:
             if (auto handled = print_list_view_.on_notify(*reinterpret_cast<NMHDR*>(lparam))) return *handled;
@@ -446,11 +459,20 @@ void MainWindow::on_command(int id, int code) {
         case ids::close_label:
             if (code == STN_CLICKED) on_close_label();
             break;
+        // Enter and Escape, sent as in a dialog box.
+        case IDOK: press_focused_button(); break;
+        case IDCANCEL: on_close_label(); break;
         case ids::select_all_command: on_select_all(); break;
         case ids::select_none_command: on_select_none(); break;
         case ids::invert_selection_command: on_invert_selection(); break;
         case ids::reset_copies_command: on_reset_copies(); break;
     }
+}
+
+// Enter presses the button that has the focus; elsewhere it does nothing.
+void MainWindow::press_focused_button() {
+    const HWND focus = ::GetFocus();
+    if (focus == print_button_ || focus == selection_menu_button_) on_command(::GetDlgCtrlID(focus), BN_CLICKED);
 }
 
 LRESULT MainWindow::on_control_colour(HDC dc, HWND control) {

@@ -15,6 +15,7 @@
 #include "batch_print/ui/run_progress_panel.h"
 #include "batch_print/ui/run_record.h"
 #include "batch_print/ui/taskbar_progress.h"
+#include "win32/keyboard_focus.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 
@@ -60,6 +61,7 @@ private:
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void on_command(int id, int code);
     LRESULT on_control_colour(HDC dc, HWND control);
+    void press_focused_button();
     void create_controls();
     void create_selection_menu();
     void on_dpi_changed(UINT dpi) { apply_dpi(dpi); }
@@ -88,6 +90,7 @@ private:
     PrintList print_list_;
     CheckList print_list_view_{print_list_};
     win32::unique_hmenu selection_menu_;
+    win32::remembered_focus focus_;
 
     win32::unique_hfont form_font_;
     win32::unique_hfont close_label_font_;

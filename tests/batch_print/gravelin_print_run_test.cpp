@@ -14,6 +14,7 @@
 #include "batch_print/observable.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
+#include "keyboard_input.h"
 #include "office_standins.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
@@ -361,6 +362,42 @@ TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTh
     EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"完成：已打印 0，失败 0，跳过 0，已停止 2");
     ASSERT_TRUE(closes());
     EXPECT_TRUE(every_standin_exited(log_.entries())) << "no stand-in process is left";
+}
+
+TEST_F(GravelinInteractiveRun, FromTheKeyboardTabReachesTheStopButtonDuringARunAndSpaceStopsIt) {
+    // Each copy takes 1.5 s: the run is still printing while the keys go round.
+    start({L"SLOW-PRINT.doc", L"after.doc"}, {"   9  SLOW-PRINT.doc", "   1  after.doc"});
+    ASSERT_TRUE(test_support::bring_to_front(app_->main()));
+    const auto focus_on = [&](int id) {
+        return eventually([&] { return test_support::focus_of(app_->main()) == app_->control(id); });
+    };
+    ASSERT_TRUE(focus_on(ids::print_list));
+    test_support::press_key(VK_TAB);
+    ASSERT_TRUE(focus_on(ids::print_button));
+    test_support::press_key(VK_SPACE);
+    HWND box = app_->process().wait_for_message_box(20s);
+    ASSERT_NE(box, nullptr);
+    test_support::press_button(box, IDYES);
+    ASSERT_TRUE(eventually([&] { return window_text(app_->control(ids::print_button)) == L"停止打印"; }, kRunTimeout));
+    ASSERT_TRUE(focus_on(ids::print_button)) << "back on the button after the confirmation";
+
+    for (const int id : {ids::document_folder_edit, ids::selection_menu_button, ids::print_list, ids::print_button}) {
+        SCOPED_TRACE(id);
+        test_support::press_key(VK_TAB);
+        ASSERT_TRUE(focus_on(id));
+    }
+    EXPECT_EQ(window_text(app_->control(ids::print_button)), L"停止打印") << "still running";
+    test_support::press_key(VK_SPACE);
+    ASSERT_TRUE(run_ends());
+
+    const auto entries = log_.entries();
+    EXPECT_LT(office_standins::entries_of(entries, "call", "PrintOut").size(), 9u);
+    EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents SLOW-PRINT.doc")) << "the next entry not reached";
+    const auto outcomes = test_support::list_view_texts(app_->list(), 1);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_THAT(outcomes[0], testing::HasSubstr(L"已停止"));
+    EXPECT_EQ(outcomes[1], L"未打印：已停止");
+    ASSERT_TRUE(closes());
 }
 
 TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsLocked) {
