@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Several at once, in the table's order whatever the order of the bits.
                     StateCase{"PausedOfflineOutOfPaper", {0x10 | 0x1 | 0x80, 0}, u"脱机，已暂停，缺纸"},
                     StateCase{"UnknownBitsSayNothing", {0x80000000u, 0x1}, u""}),
-    [](const testing::TestParamInfo<StateCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<StateCase>& param_info) { return param_info.param.label; });
 
 TEST(DefaultPrinterText, NamesThePrinterAndItsState) {
     EXPECT_EQ(batch_print::default_printer_text(u"HP LaserJet", {}), u"打印机：HP LaserJet");

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortenCase{"PairAtTheCutOfTheHead", u"a𠮷bcdefg", 5, u"a…fg"},
                     ShortenCase{"PairAtTheCutOfTheTail", u"abcdef𠮷g", 5, u"ab…g"},
                     ShortenCase{"PairKeptWhole", u"ab𠮷cdefg𠮷", 8, u"ab𠮷…g𠮷"}),
-    [](const testing::TestParamInfo<ShortenCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<ShortenCase>& param_info) { return param_info.param.label; });
 
 TEST(UnprintedNotice, CountsFailedAndStoppedEntriesOnly) {
     EXPECT_TRUE(batch_print::not_printed({OutcomeKind::Failed, 0, 0, u"x"}));
