@@ -56,8 +56,8 @@ bool not_printed(const EntryOutcome& outcome) {
 
 Notice unprinted_notice(const std::vector<UnprintedEntry>& entries, std::size_t unprinted) {
     unprinted = std::max(unprinted, entries.size());
-    Notice notice{shortened_in_middle(std::u16string(kTipPrefix) + decimal(unprinted) + u" 项未打印", kNoticeTitleLimit),
-                  {}};
+    Notice notice{
+        shortened_in_middle(std::u16string(kTipPrefix) + decimal(unprinted) + u" 项未打印", kNoticeTitleLimit), {}};
     std::size_t listed = 0;
     for (const UnprintedEntry& entry : entries) {
         const std::u16string line = shortened_in_middle(entry.file_name + u"：" + entry.outcome, kLineLimit);

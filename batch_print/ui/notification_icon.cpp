@@ -42,6 +42,14 @@ NOTIFYICONDATAW icon_data(HWND owner, UINT flags) {
     return data;
 }
 
+// In the user's viewer of text files, or in Notepad where none is set.
+void open_record(const std::wstring& path) {
+    const auto opened = ::ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(opened) > 32) return;
+    const std::wstring quoted = L"\"" + path + L"\"";
+    ::ShellExecuteW(nullptr, L"open", L"notepad.exe", quoted.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
 POINT cursor_position() {
     POINT point{};
     ::GetCursorPos(&point);
@@ -179,11 +187,11 @@ void NotificationIcon::open_menu(POINT at) {
     if (command == kShowListCommand) actions_.show_print_list();
 }
 
-void NotificationIcon::end_notice(bool open_record) {
+void NotificationIcon::end_notice(bool show_record) {
     if (!notice_pending_) return;
     notice_pending_ = false;
     ::KillTimer(owner_, kNoticeTimer);
-    if (open_record) ::ShellExecuteW(nullptr, L"open", record_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (show_record) open_record(record_);
     actions_.notice_over();
 }
 

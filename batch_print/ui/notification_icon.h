@@ -51,7 +51,7 @@ private:
     void on_icon_event(WPARAM wparam, LPARAM lparam);
     void open_menu(POINT at);
     void on_select();
-    void end_notice(bool open_record);
+    void end_notice(bool show_record);
 
     Actions actions_;
     HWND owner_ = nullptr;

@@ -67,8 +67,8 @@ HWND window_with_caption(const std::wstring& part) {
 BOOL CALLBACK find_balloon(HWND window, LPARAM found) {
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
-    if (process == ::GetCurrentProcessId() || !::IsWindowVisible(window) || window_class(window) != L"tooltips_class32" ||
-        !(::GetWindowLongW(window, GWL_STYLE) & 0x40 /* TTS_BALLOON */))
+    if (process == ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+        window_class(window) != L"tooltips_class32" || !(::GetWindowLongW(window, GWL_STYLE) & 0x40 /* TTS_BALLOON */))
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
@@ -137,9 +137,9 @@ TEST_F(GravelinNotificationIcon, MixedRunCountsUpInTheTipAsksNothingAndNoticesTh
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().code, static_cast<DWORD>(NIM_ADD));
     EXPECT_TRUE(calls.front().flags & NIF_ICON) << "the program's icon";
-    EXPECT_THAT(tips(calls), ElementsAre(L"连续打印", L"连续打印：正在打印 1/3 pic.jpg",
-                                         L"连续打印：正在打印 2/3 FAIL-OPEN.doc", L"连续打印：正在打印 3/3 missing.jpg",
-                                         L"连续打印：完成：已打印 1，失败 2，跳过 0"));
+    EXPECT_THAT(tips(calls),
+                ElementsAre(L"连续打印", L"连续打印：正在打印 1/3 pic.jpg", L"连续打印：正在打印 2/3 FAIL-OPEN.doc",
+                            L"连续打印：正在打印 3/3 missing.jpg", L"连续打印：完成：已打印 1，失败 2，跳过 0"));
     const IconCall notice = notices(calls).front();
     EXPECT_EQ(notice.info_title, L"连续打印：2 项未打印");
     EXPECT_EQ(notice.info_flags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_WARNING));

@@ -90,8 +90,8 @@ LRESULT CALLBACK TestNotificationArea::procedure(HWND window, UINT message, WPAR
 LRESULT TestNotificationArea::on_copy_data(HWND sender, const COPYDATASTRUCT& data) {
     const std::lock_guard lock(mutex_);
     const auto* icon = static_cast<const WineNotifyData*>(data.lpData);
-    const bool trusted = data.cbData >= sizeof(WineNotifyData) && icon &&
-                         LongToHandle(icon->owner) == sender && ::IsWindow(sender);
+    const bool trusted =
+        data.cbData >= sizeof(WineNotifyData) && icon && LongToHandle(icon->owner) == sender && ::IsWindow(sender);
     if (!trusted) {
         ++refused_;
         return FALSE;
@@ -110,7 +110,9 @@ LRESULT TestNotificationArea::on_copy_data(HWND sender, const COPYDATASTRUCT& da
     return answer_ == Answer::Accept;
 }
 
-bool TestNotificationArea::found_first() const { return ::FindWindowExW(nullptr, nullptr, kTrayClass, nullptr) == window_; }
+bool TestNotificationArea::found_first() const {
+    return ::FindWindowExW(nullptr, nullptr, kTrayClass, nullptr) == window_;
+}
 
 std::vector<IconCall> TestNotificationArea::calls() const {
     const std::lock_guard lock(mutex_);

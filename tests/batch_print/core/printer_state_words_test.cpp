@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DefaultPrinterText, NamesThePrinterAndItsState) {
     EXPECT_EQ(batch_print::default_printer_text(u"HP LaserJet", {}), u"打印机：HP LaserJet");
-    EXPECT_EQ(batch_print::default_printer_text(u"HP LaserJet", {0x80 | 0x10, 0}), u"打印机：HP LaserJet（脱机，缺纸）");
+    EXPECT_EQ(batch_print::default_printer_text(u"HP LaserJet", {0x80 | 0x10, 0}),
+              u"打印机：HP LaserJet（脱机，缺纸）");
     EXPECT_EQ(batch_print::default_printer_text(std::nullopt, {0x80, 0}), u"没有默认打印机");
 }
 

@@ -71,15 +71,16 @@ TEST_P(ShortenedInMiddle, FitsTheLimitWithoutSplittingAPair) {
 }
 
 // U+20BB7 "𠮷" is the pair D842 DFB7.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShortenedInMiddle,
-    testing::Values(ShortenCase{"FitsAsItIs", u"abc", 3, u"abc"}, ShortenCase{"Even", u"abcdefgh", 5, u"ab…gh"},
-                    ShortenCase{"Odd", u"abcdefgh", 6, u"abc…gh"}, ShortenCase{"NothingLeft", u"abc", 0, u""},
-                    ShortenCase{"OnlyTheEllipsis", u"abc", 1, u"…"},
-                    ShortenCase{"PairAtTheCutOfTheHead", u"a𠮷bcdefg", 5, u"a…fg"},
-                    ShortenCase{"PairAtTheCutOfTheTail", u"abcdef𠮷g", 5, u"ab…g"},
-                    ShortenCase{"PairKeptWhole", u"ab𠮷cdefg𠮷", 8, u"ab𠮷…g𠮷"}),
-    [](const testing::TestParamInfo<ShortenCase>& param_info) { return param_info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, ShortenedInMiddle,
+                         testing::Values(ShortenCase{"FitsAsItIs", u"abc", 3, u"abc"},
+                                         ShortenCase{"Even", u"abcdefgh", 5, u"ab…gh"},
+                                         ShortenCase{"Odd", u"abcdefgh", 6, u"abc…gh"},
+                                         ShortenCase{"NothingLeft", u"abc", 0, u""},
+                                         ShortenCase{"OnlyTheEllipsis", u"abc", 1, u"…"},
+                                         ShortenCase{"PairAtTheCutOfTheHead", u"a𠮷bcdefg", 5, u"a…fg"},
+                                         ShortenCase{"PairAtTheCutOfTheTail", u"abcdef𠮷g", 5, u"ab…g"},
+                                         ShortenCase{"PairKeptWhole", u"ab𠮷cdefg𠮷", 8, u"ab𠮷…g𠮷"}),
+                         [](const testing::TestParamInfo<ShortenCase>& param_info) { return param_info.param.label; });
 
 TEST(UnprintedNotice, CountsFailedAndStoppedEntriesOnly) {
     EXPECT_TRUE(batch_print::not_printed({OutcomeKind::Failed, 0, 0, u"x"}));
@@ -99,12 +100,15 @@ TEST(UnprintedNotice, NamesEachEntryWithItsReason) {
 TEST(UnprintedNotice, ListsWhatFitsAndCountsTheRest) {
     // 40 named entries of 15 code units a line, and 5 entries that got no outcome.
     std::vector<UnprintedEntry> entries;
-    for (int i = 0; i < 40; ++i) entries.push_back({u"文件" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u".doc", u"未打印：已停止"});
+    for (int i = 0; i < 40; ++i)
+        entries.push_back(
+            {u"文件" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u".doc", u"未打印：已停止"});
     const auto notice = batch_print::unprinted_notice(entries, 45);
     EXPECT_EQ(notice.title, u"连续打印：45 项未打印");
     // 14 lines of 16 (with their line ends) and the two closing lines (11 and 8) fit in 255; a 15th does not.
     std::u16string expected;
-    for (int i = 0; i < 14; ++i) expected += u"文件" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u".doc：未打印：已停止\n";
+    for (int i = 0; i < 14; ++i)
+        expected += u"文件" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u".doc：未打印：已停止\n";
     expected += u"另有 31 项未列出\n单击查看打印记录";
     EXPECT_EQ(notice.text, expected) << utf8(notice.text);
     EXPECT_LE(notice.text.size(), batch_print::kNoticeTextLimit);
