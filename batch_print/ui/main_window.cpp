@@ -446,7 +446,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             break;
         case WM_CLOSE: close(); return 0;
-        // Among them a change of the default printer.
+        // A change of the default printer comes as one of these.
         case WM_SETTINGCHANGE:
         case WM_DEVMODECHANGE: show_default_printer(); break;
         default:

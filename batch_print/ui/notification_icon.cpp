@@ -58,7 +58,7 @@ POINT cursor_position() {
 
 }  // namespace
 
-void NotificationIcon::show(HWND owner, std::wstring record) noexcept {
+void NotificationIcon::show(HWND owner, std::wstring record) {
     owner_ = owner;
     record_ = std::move(record);
     tip_ = u"连续打印";
@@ -118,7 +118,7 @@ bool NotificationIcon::show_notice() noexcept {
     copy_text(data.szInfoTitle, notice_->title);
     copy_text(data.szInfo, notice_->text);
     data.dwInfoFlags = NIIF_WARNING;
-    data.uTimeout = kNoticeWaitMs;  // older systems only
+    data.uTimeout = kNoticeWaitMs;  // Wine keeps a notice this long; Windows has a setting of its own
     return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
@@ -136,7 +136,10 @@ std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam,
         if (add() && notice_pending_) show_notice();
         return 0;
     }
-    if (message == WM_DESTROY) remove();
+    if (message == WM_DESTROY) {
+        remove();
+        owner_ = nullptr;
+    }
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ public:
 
     // From the start of an automatic run until the window goes. `record` is opened by a click on
     // the notice.
-    void show(HWND owner, std::wstring record) noexcept;
+    void show(HWND owner, std::wstring record);
     void run_started() noexcept { run_in_progress_ = true; }
     void set_tip(std::u16string_view tip) noexcept;
     // The run's last tip, and the notice when something was not printed.
