@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/utf.h"
+
 #include <string>
 #include <vector>
 
@@ -11,17 +13,8 @@ using batch_print::EntryOutcome;
 using batch_print::OutcomeKind;
 using batch_print::UnprintedEntry;
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t unit : text) {
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else {
-            out += "\\u" + std::to_string(static_cast<unsigned>(unit));
-        }
-    }
-    return out;
-}
+// For failure messages: what the text says, readably.
+std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
 
 bool splits_a_pair(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
