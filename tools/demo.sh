@@ -5,6 +5,8 @@
 #           its window goes to out/;
 #   part 2: an automatic run prints a batch of pictures (and documents, where Word and Excel are
 #           installed) on a virtual printer; every printed job is saved as PDF and PNG under out/;
+#           a picture missing from the batch is reported by the notice at the end of the run,
+#           from Gravelin's icon in the notification area (a screenshot of both goes to out/);
 #   part 3: an interactive run, pressed and confirmed by a small driver: a screenshot while it
 #           runs (progress) and one after it (an outcome per entry and the summary), then the
 #           run record GravelinPrintLog.txt.
@@ -132,7 +134,8 @@ printf '\xEF\xBB\xBF%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' "$docs_win
   '   1  年度工作报告.docx' \
   '   2  风景照片.jpg' \
   '   1  财务报表.xlsx' \
-  '   1  人像照片.jpeg'; } >"$temp_folder/GravelinDataSP.Dat"
+  '   1  人像照片.jpeg' \
+  '   1  丢失的照片.jpg'; } >"$temp_folder/GravelinDataSP.Dat"
 cat "$temp_folder/GravelinDataSP.Dat"
 office_missing=()
 for prog_id in Word.Application Excel.Application; do
@@ -140,12 +143,32 @@ for prog_id in Word.Application Excel.Application; do
 done
 if [ "${#office_missing[@]}" -gt 0 ]; then
   echo "Not installed here: ${office_missing[*]}. Microsoft Word and Excel are absent on this machine,"
-  echo "so the documents in the list cannot be printed; Gravelin passes them over silently, as it does"
-  echo "wherever Office is missing. The pictures are printed by Gravelin itself."
+  echo "so the documents in the list cannot be printed; Gravelin passes them over without a question, as it"
+  echo "does wherever Office is missing, and names them in its notice. The pictures are printed by Gravelin itself."
 fi
 
-step "9. The automatic run: Gravelin prints everything and closes by itself"
-CUPS_SERVER="$printer_dir/cups.sock" timeout 300 tools/wine-run.sh "$root" "$exe"
+step "9. The automatic run: Gravelin prints everything, reports the missing picture and closes by itself"
+record="$temp_folder/GravelinPrintLog.txt"
+rm -f "$record"
+CUPS_SERVER="$printer_dir/cups.sock" timeout 300 tools/wine-run.sh "$root" "$exe" &
+automatic=$!
+# The run has ended when its record says so; Gravelin then waits, hidden, for its notice.
+for _ in $(seq 1 3000); do
+  grep -q $'\tend\t' "$record" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 4  # Wine shows a notice two seconds after it was asked for
+notice="$out/gravelin-automatic-notice.png"
+DISPLAY=$display import -window root "$notice"
+# The notification area and its notice lie around Wine's tray window; the rest of the screen is empty.
+tray=$(DISPLAY=$display xwininfo -root -tree | awk '/"Wine System Tray"/ {print $(NF-1); exit}')
+if [[ "$tray" =~ ^[0-9]+x[0-9]+\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
+  left=$((BASH_REMATCH[1] > 200 ? BASH_REMATCH[1] - 200 : 0))
+  top=$((BASH_REMATCH[2] > 200 ? BASH_REMATCH[2] - 200 : 0))
+  convert "$notice" -crop "640x320+$left+$top" +repage "$notice"
+fi
+echo "saved $notice"
+wait "$automatic" || { echo "the automatic run did not end" >&2; exit 1; }
 rm -f "$temp_folder/GravelinParaSP.Dat" "$temp_folder/GravelinDataSP.Dat"
 
 step "10. The printed jobs, as PDF and PNG"
@@ -202,4 +225,4 @@ close_gravelin
 step "12. The run record"
 cat "$temp_folder/GravelinPrintLog.txt"
 
-echo "done: $shot, $during, $after and the printed pages under $out/"
+echo "done: $shot, $notice, $during, $after and the printed pages under $out/"

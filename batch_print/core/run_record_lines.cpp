@@ -12,8 +12,10 @@ std::u16string decimal(Number value) {
 
 }  // namespace
 
-RecordFields run_start_fields(bool automatic, std::size_t entries_to_print) {
-    return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + decimal(entries_to_print)};
+RecordFields run_start_fields(bool automatic, std::size_t entries_to_print,
+                              const std::optional<std::u16string>& printer) {
+    return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + decimal(entries_to_print),
+            printer ? u"printer " + *printer : u"no default printer"};
 }
 
 RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,

@@ -3,6 +3,7 @@
 // time in front of each. One line when a run starts, one per checked entry, one when it ends,
 // and one for a failed Office shutdown.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,10 @@ inline constexpr std::u16string_view kRunRecordFile = u"GravelinPrintLog.txt";
 
 using RecordFields = std::vector<std::u16string>;
 
-// "start", "interactive" or "automatic", the number of entries to print.
-RecordFields run_start_fields(bool automatic, std::size_t entries_to_print);
+// "start", "interactive" or "automatic", the number of entries to print, and the printer they go
+// to ("printer NAME", or "no default printer").
+RecordFields run_start_fields(bool automatic, std::size_t entries_to_print,
+                              const std::optional<std::u16string>& printer);
 
 // "entry", its place among the entries to print ("3/12"), the copies as the entry gives them,
 // the file's full path, the outcome in the words the list shows, and the note the list leaves

@@ -25,6 +25,7 @@
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"
 #include "win32/com_ptr.h"
+#include "win32/default_printer.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
 #include "win32/unique_handle.h"
@@ -58,13 +59,9 @@ void check(HRESULT result, const char16_t* step) {
 }
 
 win32::unique_hdc default_printer_dc() {
-    DWORD size = 0;
-    if (!::GetDefaultPrinterW(nullptr, &size) && ::GetLastError() == ERROR_FILE_NOT_FOUND) fail(u"没有默认打印机");
-    if (size == 0) win32::throw_last_error(L"GetDefaultPrinterW");
-    std::wstring name(size, L'\0');
-    if (!::GetDefaultPrinterW(name.data(), &size)) win32::throw_last_error(L"GetDefaultPrinterW");
-    name.resize(size > 0 ? size - 1 : 0);
-    win32::unique_hdc dc(::CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr));
+    const std::optional<std::wstring> name = win32::default_printer_name();
+    if (!name) fail(u"没有默认打印机");
+    win32::unique_hdc dc(::CreateDCW(L"WINSPOOL", name->c_str(), nullptr, nullptr));
     if (!dc) win32::throw_last_error(L"CreateDCW");
     return dc;
 }
@@ -418,13 +415,8 @@ std::u16string reason_of_current_failure() {
     }
 }
 
-}  // namespace
-
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page) {
-    print_picture(owner, path, page, PictureDetail::PrinterPixels, nullptr);
-}
-
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureDetail detail, PictureRoute* route) {
+void print_or_report(HWND owner, const std::wstring& path, PageSizeMm page, PictureDetail detail, PictureRoute* route,
+                     PictureFailureMessage message) {
     std::u16string reason;
     try {
         PictureRoute taken;
@@ -437,8 +429,18 @@ void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, Pictur
         } catch (...) {  // no memory left even for the text
         }
     }
-    win32::show_information(owner, ui::kPictureFailureMessage);
+    if (message == PictureFailureMessage::Shown) win32::show_information(owner, ui::kPictureFailureMessage);
     throw PrintFailure(std::move(reason));
+}
+
+}  // namespace
+
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureFailureMessage message) {
+    print_or_report(owner, path, page, PictureDetail::PrinterPixels, nullptr, message);
+}
+
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureDetail detail, PictureRoute* route) {
+    print_or_report(owner, path, page, detail, route, PictureFailureMessage::Shown);
 }
 
 }  // namespace batch_print

@@ -10,11 +10,15 @@
 
 namespace batch_print {
 
+// Whether a failure shows the fixed message: an unattended run asks nobody.
+enum class PictureFailureMessage { Shown, NotShown };
+
 // Prints one copy of one JPEG picture on the default printer as one job. On any failure (a
 // missing file, not a JPEG, a picture too large to hold, no printer, a failed job) shows the fixed
-// message (owned by `owner`) once, then throws PrintFailure with the reason, in the words of the
-// system that failed. Throws nothing else.
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page);
+// message (owned by `owner`) once, unless told not to, then throws PrintFailure with the reason,
+// in the words of the system that failed. Throws nothing else.
+void print_picture(HWND owner, const std::wstring& path, PageSizeMm page,
+                   PictureFailureMessage message = PictureFailureMessage::Shown);
 
 // How many pixels the page carries: no more than the printer prints (a larger picture is scaled
 // down to its target rectangle first), or every decoded pixel, stretched by the driver (the former

@@ -10,6 +10,7 @@
 #include "batch_print/ui/bevel_panel.h"
 #include "batch_print/ui/close_label_reading.h"
 #include "batch_print/ui/copies_dialog.h"
+#include "batch_print/ui/default_printer_text.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/ui/dpi_layout.h"
 #include "batch_print/ui/run_view.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow() {
     const SIZE outer = outer_size_for_client(kClientWidth, kClientHeight, kStyle, kExStyle, dpi_);
     const POINT corner = centred_on(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), outer);
     ::SetWindowPos(handle(), nullptr, corner.x, corner.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    show_default_printer();
 }
 
 MainWindow::~MainWindow() { destroy(); }
@@ -284,6 +286,7 @@ void MainWindow::on_print() {
         stop_print_run();
         return;
     }
+    if (!automatic_run_) show_default_printer();  // the question is about this printer
     if (!automatic_run_ && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
     office_used_ = true;
 
@@ -303,10 +306,13 @@ void MainWindow::on_print() {
 void MainWindow::run_print_list_shown() {
     const PrintList entries = print_list_;
     const std::u16string document_folder = win32::u16(document_folder_);
-    RunView view({handle(), print_list_view_, progress_, taskbar_, record_}, entries, document_folder, automatic_run_);
+    RunView view({handle(), print_list_view_, progress_, taskbar_, record_, run_icon_}, entries, document_folder,
+                 automatic_run_);
     set_office_wait_listener(&view);
     const win32::scope_exit no_listener([] { set_office_wait_listener(nullptr); });
-    SystemPrintTarget target(handle(), page_size_mm_, excel_);
+    // Nobody is there to answer a question in an automatic run: its record and notice say it.
+    SystemPrintTarget target(handle(), page_size_mm_, excel_,
+                             automatic_run_ ? PictureFailureMessage::NotShown : PictureFailureMessage::Shown);
     run_print_list(entries, document_folder, target, view, stop_);
 }
 
@@ -318,9 +324,21 @@ void MainWindow::stop_print_run() {
 
 void MainWindow::set_print_button_text(const wchar_t* text) { ::SetWindowTextW(print_button_, text); }
 
+// Asked for from the notification icon: the list with its outcomes, for as long as the run lasts.
+void MainWindow::show_print_list_during_run() {
+    ::ShowWindow(handle(), SW_SHOW);
+    ::SetForegroundWindow(handle());
+}
+
+// In the progress area while no run uses it.
+void MainWindow::show_default_printer() {
+    if (!print_run_in_progress_) progress_.show_note(default_printer_line());
+}
+
 void MainWindow::on_automatic_run_timer() {
     ::ShowWindow(handle(), SW_HIDE);
     set_automatic_run_timer(false);
+    run_icon_.show(handle(), record_.path());
     // An error that ends the run is reported; the tool closes all the same, so no hidden
     // window is left running.
     try {
@@ -328,6 +346,9 @@ void MainWindow::on_automatic_run_timer() {
     } catch (...) {
         win32::report_exception(handle(), std::current_exception());
     }
+    // A list shown from the icon goes with the run; a notice keeps the tool, hidden, until it is over.
+    ::ShowWindow(handle(), SW_HIDE);
+    if (run_icon_.notice_pending()) return;
     close();
 }
 
@@ -411,6 +432,7 @@ void MainWindow::arm_automatic_run() {
 // ---- messages
 
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (const auto handled = run_icon_.on_message(message, wparam, lparam)) return *handled;
     switch (message) {
         case WM_SIZE: layout(); return 0;
         case WM_ACTIVATE: {
@@ -437,6 +459,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             break;
         case WM_CLOSE: close(); return 0;
+        // A change of the default printer comes as one of these.
+        case WM_SETTINGCHANGE:
+        case WM_DEVMODECHANGE: show_default_printer(); break;
         default:
             if (message == TaskbarProgress::button_created_message()) {
                 taskbar_.on_button_created(handle());

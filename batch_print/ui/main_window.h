@@ -12,6 +12,7 @@
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/picture/picture_printing.h"
+#include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
 #include "batch_print/ui/run_record.h"
 #include "batch_print/ui/taskbar_progress.h"
@@ -75,6 +76,8 @@ private:
     void arm_automatic_run();
     void run_print_list_shown();
     void stop_print_run();
+    void show_print_list_during_run();
+    void show_default_printer();
     void set_print_button_text(const wchar_t* text);
 
     UINT dpi_ = 96;
@@ -117,6 +120,9 @@ private:
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
     PrintRunRecord record_;
+    // Shown during an automatic run, and until its notice is over.
+    NotificationIcon run_icon_{
+        {[this] { stop_print_run(); }, [this] { show_print_list_during_run(); }, [this] { close(); }}};
 };
 
 }  // namespace batch_print::ui

@@ -53,6 +53,12 @@ void RunProgressPanel::set_done(int entries_done) { ::SendMessageW(bar_, PBM_SET
 
 void RunProgressPanel::set_failed() { ::SendMessageW(bar_, PBM_SETSTATE, PBST_ERROR, 0); }
 
+void RunProgressPanel::show_note(std::wstring_view text) {
+    ::ShowWindow(bar_, SW_HIDE);
+    set_text(text);
+    ::ShowWindow(text_, SW_SHOWNA);
+}
+
 void RunProgressPanel::set_text(std::wstring_view text) {
     ::SetWindowTextW(text_, std::wstring(text).c_str());
     ::UpdateWindow(text_);

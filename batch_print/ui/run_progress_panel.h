@@ -1,6 +1,7 @@
 #pragma once
 // The run's progress in the title panel, between the title and the print button: a progress
-// bar over a short text ("正在打印 3/12", then the run's summary). Hidden until the first run.
+// bar over a short text ("正在打印 3/12", then the run's summary). Before a run, the text alone
+// names the default printer.
 #include <windows.h>
 
 #include <string_view>
@@ -22,6 +23,8 @@ public:
     // The bar turns red once an entry failed, as the taskbar button does.
     void set_failed();
     void set_text(std::wstring_view text);
+    // A line in place of the progress, while no run is shown.
+    void show_note(std::wstring_view text);
 
 private:
     HWND bar_ = nullptr;

@@ -21,8 +21,9 @@ void PrintRunRecord::add(MakeFields make_fields) noexcept {
 
 PrintRunRecord::PrintRunRecord() : path_(win32::record_path(win32::wide(kRunRecordFile))) {}
 
-void PrintRunRecord::run_started(bool automatic, std::size_t entries_to_print) noexcept {
-    add([&] { return run_start_fields(automatic, entries_to_print); });
+void PrintRunRecord::run_started(bool automatic, std::size_t entries_to_print,
+                                 const std::optional<std::u16string>& printer) noexcept {
+    add([&] { return run_start_fields(automatic, entries_to_print, printer); });
 }
 
 void PrintRunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,

@@ -2,6 +2,7 @@
 // Gravelin's run record in the user's temporary folder: what each print run did, for whoever
 // has to find out later which files failed and why. Writing never throws and never changes a
 // run; a record that cannot be written is skipped.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@ public:
     // A record at a path of the caller's choosing (the tests keep theirs in a scratch folder).
     explicit PrintRunRecord(std::wstring path) : path_(std::move(path)) {}
 
-    void run_started(bool automatic, std::size_t entries_to_print) noexcept;
+    void run_started(bool automatic, std::size_t entries_to_print,
+                     const std::optional<std::u16string>& printer) noexcept;
     void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
                         std::u16string_view path, std::u16string_view outcome, std::u16string_view note = {}) noexcept;
     void run_ended(const RunSummary& summary) noexcept;

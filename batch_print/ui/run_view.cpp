@@ -2,6 +2,7 @@
 
 #include "batch_print/core/integer_text.h"
 #include "batch_print/core/print_entry.h"
+#include "batch_print/ui/default_printer_text.h"
 #include "win32/wide.h"
 
 namespace batch_print {
@@ -15,6 +16,11 @@ std::u16string_view trimmed(std::u16string_view text) {
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
+std::u16string file_name(std::u16string_view path) {
+    const auto separator = path.find_last_of(u"\\/");
+    return std::u16string(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
+}
+
 }  // namespace
 
 std::wstring waiting_text(std::wstring_view program) { return L"等待 " + std::wstring(program) + L" 响应…"; }
@@ -22,7 +28,9 @@ std::wstring waiting_text(std::wstring_view program) { return L"等待 " + std::
 void RunView::run_started(std::size_t entries_to_print) {
     entries_to_print_ = entries_to_print;
     entries_finished_ = 0;
-    parts_.record.run_started(automatic_, entries_to_print);
+    unprinted_.clear();
+    parts_.record.run_started(automatic_, entries_to_print, default_printer());
+    parts_.icon.run_started();
     parts_.list_view.clear_outcomes();
     parts_.progress.start(static_cast<int>(entries_to_print));
     parts_.taskbar.clear(parts_.window);
@@ -32,6 +40,7 @@ void RunView::run_started(std::size_t entries_to_print) {
 void RunView::entry_started(std::size_t list_index, std::size_t ordinal, std::size_t entries_to_print) {
     parts_.progress.set_text(win32::wide(progress_text(ordinal, entries_to_print)));
     parts_.list_view.show_entry(list_index);
+    parts_.icon.set_tip(entry_tip_text(ordinal, entries_to_print, file_name(full_path(list_index))));
 }
 
 void RunView::entry_finished(std::size_t list_index, const EntryOutcome& outcome) {
@@ -45,15 +54,31 @@ void RunView::entry_finished(std::size_t list_index, const EntryOutcome& outcome
     parts_.progress.set_done(static_cast<int>(entries_finished_));
     parts_.taskbar.set(parts_.window, static_cast<int>(entries_finished_), static_cast<int>(entries_to_print_));
     record_entry(list_index, text, record_note(outcome));
+    if (not_printed(outcome)) note_unprinted(list_index, text);
 }
 
 void RunView::run_ended(const RunSummary& summary) {
     parts_.progress.set_text(win32::wide(summary_text(summary)));
     parts_.taskbar.clear(parts_.window);
     parts_.record.run_ended(summary);
+    // Entries that a copies field which did not convert kept from the run count as well.
+    const std::size_t unprinted =
+        static_cast<std::size_t>(summary.failed + summary.stopped) + (entries_to_print_ - entries_finished_);
+    std::optional<Notice> notice;
+    if (unprinted > 0) notice = unprinted_notice(unprinted_, unprinted);
+    parts_.icon.run_ended(finished_tip_text(summary), notice);
 }
 
 void RunView::waiting_for(const wchar_t* program) { parts_.progress.set_text(waiting_text(program)); }
+
+std::u16string RunView::full_path(std::size_t list_index) const {
+    const std::u16string_view text = list_.text(list_index);
+    try {
+        return parse_entry(text, document_folder_).full_path;
+    } catch (const ConversionError&) {
+        return std::u16string(text);
+    }
+}
 
 // The copies as the entry gives them and the full path; an entry whose copies do not convert
 // (only a stop reaches one) is recorded with its text as it is.
@@ -61,15 +86,18 @@ void RunView::record_entry(std::size_t list_index, std::u16string_view outcome, 
     try {
         const std::u16string_view text = list_.text(list_index);
         std::u16string copies(trimmed(text.substr(0, std::min(kCopiesWidth, text.size()))));
-        std::u16string path;
-        try {
-            path = parse_entry(text, document_folder_).full_path;
-        } catch (const ConversionError&) {
-            path = text;
-        }
-        parts_.record.entry_finished(entries_finished_, entries_to_print_, copies, path, outcome, note);
+        parts_.record.entry_finished(entries_finished_, entries_to_print_, copies, full_path(list_index), outcome,
+                                     note);
     } catch (...) {
         // The record never changes a run.
+    }
+}
+
+void RunView::note_unprinted(std::size_t list_index, std::u16string_view outcome) noexcept {
+    try {
+        unprinted_.push_back({file_name(full_path(list_index)), std::u16string(outcome)});
+    } catch (...) {
+        // Left out of the notice's lines; the notice still counts it.
     }
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // What the window shows of a print run as it goes, and what the run record keeps of it: the
 // progress text and bar, the taskbar button, the entry being printed, an outcome per entry and
-// the summary at the end.
+// the summary at the end; in an automatic run also the notification icon's tip and notice.
 #include <windows.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch_print/ui/check_list.h"
 #include "batch_print/core/print_run.h"
+#include "batch_print/core/run_notice_texts.h"
 #include "batch_print/office/office_printing.h"
+#include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
 #include "batch_print/ui/run_record.h"
 #include "batch_print/ui/taskbar_progress.h"
@@ -28,6 +31,7 @@ public:
         RunProgressPanel& progress;
         TaskbarProgress& taskbar;
         PrintRunRecord& record;
+        NotificationIcon& icon;
     };
     RunView(Parts parts, const PrintList& list, std::u16string document_folder, bool automatic)
         : parts_(parts), list_(list), document_folder_(std::move(document_folder)), automatic_(automatic) {}
@@ -42,7 +46,10 @@ public:
     void waiting_for(const wchar_t* program) override;
 
 private:
+    // The entry's file as the run prints it; its text as it is when its copies do not convert.
+    std::u16string full_path(std::size_t list_index) const;
     void record_entry(std::size_t list_index, std::u16string_view outcome, std::u16string_view note) noexcept;
+    void note_unprinted(std::size_t list_index, std::u16string_view outcome) noexcept;
 
     Parts parts_;
     const PrintList& list_;
@@ -50,6 +57,7 @@ private:
     bool automatic_;
     std::size_t entries_to_print_ = 0;
     std::size_t entries_finished_ = 0;
+    std::vector<UnprintedEntry> unprinted_;
 };
 
 }  // namespace batch_print

@@ -9,7 +9,7 @@ void SystemPrintTarget::open_word_document(const std::u16string& path) { word_.o
 void SystemPrintTarget::open_workbook(const std::u16string& path) { excel_.open_workbook(win32::wide(path)); }
 
 void SystemPrintTarget::print_picture(const std::u16string& path) {
-    batch_print::print_picture(owner_, win32::wide(path), page_);
+    batch_print::print_picture(owner_, win32::wide(path), page_, picture_failure_);
 }
 
 }  // namespace batch_print

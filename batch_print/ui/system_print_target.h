@@ -11,8 +11,9 @@ namespace batch_print {
 class SystemPrintTarget final : public PrintTarget {
 public:
     // The Excel instance outlives the run: later runs reuse it until the Office shutdown.
-    SystemPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel)
-        : owner_(owner), page_(page), excel_(excel) {}
+    SystemPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel,
+                      PictureFailureMessage picture_failure = PictureFailureMessage::Shown)
+        : owner_(owner), page_(page), excel_(excel), picture_failure_(picture_failure) {}
 
     void open_word_document(const std::u16string& path) override;
     void print_word_copy() override { word_.print_copy(); }
@@ -30,6 +31,7 @@ private:
     PageSizeMm page_;
     WordAutomation word_;
     ExcelAutomation& excel_;
+    PictureFailureMessage picture_failure_;
 };
 
 }  // namespace batch_print

@@ -200,12 +200,21 @@ TEST(GravelinHandoff, PagePairWithFlagOneRunsAutomaticallyAndKeepsThePair) {
     folder.pop_back();
     test_support::ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
 
-    HWND box = gravelin.wait_for_message_box(60s);
-    ASSERT_NE(box, nullptr) << "no confirmation is asked; the picture's failure is reported";
-    EXPECT_EQ(test_support::read_message_box(box).text, L"没有打印机，请选择打印机！ ");
+    // The run ends without a confirmation and, unattended, without a box for the picture's
+    // failure: the record keeps it.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto record = record_lines(temp);
+            return !record.empty() && record.back().find("\tend\t") != std::string::npos;
+        },
+        60s));
+    EXPECT_EQ(gravelin.wait_for_message_box(0ms), nullptr);
     for (HWND window : test_support::top_level_windows(gravelin.id()))
-        EXPECT_NE(window_class(window), L"TfrmMain") << "the main window is hidden during the run";
-    test_support::press_button(box, IDOK);
+        EXPECT_NE(window_class(window), L"TfrmMain") << "the main window is hidden";
+    const auto record = record_fields_after_time(record_lines(temp));
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[0], "start\tautomatic\tentries 1\tno default printer");
+    EXPECT_NE(record[1].find("b.jpg\t失败：没有默认打印机"), std::string::npos) << record[1];
 
     EXPECT_EQ(gravelin.wait_for_exit(30s), std::optional<DWORD>(0)) << "the tool closes after the run";
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinParaSP.Dat")));

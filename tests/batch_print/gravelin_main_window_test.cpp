@@ -72,7 +72,8 @@ void PrintTo(const TimerCase& c, std::ostream* os) { *os << "flag '" << c.flag <
 class AutomaticRunTimer : public InProcessMainWindow, public testing::WithParamInterface<TimerCase> {};
 
 // Flag "1" arms the timer; its first tick runs the print run once without asking (here a
-// picture that is not there, whose message is answered) and closes the window.
+// picture that is not there: no message either, the notice of the run's end says it) and closes
+// the window.
 TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
                              crlf({"E:\\", GetParam().flag, "10", "10", "700", "500", "148", "210"}));
@@ -92,13 +93,11 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     if (GetParam().armed) {
         EXPECT_EQ(ticks, 1) << "the timer stops at its first tick";
         EXPECT_EQ(form->handle(), nullptr) << "the automatic run closes the window";
-        ASSERT_EQ(answerer.seen().size(), 1u);
-        EXPECT_EQ(answerer.seen()[0].text, L"没有打印机，请选择打印机！ ");
     } else {
         EXPECT_EQ(ticks, 0);
         EXPECT_NE(form->handle(), nullptr);
-        EXPECT_TRUE(answerer.seen().empty());
     }
+    EXPECT_TRUE(answerer.seen().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutomaticRunTimer,

@@ -15,8 +15,10 @@
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "keyboard_input.h"
+#include "print_run_fixtures.h"
 #include "office_standins.h"
 #include "remote_list_view.h"
+#include "test_notification_area.h"
 #include "scratch_folder.h"
 #include "test_printer.h"
 #include "win32/com_apartment.h"
@@ -31,43 +33,6 @@ using testing::ElementsAre;
 namespace ids = batch_print::ids;
 
 constexpr auto kRunTimeout = 90s;
-
-std::wstring picture_fixture(const std::wstring& name) {
-    const char* folder = std::getenv("PICTURE_FIXTURES");
-    if (!folder) throw std::runtime_error("PICTURE_FIXTURES is not set");
-    return test_printer::windows_path(folder) + L"\\" + name;
-}
-
-// A document folder with the files of the list; Office stand-ins open only files that exist.
-class DocumentFolder {
-public:
-    explicit DocumentFolder(const std::vector<std::wstring>& files) {
-        for (const auto& file : files) {
-            if (file.ends_with(L".jpg"))
-                std::filesystem::copy_file(picture_fixture(L"landscape.jpg"), folder_.file(file));
-            else
-                test_support::write_file(folder_.file(file), "content");
-        }
-    }
-    std::wstring path() const { return folder_.path(); }
-
-private:
-    ScratchFolder folder_;
-};
-
-void write_page_handoff(const ScratchFolder& temp, const std::wstring& doc_path, const std::string& flag,
-                        const std::vector<std::string>& entries) {
-    test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
-                             utf8_with_mark({doc_path, std::wstring(flag.begin(), flag.end()), L"40", L"30", L"700",
-                                             L"500", L"210", L"297"}));
-    test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf(entries));
-}
-
-std::map<std::wstring, std::wstring> temporary_folder_environment(const ScratchFolder& temp) {
-    auto folder = temp.path();
-    folder.pop_back();
-    return {{L"TMP", folder}, {L"TEMP", folder}};
-}
 
 // The file names that were opened, in the order the stand-ins saw them, across Word and Excel.
 std::vector<std::string> opened_files(const std::vector<LogEntry>& entries) {
@@ -325,7 +290,7 @@ TEST_F(GravelinInteractiveRun, MixedListShowsAnOutcomePerCheckedEntryTheSummaryA
 
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_EQ(record.size(), 7u);
-    EXPECT_EQ(record[0], "start\tinteractive\tentries 5");
+    EXPECT_EQ(record[0], "start\tinteractive\tentries 5\tprinter " + test_support::utf8(default_printer_name()));
     EXPECT_THAT(record[1], testing::MatchesRegex("entry\t1/5\tcopies 2\t.*pic\\.jpg\t已打印"));
     EXPECT_THAT(record[2], testing::MatchesRegex("entry\t2/5\tcopies 1\t.*missing\\.jpg\t失败：.*"));
     EXPECT_THAT(record[3], testing::MatchesRegex("entry\t3/5\tcopies 1\t.*d\\.pdf\t已跳过：不打印此类文件"));
@@ -422,7 +387,7 @@ TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsLo
             EXPECT_EQ(record, std::vector<std::string>{"old"}) << "the record is left as it was";
         } else {
             ASSERT_EQ(record.size(), 4u);
-            EXPECT_EQ(record[1], "start\tautomatic\tentries 1");
+            EXPECT_EQ(record[1], "start\tautomatic\tentries 1\tprinter " + test_support::utf8(default_printer_name()));
             EXPECT_THAT(record[2], testing::MatchesRegex("entry\t1/1\tcopies 1\t.*a\\.doc\t已打印"));
             EXPECT_EQ(record[3], "end\tcompleted\tprinted 1\tfailed 0\tskipped 0\tstopped 0");
         }
@@ -448,6 +413,8 @@ std::map<std::string, std::string> recorded_outcomes(const std::vector<std::stri
 TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSaysWhyEachFailed) {
     ASSERT_EQ(::GetEnvironmentVariableW(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", nullptr, 0), 0u)
         << "the real limits: a question would keep an open waiting for two minutes";
+    // No notice to wait for at the end: the minute is the run's.
+    TestNotificationArea no_notification_area(TestNotificationArea::Answer::Refuse);
     const std::vector<std::wstring> files{L"PASSWORD.doc",       L"CONVERT.doc", L"ENCODING.doc",  L"RORECOMMENDED.doc",
                                           L"WRITEPASSWORD.doc",  L"INUSE.doc",   L"PASSWORD.xlsx", L"LINKS.xlsx",
                                           L"RORECOMMENDED.xlsx", L"INUSE.xlsx",  L"pic.jpg"};

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <winspool.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,6 +69,18 @@ TEST(GravelinMainWindow, ShowsEveryControlAtItsDesignPlaceAndCaption) {
     EXPECT_EQ(label2.left, 8);
     EXPECT_EQ(label2.top, 49 + 15);
     EXPECT_EQ(test_support::window_text(app.control(ids::folder_label)), L"文档源目录");
+}
+
+TEST(GravelinMainWindow, ProgressAreaSaysWhenNoDefaultPrinterIsSet) {
+    wchar_t printer[256];
+    DWORD size = 256;
+    ASSERT_FALSE(::GetDefaultPrinterW(printer, &size)) << "this prefix has no printer";
+    ScratchFolder temp;
+    Gravelin app(temp);
+    HWND progress = app.control(ids::progress_text);
+    EXPECT_EQ(test_support::window_text(progress), L"没有默认打印机");
+    EXPECT_TRUE(::IsWindowVisible(progress));
+    EXPECT_FALSE(::IsWindowVisible(app.control(ids::progress_bar))) << "no run, no progress bar";
 }
 
 TEST(GravelinMainWindow, RightAnchoredControlsFollowTheHandedOverSize) {

@@ -1,5 +1,5 @@
 // The real Gravelin.exe in an automatic run meeting a picture whose header claims 65000 by 65000
-// pixels before a good picture: refused before decoding, with the fixed message, and the run goes on.
+// pixels before a good picture: refused before decoding, without a question, and the run goes on.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <psapi.h>
@@ -47,15 +47,19 @@ TEST(PictureAutomaticRun, HugeHeaderIsRefusedAtOnceAndTheGoodPicturePrints) {
     folder.pop_back();
 
     ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
-    HWND box = gravelin.wait_for_message_box(60s);
-    ASSERT_NE(box, nullptr) << "the refusal is shown";
-    EXPECT_EQ(test_support::read_message_box(box).text, L"没有打印机，请选择打印机！ ");
+    // The run has ended once the record says so; the tool then waits, hidden, for its notice of
+    // the refused picture, and asks nothing meanwhile.
+    ASSERT_TRUE(eventually(
+        [&] {
+            return test_support::read_file(temp.file(L"GravelinPrintLog.txt")).find("\tend\t") != std::string::npos;
+        },
+        60s));
+    EXPECT_EQ(gravelin.wait_for_message_box(0ms), nullptr) << "an automatic run shows no message box";
+    ASSERT_TRUE(gravelin.running()) << "the tool waits for its notice";
     // The header alone would need gigabytes; nothing near that was ever in use.
     const std::size_t peak = peak_working_set_bytes(gravelin.handle());
     EXPECT_GT(peak, 0u);
     EXPECT_LT(peak, std::size_t{512} << 20);
-    EXPECT_EQ(printer.jobs().size(), jobs_before) << "nothing printed for the refused picture";
-    test_support::press_button(box, IDOK);
 
     ASSERT_EQ(gravelin.wait_for_exit(90s), 0u) << "the tool ends normally after the run";
     const auto jobs = printer.jobs();

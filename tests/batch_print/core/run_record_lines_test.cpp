@@ -11,8 +11,10 @@ using batch_print::RecordFields;
 using batch_print::RunSummary;
 
 TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
-    EXPECT_EQ(batch_print::run_start_fields(false, 12), (RecordFields{u"start", u"interactive", u"entries 12"}));
-    EXPECT_EQ(batch_print::run_start_fields(true, 0), (RecordFields{u"start", u"automatic", u"entries 0"}));
+    EXPECT_EQ(batch_print::run_start_fields(false, 12, u"HP LaserJet"),
+              (RecordFields{u"start", u"interactive", u"entries 12", u"printer HP LaserJet"}));
+    EXPECT_EQ(batch_print::run_start_fields(true, 0, std::nullopt),
+              (RecordFields{u"start", u"automatic", u"entries 0", u"no default printer"}));
     EXPECT_EQ(batch_print::entry_fields(3, 12, u"2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"),
               (RecordFields{u"entry", u"3/12", u"copies 2", u"D:\\文档\\a.doc", u"失败：第 2 份：printer gone"}));
     // An Office that did not answer: the line says what became of it.

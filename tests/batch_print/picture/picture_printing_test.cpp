@@ -303,3 +303,26 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureFailures,
                          [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
 
 }  // namespace
+
+namespace {
+
+class UnattendedPictureFailure : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    static void TearDownTestSuite() { ::CoUninitialize(); }
+    test_printer::TestPrinter printer;
+};
+
+TEST_F(UnattendedPictureFailure, AsksNothingAndThrowsTheReason) {
+    test_support::MessageBoxAnswerer answerer;
+    std::optional<std::u16string> reason;
+    try {
+        batch_print::print_picture(nullptr, picture("missing.jpg"), a4, batch_print::PictureFailureMessage::NotShown);
+    } catch (const batch_print::PrintFailure& failure) {
+        reason = failure.reason();
+    }
+    EXPECT_EQ(reason, u"文件不存在");
+    EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
+}
+
+}  // namespace

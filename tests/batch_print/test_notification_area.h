@@ -1,0 +1,65 @@
+#pragma once
+// A notification area of the test's own. Under Wine, Shell_NotifyIconW finds the window of class
+// Shell_TrayWnd and sends it each call as WM_COPYDATA: the NIM_* code in dwData and the icon's
+// data in Wine's own fixed layout. This window is made after Wine's explorer made its one, on top
+// of it, so it is found first; a thread of its own takes the calls, keeps those whose size and
+// window check out, and answers them all one way.
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gravelin_test {
+
+struct IconCall {
+    DWORD code = 0;  // NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION
+    HWND owner = nullptr;
+    UINT id = 0;
+    UINT flags = 0;  // NIF_*
+    UINT callback_message = 0;
+    std::wstring tip;
+    std::wstring info_title;
+    std::wstring info;
+    DWORD info_flags = 0;  // NIIF_*
+};
+
+class TestNotificationArea {
+public:
+    enum class Answer { Accept, Refuse };
+    explicit TestNotificationArea(Answer answer);
+    TestNotificationArea(const TestNotificationArea&) = delete;
+    TestNotificationArea& operator=(const TestNotificationArea&) = delete;
+    ~TestNotificationArea();
+
+    // Shell_NotifyIconW would find this window before any other notification area.
+    bool found_first() const;
+    std::vector<IconCall> calls() const;
+    // Calls whose data was too short for the layout, or named another window than the sender.
+    int refused_calls() const;
+
+    // What the shell sends the icon's owner: an event (WM_CONTEXTMENU, NIN_BALLOONUSERCLICK...) in
+    // the form of version 4, which this area accepts.
+    static void send_event(const IconCall& added, UINT event);
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_copy_data(HWND sender, const COPYDATASTRUCT& data);
+    void run();
+
+    Answer answer_;
+    HWND window_ = nullptr;
+    mutable std::mutex mutex_;
+    std::vector<IconCall> calls_;
+    int refused_ = 0;
+    HANDLE ready_ = nullptr;
+    std::thread thread_;
+};
+
+// The tips the icon showed, in order (the NIF_TIP calls).
+std::vector<std::wstring> tips(const std::vector<IconCall>& calls);
+// The calls that showed a notice (NIF_INFO with a text).
+std::vector<IconCall> notices(const std::vector<IconCall>& calls);
+
+}  // namespace gravelin_test
