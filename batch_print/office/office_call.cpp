@@ -74,7 +74,8 @@ struct OfficeInstance::Watch::State {
                   ended_process = end();
                   return ended_process != 0;
               },
-              kOfficeWaitNoticeMs, [this] {
+              kOfficeWaitNoticeMs,
+              [this] {
                   office.process().bring_window_to_front();
                   if (wait_listener) wait_listener->waiting_for(office.program().c_str());
               }) {}

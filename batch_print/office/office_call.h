@@ -97,9 +97,9 @@ struct outcome {
 
 // An argument the work keeps a copy of: nothing that points into the caller's frame.
 template <typename Argument>
-inline constexpr bool held_by_value = !std::is_pointer_v<Argument> && !std::is_member_pointer_v<Argument> &&
-                                      !std::is_same_v<Argument, std::wstring_view> &&
-                                      !std::is_same_v<Argument, std::string_view>;
+inline constexpr bool held_by_value =
+    !std::is_pointer_v<Argument> && !std::is_member_pointer_v<Argument> &&
+    !std::is_same_v<Argument, std::wstring_view> && !std::is_same_v<Argument, std::string_view>;
 
 }  // namespace office_call_detail
 
