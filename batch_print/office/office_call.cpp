@@ -133,7 +133,7 @@ void OfficeInstance::Watch::wait(const win32::apartment_thread::work& work) {
     }
 }
 
-void OfficeInstance::start_calls() { calls_ = std::make_shared<win32::apartment_thread>(); }
+void OfficeInstance::start_calls() { calls_ = std::make_unique<win32::apartment_thread>(); }
 
 OfficeObject OfficeInstance::create(const wchar_t* prog_id) {
     start_calls();

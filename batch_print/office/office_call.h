@@ -153,7 +153,7 @@ private:
 
     std::wstring program_;
     OfficeProcess process_;
-    std::shared_ptr<win32::apartment_thread> calls_;
+    std::unique_ptr<win32::apartment_thread> calls_;
 };
 
 class OfficeInstance::Watch {

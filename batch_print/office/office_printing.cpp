@@ -9,7 +9,6 @@
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/wide.h"
-#include "win32/win32_error.h"
 
 namespace batch_print {
 namespace {
@@ -121,10 +120,12 @@ OfficeObject open_workbook_in(OfficeInstance& office, const OfficeObject& excel,
         workbooks, path);
 }
 
-void put_on(OfficeInstance& office, const OfficeObject& application, const std::wstring& name, int value) {
+// Sets a property of the application (an int or a bool).
+template <typename Value>
+void put_on(OfficeInstance& office, const OfficeObject& application, const std::wstring& name, Value value) {
     office.call(
         OfficeCall::Other,
-        [](const InOffice& here, const OfficeObject& object, const std::wstring& property, int setting) {
+        [](const InOffice& here, const OfficeObject& object, const std::wstring& property, Value setting) {
             win32::put_property(object.get(here), property, setting);
         },
         application, name, value);
@@ -219,12 +220,7 @@ void ExcelAutomation::open_workbook(const std::wstring& path) {
                 // Once for the instance: no macros, no alerts, no question about links, no events.
                 put_on(office, excel, L"AutomationSecurity", kForceDisableMacros);
                 for (const wchar_t* setting : {L"DisplayAlerts", L"AskToUpdateLinks", L"EnableEvents"})
-                    office.call(
-                        OfficeCall::Other,
-                        [](const InOffice& here, const OfficeObject& application, const std::wstring& name) {
-                            win32::put_property(application.get(here), name, false, 0);
-                        },
-                        excel, std::wstring(setting));
+                    put_on(office, excel, setting, false);
             } catch (...) {
                 // Not kept: an Excel that would run a workbook's macros or ask questions opens nothing.
                 try {
