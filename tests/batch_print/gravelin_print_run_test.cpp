@@ -534,7 +534,7 @@ protected:
 };
 
 TEST_F(GravelinClosingWithTheUsersWordHanging, TheUsersWordHangingAtTheShutdownIsLeftRunningAndTheToolCloses) {
-    run_and_close(1);
+    ASSERT_NO_FATAL_FAILURE(run_and_close(1));
     EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
     EXPECT_TRUE(users_word_->running()) << "the user's Word is never ended";
     const auto record = record_fields_after_time(record_lines(temp_));
@@ -544,7 +544,7 @@ TEST_F(GravelinClosingWithTheUsersWordHanging, TheUsersWordHangingAtTheShutdownI
 
 // The second request arrives while the shutdown waits for the user's Word, handling messages.
 TEST_F(GravelinClosingWithTheUsersWordHanging, ASecondCloseRequestDuringTheOfficeShutdownIsIgnored) {
-    run_and_close(2);
+    ASSERT_NO_FATAL_FAILURE(run_and_close(2));
     EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1))
         << "one Quit to the user's Word";
     std::vector<std::string> shutdown_lines;

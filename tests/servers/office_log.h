@@ -36,9 +36,9 @@
 //
 // Failures on request: a file name containing FAIL-OPEN, FAIL-PRINT or FAIL-SAVE makes that step
 // fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each
-// print out take 1.5 s (logged as it begins). HANG-OPEN and HANG-PRINT make that step wait in a modal window, as an
-// Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n makes each stand-in
-// refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
+// print out take 1.5 s (logged as it begins). HANG-OPEN and HANG-PRINT make that step wait in a
+// modal window, as an Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n
+// makes each stand-in refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
 //
 // Questions at Open, as a real Office asks them, each a dialog unless its guard was given:
 //   PASSWORD       Word: PasswordDocument given, then fails 0x800A1520 ("The password is

@@ -284,6 +284,7 @@ TEST_F(KestrowRun, TwoKestrowsStartedOneAfterTheOtherUpdateOnce) {
 
     for (const auto* path : {L"Gravelin.lock", L"Scrivane.exe", L"sub\\Notes.txt"})
         EXPECT_TRUE(read_file(install.app() + path) == read_file(install.staged(path))) << test_support::utf8(path);
+    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
     EXPECT_TRUE(main_programs_running(1)) << "the one the update started";
     EXPECT_EQ(scrivane_starts().size(), 2u);
     EXPECT_TRUE(updater_tests::folder_contents(install.app() + L"NetUpdate\\") == staging_before);
