@@ -24,6 +24,9 @@
 
 namespace win32 {
 
+template <typename Interface>
+class apartment_ptr;
+
 class apartment_thread {
 public:
     struct shared;
@@ -60,12 +63,14 @@ public:
     bool abandoned() const noexcept;
     DWORD thread_id() const noexcept;
 
-    // For apartment_ptr: counts an object of the apartment in, and lets go of one on the
-    // apartment's thread (at once there, else handed over; dropped when abandoned).
+private:
+    template <typename Interface>
+    friend class apartment_ptr;
+    // Counts an object of the apartment in, and lets go of one on the apartment's thread (at once
+    // there, else handed over; dropped when abandoned).
     static void adopted(const here& here) noexcept;
     static void let_go(const std::shared_ptr<shared>& apartment, IUnknown* object) noexcept;
 
-private:
     static DWORD WINAPI thread_main(void* parameter);
     static bool run_queued(const std::shared_ptr<shared>& state);
 
