@@ -51,6 +51,8 @@ BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
         search.found = window;
         return FALSE;
     } catch (...) {
+        // A window that cannot be looked at (no memory, its process gone meanwhile) is not taken
+        // for the running update; the search goes on, as EnumWindows cannot carry an exception.
         return TRUE;
     }
 }

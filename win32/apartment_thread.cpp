@@ -14,44 +14,48 @@ namespace win32 {
 
 struct apartment_thread::shared {
     std::mutex lock;
+    // Guarded by lock.
     std::deque<std::shared_ptr<work>> queue;
     bool ending = false;
-    volatile LONG abandoned = 0;
+    bool abandoned = false;
+    // The objects of the apartment not let go of yet: the thread outlives them. On the thread only.
+    long objects = 0;
+
     unique_handle wake{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     unique_handle ready{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     HRESULT started = E_FAIL;
     DWORD thread_id = 0;
 };
 
-namespace {
-
-using shared_state = apartment_thread::shared;
-
 // Runs what is queued; false once the thread is to end. An abandoned thread runs nothing more
-// and never ends: it keeps handling its messages, as a thread of an apartment must.
-bool run_queued(shared_state& state) {
+// and never ends: it keeps handling its messages, as a thread of an apartment must. Whether it
+// was abandoned is asked under the lock that the next piece is taken under, so no piece starts
+// once the owner has walked away.
+bool apartment_thread::run_queued(const std::shared_ptr<shared>& state) {
+    const here in_apartment(state);
     for (;;) {
-        if (state.abandoned) return true;
-        std::shared_ptr<apartment_thread::work> next;
+        std::shared_ptr<work> next;
         {
-            const std::lock_guard guard(state.lock);
-            if (state.queue.empty()) return !state.ending;
-            next = std::move(state.queue.front());
-            state.queue.pop_front();
+            const std::lock_guard guard(state->lock);
+            if (state->abandoned) return true;
+            if (state->queue.empty()) return !state->ending || state->objects > 0;
+            next = std::move(state->queue.front());
+            state->queue.pop_front();
         }
         try {
-            next->run();
+            next->run(in_apartment);
         } catch (...) {
-            // The caller's work keeps its own failure for the caller; an escape has nobody to tell.
+            // Work hands its own failures to its caller (the Office calls keep them in their
+            // outcome); one that escapes has no caller left to hear of it.
         }
-        next->run = nullptr;  // what the work holds goes in this apartment
-        ::SetEvent(next->done.get());
+        next->run = nullptr;                           // what the work holds goes in this apartment
+        if (next->done) ::SetEvent(next->done.get());  // a release handed over has none
     }
 }
 
-DWORD WINAPI thread_main(void* parameter) {
-    const std::unique_ptr<std::shared_ptr<shared_state>> owned(static_cast<std::shared_ptr<shared_state>*>(parameter));
-    shared_state& state = **owned;
+DWORD WINAPI apartment_thread::thread_main(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<shared>> owned(static_cast<std::shared_ptr<shared>*>(parameter));
+    shared& state = **owned;
     state.started = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(state.started)) {
         ::SetEvent(state.ready.get());
@@ -68,7 +72,7 @@ DWORD WINAPI thread_main(void* parameter) {
         ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
         ::SetEvent(state.ready.get());
         HANDLE wake = state.wake.get();
-        while (run_queued(state)) {
+        while (run_queued(*owned)) {
             ::MsgWaitForMultipleObjectsEx(1, &wake, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
             process_pending_messages();
         }
@@ -76,8 +80,6 @@ DWORD WINAPI thread_main(void* parameter) {
     ::CoUninitialize();
     return 0;
 }
-
-}  // namespace
 
 apartment_thread::apartment_thread() : shared_(std::make_shared<shared>()) {
     if (!shared_->wake || !shared_->ready) throw_last_error(L"creating the events of an apartment thread");
@@ -95,7 +97,6 @@ apartment_thread::apartment_thread() : shared_(std::make_shared<shared>()) {
 }
 
 apartment_thread::~apartment_thread() {
-    if (abandoned()) return;
     {
         const std::lock_guard guard(shared_->lock);
         shared_->ending = true;
@@ -103,24 +104,58 @@ apartment_thread::~apartment_thread() {
     ::SetEvent(shared_->wake.get());
 }
 
-std::shared_ptr<apartment_thread::work> apartment_thread::hand_over(std::function<void()> run) {
+std::shared_ptr<apartment_thread::work> apartment_thread::hand_over(std::function<void(const here&)> run) {
     auto piece = std::make_shared<work>();
     piece->done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!piece->done) throw_last_error(L"creating the event of an apartment thread's work");
     piece->run = std::move(run);
-    if (abandoned()) return piece;  // never runs
     {
         const std::lock_guard guard(shared_->lock);
+        if (shared_->abandoned) return piece;  // never runs
         shared_->queue.push_back(piece);
     }
     ::SetEvent(shared_->wake.get());
     return piece;
 }
 
-void apartment_thread::abandon() noexcept { ::InterlockedExchange(&shared_->abandoned, 1); }
+void apartment_thread::abandon() noexcept {
+    const std::lock_guard guard(shared_->lock);
+    shared_->abandoned = true;
+}
 
-bool apartment_thread::abandoned() const noexcept { return shared_->abandoned != 0; }
+bool apartment_thread::abandoned() const noexcept {
+    const std::lock_guard guard(shared_->lock);
+    return shared_->abandoned;
+}
 
 DWORD apartment_thread::thread_id() const noexcept { return shared_->thread_id; }
+
+void apartment_thread::adopted(const here& here) noexcept { ++here.apartment()->objects; }
+
+void apartment_thread::let_go(const std::shared_ptr<shared>& apartment, IUnknown* object) noexcept {
+    shared& state = *apartment;
+    {
+        const std::lock_guard guard(state.lock);
+        if (state.abandoned) return;  // never touched again: dropped for good
+    }
+    if (::GetCurrentThreadId() == state.thread_id) {
+        object->Release();
+        --state.objects;
+        return;
+    }
+    try {
+        auto piece = std::make_shared<work>();
+        piece->run = [apartment, object](const here&) { let_go(apartment, object); };
+        {
+            const std::lock_guard guard(state.lock);
+            if (state.abandoned) return;
+            state.queue.push_back(std::move(piece));
+        }
+        ::SetEvent(state.wake.get());
+    } catch (const std::bad_alloc&) {
+        // No memory to hand the release over: the object is dropped for good instead, as that of
+        // an abandoned apartment is.
+    }
+}
 
 }  // namespace win32

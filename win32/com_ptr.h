@@ -36,9 +36,8 @@ public:
     void reset() noexcept {
         if (Interface* old = std::exchange(pointer_, nullptr)) old->Release();
     }
-    // Lets go of the pointer without releasing it: for an object whose apartment's thread was
-    // abandoned, which must not be called from here (win32/apartment_thread.h).
-    void abandon() noexcept { pointer_ = nullptr; }
+    // Hands the reference over to the caller, who releases it (win32/apartment_thread.h).
+    Interface* detach() noexcept { return std::exchange(pointer_, nullptr); }
     Interface* get() const { return pointer_; }
     Interface* operator->() const { return pointer_; }
     explicit operator bool() const { return pointer_ != nullptr; }

@@ -5,13 +5,18 @@
 
 namespace win32 {
 
-void report_exception(HWND owner, const std::exception_ptr& error) {
+void report_exception(HWND owner, const std::exception_ptr& error) noexcept {
     try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        show_error(owner, from_utf8(e.what()));
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            show_error(owner, from_utf8(e.what()));
+        } catch (...) {
+            show_error(owner, L"未知错误");
+        }
     } catch (...) {
-        show_error(owner, L"未知错误");
+        // The error's text could not be made (no memory): the fixed words, which need none.
+        ::MessageBoxW(owner, L"未知错误", application_title().c_str(), MB_OK | MB_ICONERROR);
     }
 }
 

@@ -112,6 +112,7 @@ std::wstring record_path(std::wstring_view file_name) noexcept {
         if (folder.empty()) return {};
         return folder + std::wstring(file_name);
     } catch (...) {
+        // No temporary folder to be had: no record is kept, and the tool goes on without one.
         return {};
     }
 }
@@ -127,6 +128,7 @@ std::u16string record_time_stamp() noexcept {
                                    .minute = now.wMinute,
                                    .second = now.wSecond});
     } catch (...) {
+        // No memory for the text: the line is written without its time rather than not at all.
         return {};
     }
 }

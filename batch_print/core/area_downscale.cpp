@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+
+#include "batch_print/core/checked_size.h"
 
 namespace batch_print {
 namespace {
@@ -18,6 +21,20 @@ std::uint64_t overlap(std::uint64_t i, std::uint64_t x, std::uint64_t source, st
 
 std::uint64_t rounded_quotient(std::uint64_t dividend, std::uint64_t divisor) {
     return (dividend + divisor / 2) / divisor;
+}
+
+// The bytes of a picture of these sides; raises std::length_error when they do not fit in memory.
+std::size_t picture_bytes(std::int32_t width, std::int32_t height, std::size_t pixel_bytes) {
+    const auto row = checked_size(static_cast<std::uint64_t>(width), pixel_bytes);
+    const auto whole = row ? checked_size(*row, static_cast<std::uint64_t>(height)) : std::nullopt;
+    if (!whole) throw std::length_error("picture larger than the memory can hold");
+    return *whole;
+}
+
+// Whether `rows` rows of `row_bytes`, each `stride` bytes apart, lie within `available` bytes.
+bool rows_fit(std::size_t available, std::size_t stride, std::int32_t rows, std::size_t row_bytes) {
+    const auto needed = checked_size(stride, static_cast<std::uint64_t>(rows - 1), row_bytes);
+    return needed && available >= *needed;
 }
 
 }  // namespace
@@ -47,7 +64,7 @@ AreaDownscaler::AreaDownscaler(PictureSize source, PictureSize target, SourcePix
     sums_.assign(tw * 3, 0);
     scaled_.width = target.width;
     scaled_.height = target.height;
-    scaled_.pixels.resize(tw * static_cast<std::size_t>(target.height) * target_pixel_bytes);
+    scaled_.pixels.resize(picture_bytes(target.width, target.height, target_pixel_bytes));
 }
 
 std::uint64_t AreaDownscaler::working_bytes(std::uint64_t sw, std::uint64_t tw) {
@@ -58,8 +75,8 @@ std::uint64_t AreaDownscaler::working_bytes(std::uint64_t sw, std::uint64_t tw) 
 void AreaDownscaler::add_rows(std::span<const std::uint8_t> band, std::size_t stride, std::int32_t rows) {
     if (rows < 0 || rows > source_.height - rows_added_) throw std::invalid_argument("more rows than the picture has");
     if (rows == 0) return;
-    const std::size_t row_bytes = static_cast<std::size_t>(source_.width) * static_cast<std::size_t>(format_);
-    if (stride < row_bytes || band.size() < stride * static_cast<std::size_t>(rows - 1) + row_bytes)
+    const std::size_t row_bytes = picture_bytes(source_.width, 1, static_cast<std::size_t>(format_));
+    if (stride < row_bytes || !rows_fit(band.size(), stride, rows, row_bytes))
         throw std::invalid_argument("band shorter than its rows");
     for (std::int32_t r = 0; r < rows; ++r) add_row(band.data() + static_cast<std::size_t>(r) * stride);
 }
@@ -126,7 +143,8 @@ void AreaDownscaler::finish_target_row() {
 
 Bgrx32Picture AreaDownscaler::take() {
     if (!complete()) throw std::logic_error("picture taken before its last row");
-    return std::move(scaled_);
+    taken_ = true;
+    return std::exchange(scaled_, {});
 }
 
 Bgrx32Picture area_downscale_reference(std::span<const std::uint8_t> source, std::size_t stride, PictureSize size,
@@ -134,10 +152,10 @@ Bgrx32Picture area_downscale_reference(std::span<const std::uint8_t> source, std
     if (target.width <= 0 || target.height <= 0 || target.width > size.width || target.height > size.height)
         throw std::invalid_argument("scaled size must be positive and no larger than the picture");
     const std::size_t pixel_bytes = static_cast<std::size_t>(format);
-    if (source.size() < stride * static_cast<std::size_t>(size.height - 1) + size.width * pixel_bytes)
+    if (!rows_fit(source.size(), stride, size.height, picture_bytes(size.width, 1, pixel_bytes)))
         throw std::invalid_argument("source shorter than its rows");
     Bgrx32Picture scaled{target.width, target.height, {}};
-    scaled.pixels.resize(static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) * 4);
+    scaled.pixels.resize(picture_bytes(target.width, target.height, target_pixel_bytes));
     // Target pixel (x, y) covers source [x × w / tw, (x + 1) × w / tw) across, likewise down.
     const double across = static_cast<double>(size.width) / target.width;
     const double down = static_cast<double>(size.height) / target.height;

@@ -26,15 +26,18 @@ struct Bgrx32Picture {
 // scaled picture and one row of sums: the whole source never needs to be held at once.
 class AreaDownscaler {
 public:
-    // Throws std::invalid_argument unless 0 < target ≤ source on both sides.
+    // Throws std::invalid_argument unless 0 < target ≤ source on both sides, std::length_error
+    // when the scaled picture cannot be held in memory.
     AreaDownscaler(PictureSize source, PictureSize target, SourcePixels format);
 
     // `rows` source rows, each `stride` bytes apart in `band`. Throws std::invalid_argument when
     // the band is too short or would run past the source's last row.
     void add_rows(std::span<const std::uint8_t> band, std::size_t stride, std::int32_t rows);
 
-    bool complete() const { return rows_added_ == source_.height; }
-    // The scaled picture; throws std::logic_error before every source row has been added.
+    // Every source row has been added and the picture not taken yet.
+    bool complete() const { return !taken_ && rows_added_ == source_.height; }
+    // The scaled picture, once; throws std::logic_error before every source row has been added
+    // and after it was taken.
     Bgrx32Picture take();
 
     // Bytes held besides the scaled picture: the column weights and the row sums.
@@ -60,6 +63,7 @@ private:
     std::vector<std::uint64_t> sums_;     // the target row being summed down
     std::int32_t rows_added_ = 0;
     std::int32_t target_row_ = 0;
+    bool taken_ = false;
     Bgrx32Picture scaled_;
 };
 

@@ -215,6 +215,9 @@ void MainWindow::show() {
 }
 
 void MainWindow::close() {
+    // The Office shutdown handles messages while it waits: a close request meanwhile is ignored,
+    // so the shutdown runs once.
+    if (closing_) return;
     // A close request during a print run stops the run; the window closes once it has returned.
     if (print_run_in_progress_) {
         close_requested_ = true;
@@ -223,13 +226,16 @@ void MainWindow::close() {
     }
     // Reported here rather than at the window's barrier: this also runs when a print run ends,
     // from a cleanup step that nothing may leave. A failed query keeps the window open.
+    closing_ = true;
     bool can_close = true;
     try {
         on_close_query(can_close);
     } catch (...) {
+        closing_ = false;
         win32::report_exception(handle(), std::current_exception());
         return;
     }
+    closing_ = can_close;
     if (can_close) on_close();
 }
 

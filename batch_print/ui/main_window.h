@@ -115,6 +115,8 @@ private:
     ExcelAutomation excel_;
     bool print_run_in_progress_ = false;
     bool close_requested_ = false;
+    // Set while the close query runs and once the window is closing.
+    bool closing_ = false;
     // Set by the stop button and by a close request; the run looks at it before every copy.
     StopSignal stop_;
     RunProgressPanel progress_;

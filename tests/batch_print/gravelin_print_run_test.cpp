@@ -505,33 +505,56 @@ TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcel
     EXPECT_TRUE(every_standin_exited(entries));
 }
 
-TEST_F(GravelinOfficeNotAnswering, TheUsersWordHangingAtTheShutdownIsLeftRunningAndTheToolCloses) {
-    std::unique_ptr<ChildProcess> users_word;
-    {
-        office_standins::ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
-        users_word = std::make_unique<ChildProcess>(office_standins::standin_program(L"WordStandIn.exe"));
-    }
-    win32::com_apartment apartment;
-    ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
-    DocumentFolder docs({L"d.pdf"});
-    write_page_handoff(temp_, docs.path(), "0", {"   1  d.pdf"});
-    Gravelin app(temp_);
-    ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == 1; }));
-    ::PostMessageW(app.main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(app.control(ids::print_button)));
-    HWND box = app.process().wait_for_message_box(20s);
-    ASSERT_NE(box, nullptr);
-    test_support::press_button(box, IDYES);
-    app.settle();
+// The user's Word, which hangs in Quit, runs while the tool prints a list without Office; then
+// the tool is asked to close close_requests times in a row.
+class GravelinClosingWithTheUsersWordHanging : public GravelinOfficeNotAnswering {
+protected:
+    void run_and_close(int close_requests) {
+        {
+            office_standins::ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+            users_word_ = std::make_unique<ChildProcess>(office_standins::standin_program(L"WordStandIn.exe"));
+        }
+        ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
+        DocumentFolder docs({L"d.pdf"});
+        write_page_handoff(temp_, docs.path(), "0", {"   1  d.pdf"});
+        Gravelin app(temp_);
+        ASSERT_TRUE(eventually([&] { return test_support::list_view_count(app.list()) == 1; }));
+        ::PostMessageW(app.main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(app.control(ids::print_button)));
+        HWND box = app.process().wait_for_message_box(20s);
+        ASSERT_NE(box, nullptr);
+        test_support::press_button(box, IDYES);
+        app.settle();
 
-    ::PostMessageW(app.main(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.process().wait_for_exit(kRunTimeout).has_value()) << "the tool closes";
+        for (int i = 0; i < close_requests; ++i) ::PostMessageW(app.main(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.process().wait_for_exit(kRunTimeout).has_value()) << "the tool closes";
+    }
+    void TearDown() override {
+        if (users_word_) users_word_->kill();
+    }
+
+    win32::com_apartment apartment_;
+    std::unique_ptr<ChildProcess> users_word_;
+};
+
+TEST_F(GravelinClosingWithTheUsersWordHanging, TheUsersWordHangingAtTheShutdownIsLeftRunningAndTheToolCloses) {
+    ASSERT_NO_FATAL_FAILURE(run_and_close(1));
     EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
-    EXPECT_TRUE(users_word->running()) << "the user's Word is never ended";
+    EXPECT_TRUE(users_word_->running()) << "the user's Word is never ended";
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_FALSE(record.empty());
     EXPECT_THAT(record.back(), testing::MatchesRegex("office shutdown\tWord\tfailed\tWord 在 3 秒内没有响应"));
-    users_word->kill();
+}
+
+// The second request arrives while the shutdown waits for the user's Word, handling messages.
+TEST_F(GravelinClosingWithTheUsersWordHanging, ASecondCloseRequestDuringTheOfficeShutdownIsIgnored) {
+    ASSERT_NO_FATAL_FAILURE(run_and_close(2));
+    EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1))
+        << "one Quit to the user's Word";
+    std::vector<std::string> shutdown_lines;
+    for (const auto& fields : record_fields_after_time(record_lines(temp_)))
+        if (fields.starts_with("office shutdown")) shutdown_lines.push_back(fields);
+    EXPECT_THAT(shutdown_lines, ElementsAre("office shutdown\tWord\tfailed\tWord 在 3 秒内没有响应"));
 }
 
 }  // namespace

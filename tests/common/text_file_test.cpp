@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct DecodeCase {
     std::string bytes;
     std::u16string expected;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeText : public testing::TestWithParam<DecodeCase> {};
 
@@ -56,6 +59,8 @@ struct SplitCase {
     std::u16string text;
     std::vector<std::u16string> lines;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitLines : public testing::TestWithParam<SplitCase> {};
 

@@ -55,7 +55,7 @@ protected:
         if (!owner_) standin::fail(L"Object required", static_cast<HRESULT>(0x800A01A8));
         if (member.name == L"PrintOut") {
             arguments.check_plain_from(0);
-            if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
+            if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Excel.Workbook");
             if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Excel.Workbook", "PrintOut");
             if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"PrintOut method of Workbook class failed");
         } else if (member.name == L"ReadOnly") {

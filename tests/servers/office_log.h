@@ -21,6 +21,7 @@
 //             reject  an incoming call refused as busy (member = Invoke)
 //             exit    member = quit (quit and released) | timeout (lifetime ran out)
 //             dialog  a call waits in a modal window until it is answered (member = the call's)
+//             slow    a print out that takes 1.5 s has begun (member = PrintOut)
 //             recent-files  an Open that a real Office would add to the user's recent files
 //                     (its recent-files argument not False); argument = the file name
 //   lcid      decimal locale argument of Invoke (0 for the other kinds)
@@ -35,9 +36,9 @@
 //
 // Failures on request: a file name containing FAIL-OPEN, FAIL-PRINT or FAIL-SAVE makes that step
 // fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each
-// print out take 1.5 s. HANG-OPEN and HANG-PRINT make that step wait in a modal window, as an
-// Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n makes each stand-in
-// refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
+// print out take 1.5 s (logged as it begins). HANG-OPEN and HANG-PRINT make that step wait in a
+// modal window, as an Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n
+// makes each stand-in refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
 //
 // Questions at Open, as a real Office asks them, each a dialog unless its guard was given:
 //   PASSWORD       Word: PasswordDocument given, then fails 0x800A1520 ("The password is

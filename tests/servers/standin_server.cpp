@@ -253,6 +253,11 @@ std::string utf8(const std::wstring& text) {
 
 bool has_marker(const std::wstring& path, const wchar_t* marker) { return path.find(marker) != std::wstring::npos; }
 
+void print_slowly(const std::string& object) {
+    log_event(object, "slow", "PrintOut", 0, S_OK);
+    ::Sleep(1500);  // the stand-in's work, not a wait for something
+}
+
 void wait_in_dialog(const std::string& object, const std::string& member) {
     log_event(object, "dialog", member, 0, S_OK);
     ::MessageBoxW(nullptr, L"The stand-in waits for an answer.", server->description, MB_OK | MB_SETFOREGROUND);

@@ -127,6 +127,9 @@ void log_recent_file(const std::string& object, const std::wstring& path);
 // answers it.
 void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value);
 
+// A print out that takes 1.5 s, logged as a "slow" event as it begins.
+void print_slowly(const std::string& object);
+
 // As a real Office stuck in a dialog: shows a modal window (logged as a "dialog" event) and
 // returns only when it is answered.
 void wait_in_dialog(const std::string& object, const std::string& member);

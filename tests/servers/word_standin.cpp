@@ -27,7 +27,7 @@ protected:
     void invoke_member(const Member&, const Arguments& arguments, VARIANT&) override {
         arguments.optional_boolean(0);
         arguments.check_plain_from(1);
-        if (standin::has_marker(path_, L"SLOW-PRINT")) ::Sleep(1500);
+        if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Word.Document");
         if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Word.Document", "PrintOut");
         if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"The document could not be printed.");
     }

@@ -44,7 +44,12 @@ void copy_file(const std::wstring& from, const std::wstring& to) {
         throw std::runtime_error("cannot copy " + test_support::utf8(from));
 }
 
-void end_programs_under(const std::wstring& folder) {
+namespace {
+
+// Calls with_process(process) for every running process whose program's path starts with prefix
+// (or is it, when whole).
+template <typename WithProcess>
+void for_programs(const std::wstring& prefix, bool whole, WithProcess with_process) {
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
@@ -55,12 +60,27 @@ void end_programs_under(const std::wstring& folder) {
         wchar_t image[32768];
         DWORD length = 32768;
         if (!::QueryFullProcessImageNameW(process.get(), 0, image, &length)) continue;
-        if (::CompareStringOrdinal(image, static_cast<int>(folder.size()), folder.c_str(),
-                                   static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
+        if (whole ? length != prefix.size() : length < prefix.size()) continue;
+        if (::CompareStringOrdinal(image, static_cast<int>(prefix.size()), prefix.c_str(),
+                                   static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL)
             continue;
-        ::TerminateProcess(process.get(), 1);
-        ::WaitForSingleObject(process.get(), 5000);
+        if (::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) with_process(process.get());
     }
+}
+
+}  // namespace
+
+void end_programs_under(const std::wstring& folder) {
+    for_programs(folder, false, [](HANDLE process) {
+        ::TerminateProcess(process, 1);
+        ::WaitForSingleObject(process, 5000);
+    });
+}
+
+std::size_t programs_running(const std::wstring& program) {
+    std::size_t count = 0;
+    for_programs(program, true, [&](HANDLE) { ++count; });
+    return count;
 }
 
 InstallFolder::InstallFolder() : app_(scratch_.path() + L"app\\") {

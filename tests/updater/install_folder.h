@@ -28,6 +28,9 @@ void copy_file(const std::wstring& from, const std::wstring& to);
 // Ends every process whose executable lies under folder and waits for it.
 void end_programs_under(const std::wstring& folder);
 
+// The processes running the program of this path.
+std::size_t programs_running(const std::wstring& program);
+
 // Polls until ready() or the timeout.
 template <typename Predicate>
 bool eventually(Predicate ready, DWORD timeout_ms = 10000) {

@@ -63,10 +63,7 @@ protected:
     // answered, at_message runs.
     std::wstring run_kestrow(const std::function<void(HWND window)>& during_run = {},
                              const std::function<void(HWND window)>& at_message = {}) {
-        // The update record goes to the temporary folder that Kestrow is given.
-        kestrow = std::make_unique<ChildProcess>(
-            install.app() + L"Kestrow.exe",
-            std::map<std::wstring, std::wstring>{{L"TMP", temp.path()}, {L"TEMP", temp.path()}});
+        kestrow = start_kestrow();
         const HWND window = kestrow->wait_for_window(L"TfrmMain", 20s);
         EXPECT_NE(window, nullptr);
         if (during_run) during_run(window);
@@ -79,6 +76,24 @@ protected:
     }
 
     std::vector<std::string> scrivane_starts() const { return lines_of(install.app() + L"Scrivane.starts"); }
+    // Once Kestrow has ended, every main program it started runs (a stand-in runs until it is
+    // stopped): when as many run as the test expects, no start is still to come.
+    bool main_programs_running(std::size_t expected) const {
+        return eventually([&] { return updater_tests::programs_running(install.app() + L"Scrivane.exe") == expected; });
+    }
+    // Kestrow's run begins by writing its hint: with another text put there first, the moment the
+    // run begins can be seen. Put before the update timer's 2 s have passed.
+    static bool run_begins(HWND window) {
+        const HWND hint = ::GetDlgItem(window, 100);
+        ::SetWindowTextW(hint, L"(before the run)");
+        return eventually(
+            [&] {
+                wchar_t text[64] = {};
+                ::GetWindowTextW(hint, text, 64);
+                return std::wstring(text) == L"正在准备更新文件...";
+            },
+            20000);
+    }
 
     std::wstring record_path() const { return temp.file(L"KestrowUpdateLog.txt"); }
 
@@ -212,8 +227,8 @@ TEST_F(KestrowRun, WindowAsLaidOutAndWithoutAnIndexOnlyItsMessage) {
     EXPECT_EQ(text, kNoIndex);
     EXPECT_GE(::GetTickCount() - started, 1500u);  // the update timer runs the update 2000 ms after showing
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
-    ::Sleep(500);
     for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
+    EXPECT_TRUE(main_programs_running(1)) << "only the test's own";
     EXPECT_EQ(scrivane_starts().size(), 1u);
     EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == names_before);
     EXPECT_EQ(record(), (std::vector<std::string>{"start | " + test_support::utf8(install.app()) + " | no index",
@@ -250,17 +265,16 @@ TEST_F(KestrowRun, TargetHeldForAWhileIsReplacedOnALaterTry) {
     EXPECT_EQ(lines[8], "end | completed | main program started");
 }
 
-// A second Kestrow for the same program folder, started half a second after the first: it
+// A second Kestrow for the same program folder, started once the first one's window shows: it
 // ends by itself without a window or message, and the first one's update is the only one.
-TEST_F(KestrowRun, TwoKestrowsStartedHalfASecondApartUpdateOnce) {
+TEST_F(KestrowRun, TwoKestrowsStartedOneAfterTheOtherUpdateOnce) {
     install.write_index("Gravelin.lock\t1\r\nScrivane.exe\t2.0.1\r\nsub\\Notes.txt\t3\r\n");
     const auto staging_before = updater_tests::folder_contents(install.app() + L"NetUpdate\\");
     const auto names_before = updater_tests::file_names(install.scratch());
 
     kestrow = start_kestrow();
-    ::Sleep(500);
+    ASSERT_NE(kestrow->wait_for_window(L"TfrmMain", 20s), nullptr) << "the first one holds the update";
     const auto second = start_kestrow();
-    ASSERT_NE(kestrow->wait_for_window(L"TfrmMain", 20s), nullptr);
     EXPECT_EQ(second->wait_for_exit(20s), std::optional<DWORD>(0));
     const HWND box = kestrow->wait_for_message_box(30s);
     ASSERT_NE(box, nullptr);
@@ -271,7 +285,7 @@ TEST_F(KestrowRun, TwoKestrowsStartedHalfASecondApartUpdateOnce) {
     for (const auto* path : {L"Gravelin.lock", L"Scrivane.exe", L"sub\\Notes.txt"})
         EXPECT_TRUE(read_file(install.app() + path) == read_file(install.staged(path))) << test_support::utf8(path);
     EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
-    ::Sleep(1000);
+    EXPECT_TRUE(main_programs_running(1)) << "the one the update started";
     EXPECT_EQ(scrivane_starts().size(), 2u);
     EXPECT_TRUE(updater_tests::folder_contents(install.app() + L"NetUpdate\\") == staging_before);
     EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
@@ -330,9 +344,9 @@ TEST_F(KestrowRun, IndexHeldForFourSecondsIsReadOnALaterTry) {
     win32::unique_handle held(::CreateFileW(install.staged(L"NowUpdateFile.Txt").c_str(), GENERIC_READ | GENERIC_WRITE,
                                             0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    // Kestrow reads the index 2 s after its window shows.
-    const auto text = run_kestrow([&](HWND) {
-        ::Sleep(2000 + 4000);
+    const auto text = run_kestrow([&](HWND window) {
+        ASSERT_TRUE(run_begins(window));
+        ::Sleep(4000);  // the other program's hold, as the case describes it
         held.reset();
     });
     EXPECT_EQ(text, kCompleted);
@@ -370,7 +384,7 @@ TEST_F(KestrowRun, IndexHeldForGoodEndsTheUpdateLikeAFailedCopy) {
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
     EXPECT_EQ(suite_running, std::vector<bool>(kSuite.size(), true));
     EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "old notes, longer than the new ones");
-    ::Sleep(500);
+    EXPECT_TRUE(main_programs_running(1)) << "only the test's own";
     EXPECT_EQ(scrivane_starts().size(), 1u);
     EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == names_before);
 
@@ -482,7 +496,7 @@ TEST_P(KestrowFailure, ShowsTheFailureAndLeavesTheFailingTargetIntact) {
     }
     EXPECT_EQ(read_file(install.app() + L"Tolmere.lock"), "old Tolmere data");
     EXPECT_EQ(updater_tests::file_names(install.scratch()), scratch_before);
-    ::Sleep(500);
+    EXPECT_TRUE(main_programs_running(0)) << "the suite was stopped and the main program not started";
     EXPECT_EQ(scrivane_starts().size(), 1u);
 
     // The record names line 2 with its outcome and reason, and the failed end.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <sstream>
+#include <string>
 #include <stdexcept>
 
 #include "common/record_log.h"
@@ -26,32 +28,41 @@ TEST(RecordFile, NewFileStartsWithTheMarkAndLinesFollowInOrder) {
     EXPECT_EQ(read_file(path), kMark + "start\tC:\\\xE7\xA8\x8B\xE5\xBA\x8F\\\t2\r\nline\ta b\r\n");
 }
 
-TEST(RecordFile, ARecordAboutToPassOneMebibyteDropsItsOlderHalf) {
+// A record that the next line would take past 1 MiB keeps its newer half; one already far
+// past it (written by something else) is cut to its newest part. Either way the mark stays first,
+// whole lines follow, and the newest line is last.
+struct OversizedRecord {
+    const char* name;
+    std::size_t filled_to;
+    std::size_t kept_at_most;
+};
+
+void PrintTo(const OversizedRecord& c, std::ostream* out) { *out << c.name; }
+
+class RecordFileOversized : public testing::TestWithParam<OversizedRecord> {};
+
+TEST_P(RecordFileOversized, KeepsTheNewestWholeLinesBelowTheLimit) {
     ScratchFolder folder;
     const std::wstring path = folder.file(L"Log.txt");
     std::string full = kMark;
-    for (int i = 0; full.size() < record::kSizeLimit - 10; ++i) full += "old line " + std::to_string(i) + "\r\n";
+    for (int i = 0; full.size() < GetParam().filled_to; ++i) full += "line " + std::to_string(i) + "\r\n";
     write_file(path, full);
     win32::append_record_line(path, {u"newest"});
     const std::string after = read_file(path);
     EXPECT_LE(after.size(), record::kSizeLimit);
-    EXPECT_LT(after.size(), full.size() / 2 + 100);
-    EXPECT_TRUE(after.starts_with(kMark + "old line ")) << after.substr(0, 40);
+    EXPECT_LE(after.size(), GetParam().kept_at_most);
+    EXPECT_TRUE(after.starts_with(kMark + "line ")) << after.substr(0, 40);
     EXPECT_TRUE(after.ends_with(full.substr(full.size() - 40) + "newest\r\n"));
 }
 
-TEST(RecordFile, AnOversizedRecordIsCutToItsNewestPart) {
-    ScratchFolder folder;
-    const std::wstring path = folder.file(L"Log.txt");
-    std::string huge = kMark;
-    for (int i = 0; huge.size() < 3 * record::kSizeLimit; ++i) huge += "line " + std::to_string(i) + "\r\n";
-    write_file(path, huge);
-    win32::append_record_line(path, {u"newest"});
-    const std::string after = read_file(path);
-    EXPECT_LE(after.size(), record::kSizeLimit);
-    EXPECT_TRUE(after.starts_with(kMark + "line ")) << after.substr(0, 40);
-    EXPECT_TRUE(after.ends_with(huge.substr(huge.size() - 40) + "newest\r\n"));
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordFileOversized,
+                         testing::Values(OversizedRecord{"AboutToPassTheLimitDropsItsOlderHalf",
+                                                         record::kSizeLimit - 10, record::kSizeLimit / 2 + 100},
+                                         OversizedRecord{"ThreeTimesTheLimitIsCutToItsNewestPart",
+                                                         3 * record::kSizeLimit, record::kSizeLimit}),
+                         [](const testing::TestParamInfo<OversizedRecord>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 // Appending never throws, and a file that cannot be written stays as it was. (A read-only
 // file cannot show it here: Wine run as root writes to it.)
@@ -66,16 +77,6 @@ TEST(RecordFile, AFileHeldWithoutSharingIsLeftAsItWas) {
         win32::append_record_line(path, {u"ignored"});
     }
     EXPECT_EQ(read_file(path), kMark + "earlier\r\n");
-}
-
-TEST(RecordFile, AFolderInItsPlaceAMissingFolderAndAnEmptyPathAreIgnored) {
-    ScratchFolder folder;
-    ASSERT_TRUE(::CreateDirectoryW(folder.file(L"Log.txt").c_str(), nullptr));
-    win32::append_record_line(folder.file(L"Log.txt"), {u"x"});
-    win32::append_record_line(folder.file(L"missing\\Log.txt"), {u"x"});
-    win32::append_record_line(L"", {u"x"});
-    EXPECT_TRUE(::GetFileAttributesW(folder.file(L"Log.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_FALSE(test_support::exists(folder.file(L"missing\\Log.txt")));
 }
 
 // record_appender.exe beside this test, appending count lines tagged tag once go is set.

@@ -1,9 +1,13 @@
 #include "batch_print/core/area_downscale.h"
 
+#include "batch_print/core/checked_size.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -162,7 +166,49 @@ TEST(AreaDownscale, RefusesSizesAndBandsThatDoNotFit) {
     scaler.add_rows(band, 30, 1);
     EXPECT_TRUE(scaler.complete());
     EXPECT_EQ(scaler.take().pixels.size(), std::size_t{5 * 2 * 4});
+    EXPECT_FALSE(scaler.complete()) << "taken once";
+    EXPECT_THROW(scaler.take(), std::logic_error);
 }
+
+// A stride so large that the end of the last row wraps around past zero would pass a plain
+// product as a short band: the scaler and the reference refuse it on either build.
+TEST(AreaDownscale, RefusesAStrideWhoseRowsWouldWrapAroundTheAddressSpace) {
+    const std::size_t wrapping_stride = std::numeric_limits<std::size_t>::max() / 2 + 1;  // × 2 wraps to 0
+    std::vector<std::uint8_t> band(30 * 3);
+    AreaDownscaler scaler({10, 4}, {5, 2}, P::Bgr24);
+    EXPECT_THROW(scaler.add_rows(band, wrapping_stride, 3), std::invalid_argument);
+    EXPECT_THROW(area_downscale_reference(band, wrapping_stride, {10, 3}, P::Bgr24, {5, 2}), std::invalid_argument);
+}
+
+struct ByteCountCase {
+    std::uint64_t count, each, plus;
+    std::optional<std::uint64_t> in_32_bits, in_64_bits;
+};
+
+void PrintTo(const ByteCountCase& c, std::ostream* out) { *out << c.count << " x " << c.each << " + " << c.plus; }
+
+class CheckedSize : public testing::TestWithParam<ByteCountCase> {};
+
+TEST_P(CheckedSize, IsTheProductAndSumOrNothingWhenItDoesNotFit) {
+    const ByteCountCase& c = GetParam();
+    const auto narrow = checked_size<std::uint32_t>(c.count, c.each, c.plus);
+    EXPECT_EQ(narrow ? std::optional<std::uint64_t>(*narrow) : std::nullopt, c.in_32_bits);
+    EXPECT_EQ(checked_size<std::uint64_t>(c.count, c.each, c.plus), c.in_64_bits);
+}
+
+constexpr std::uint64_t k4G = std::uint64_t{1} << 32;
+
+// The scaled picture's bytes (width × 4 × height) and a band's end (stride × (rows - 1) + row).
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CheckedSize,
+    testing::Values(ByteCountCase{5, 8, 0, 40, 40},                                // a small picture
+                    ByteCountCase{65535 * 4, 16384, 0, 4294901760u, 4294901760u},  // just under 4 GiB
+                    ByteCountCase{65536 * 4, 16384, 0, std::nullopt, k4G},         // 4 GiB: wraps to 0 in 32 bits
+                    ByteCountCase{4294967295u, 1, 1, std::nullopt, k4G},           // the sum wraps
+                    ByteCountCase{k4G / 2, 2, 30, std::nullopt, k4G + 30},         // a stride that wraps in 32 bits
+                    ByteCountCase{std::uint64_t{1} << 63, 2, 0, std::nullopt, std::nullopt},  // wraps in 64 bits
+                    ByteCountCase{0x7fffffff * std::uint64_t{4}, 0x7fffffff, 0, std::nullopt,
+                                  0x7fffffff * std::uint64_t{4} * 0x7fffffff}));  // the largest picture sides
 
 }  // namespace
 }  // namespace batch_print

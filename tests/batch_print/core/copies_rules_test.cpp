@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "batch_print/core/integer_text.h"
@@ -16,6 +18,8 @@ struct CountCase {
     int count;
     std::u16string_view message;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class AcceptCountCases : public testing::TestWithParam<CountCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -128,6 +130,8 @@ struct SettingsFailureCase {
     std::vector<std::string> applied;  // before the failing line
     bool conversion;                   // else a missing line
 };
+
+void PrintTo(const SettingsFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class HandoffSettingsFailure : public testing::TestWithParam<SettingsFailureCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 namespace batch_print {
@@ -11,6 +13,10 @@ struct PageCase {
     std::int32_t width_mm, height_mm, dpi_x, dpi_y;
     PageDots expected;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.width_mm << " x " << c.height_mm << " mm at " << c.dpi_x << " x " << c.dpi_y << " dpi";
+}
 
 class PageSize : public testing::TestWithParam<PageCase> {};
 
@@ -42,6 +48,11 @@ struct FitCase {
     bool turned;
     TargetRect expected;  // of the picture as drawn, after any turn
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.picture.width << " x " << c.picture.height << " onto " << c.page.width << " x " << c.page.height
+        << (c.turned ? ", turned" : "");
+}
 
 class Fit : public testing::TestWithParam<FitCase> {};
 

@@ -21,6 +21,8 @@ struct ParseCase {
     EntryKind kind;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseEntryCases : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseEntryCases, GivesCopiesPathAndKind) {
@@ -55,6 +57,8 @@ struct BadCopiesCase {
     const char* name;
     std::u16string entry;
 };
+
+void PrintTo(const BadCopiesCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseEntryBadCopies : public testing::TestWithParam<BadCopiesCase> {};
 

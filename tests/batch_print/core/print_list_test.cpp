@@ -114,6 +114,13 @@ struct FromTextCase {
     std::vector<std::u16string> entries;
 };
 
+void PrintTo(const FromTextCase& c, std::ostream* os) {
+    std::string shown;
+    for (const char ch : text::utf16_to_utf8(c.text))
+        shown += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
+    *os << '"' << shown << '"';
+}
+
 class print_list_from_text : public testing::TestWithParam<FromTextCase> {};
 
 TEST_P(print_list_from_text, OneCheckedEntryPerLineAsTheLinesAreSplit) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +224,8 @@ struct FailureCase {
     std::string outcome;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintRunFailure : public testing::TestWithParam<FailureCase> {};
 
 // A failing step gives the entry its outcome with the reason; a Word is quit, an opened workbook
@@ -284,6 +288,8 @@ struct SaveCase {
     std::string record_note;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintRunSave : public testing::TestWithParam<SaveCase> {};
 
 // Once every copy is out, a workbook that cannot be saved is closed unsaved and still printed.
@@ -340,6 +346,8 @@ struct StopCase {
     std::vector<std::string> outcomes;  // of the three entries
     bool stopping_call_fails = false;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintRunStop : public testing::TestWithParam<StopCase> {};
 

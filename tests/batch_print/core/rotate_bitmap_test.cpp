@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -79,6 +81,10 @@ struct TurnCase {
     PictureTurn turn;
     std::vector<std::vector<Pixel>> expected;  // top row first
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.turn.quarter_turns << " quarter turns" << (c.turn.mirrored ? ", mirrored" : "");
+}
 
 class Turn : public testing::TestWithParam<TurnCase> {};
 

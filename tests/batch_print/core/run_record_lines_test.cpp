@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ struct EndCase {
     RunSummary summary;
     RecordFields fields;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    const auto& s = c.summary;
+    *os << "printed " << s.printed << ", failed " << s.failed << ", skipped " << s.skipped << ", stopped " << s.stopped
+        << (s.ended_by_error ? ", ended by an error" : "");
+}
 
 class RunRecordEnd : public testing::TestWithParam<EndCase> {};
 

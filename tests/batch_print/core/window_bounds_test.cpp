@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct BoundsCase {
     WindowBounds handed_over;
     WindowBounds placed;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 
 class OntoAMonitor : public testing::TestWithParam<BoundsCase> {};
 

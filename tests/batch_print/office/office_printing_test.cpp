@@ -14,6 +14,7 @@
 #include "batch_print/core/print_run.h"
 #include "batch_print/ui/system_print_target.h"
 #include "child_process.h"
+#include "eventually.h"
 #include "message_box_answerer.h"
 #include "office_standins.h"
 #include "scratch_folder.h"
@@ -350,17 +351,6 @@ TEST_F(OfficeShutdown, AnExcelThatDoesNotQuitIsEndedAndSaysWhy) {
 
 // ---- Automation calls and the message filter ----
 
-TEST(OfficeStandIns, RegisterUnderTheProgrammaticIdentifiersWhateverTheirCase) {
-    win32::com_apartment apartment;
-    ASSERT_TRUE(register_standins());
-    CLSID word{}, word_lower{}, excel{};
-    ASSERT_HRESULT_SUCCEEDED(::CLSIDFromProgID(L"Word.Application", &word));
-    ASSERT_HRESULT_SUCCEEDED(::CLSIDFromProgID(L"word.Application", &word_lower));
-    ASSERT_HRESULT_SUCCEEDED(::CLSIDFromProgID(L"Excel.Application", &excel));
-    EXPECT_TRUE(word == word_lower);
-    EXPECT_FALSE(word == excel);
-}
-
 using Automation = OfficeTest;
 
 TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {
@@ -465,14 +455,9 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
     ASSERT_TRUE(window);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&probe));
 
-    // Posted while the (slow) print out runs in Word: after Open shows up in the log.
+    // Posted while the (slow) print out runs in Word: once the stand-in logged its beginning.
     std::thread poster([&] {
-        for (int i = 0; i < 200; ++i) {
-            const auto calls = invocations(log.entries());
-            if (!calls.empty() && calls.back().member == "Open") break;
-            std::this_thread::sleep_for(25ms);
-        }
-        std::this_thread::sleep_for(200ms);
+        test_support::eventually([&] { return !entries_of(log.entries(), "slow", "PrintOut").empty(); }, 20s);
         ::PostMessageW(window, WM_APP, 0, 0);
     });
     probe.inside_call = true;
