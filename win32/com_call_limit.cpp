@@ -18,6 +18,7 @@ com_call_limit::com_call_limit(DWORD limit_ms, std::function<bool()> end, DWORD 
       end_(std::move(end)),
       waiting_(std::move(waiting)),
       outer_(current_limit) {
+    if (!settled_event_) throw_last_error(L"无法为 Office 调用设定时限。");
     // A call that no timer watches could wait for ever: it is not made.
     if (!::CreateTimerQueueTimer(&timer_, nullptr, on_timer, this, check_period_ms, check_period_ms, WT_EXECUTEDEFAULT))
         throw_last_error(L"无法为 Office 调用设定时限。");
@@ -47,9 +48,12 @@ void com_call_limit::end_once() {
     }
     ::InterlockedExchange(&process_ended_, ended_process ? 1 : 0);
     ::InterlockedExchange(&settled_, 1);
+    ::SetEvent(settled_event_.get());
     // Wakes the waiting thread, so it sees the limit settled.
     ::PostThreadMessageW(thread_, WM_NULL, 0, 0);
 }
+
+void com_call_limit::wait_until_settled() const { ::WaitForSingleObject(settled_event_.get(), INFINITE); }
 
 void CALLBACK com_call_limit::on_timer(void* context, BOOLEAN) {
     auto* self = static_cast<com_call_limit*>(context);

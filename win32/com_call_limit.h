@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "unique_handle.h"
+
 namespace win32 {
 
 class com_call_limit {
@@ -42,6 +44,8 @@ public:
     // `end` has run (the limit passed or cancel() was called) and whether it ended a process.
     bool settled() const { return settled_ != 0; }
     bool process_ended() const { return process_ended_ != 0; }
+    // Once ended(): waits the moment that `end` takes on its thread, until settled().
+    void wait_until_settled() const;
 
 private:
     static void CALLBACK on_timer(void* self, BOOLEAN);
@@ -60,6 +64,7 @@ private:
     volatile LONG notice_posted_ = 0;
     bool noticed_ = false;
     bool cancel_at_notice_ = false;
+    unique_handle settled_event_{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     HANDLE timer_ = nullptr;
     com_call_limit* outer_;
 };

@@ -126,7 +126,7 @@ void OfficeInstance::Watch::wait(const win32::apartment_thread::work& work) {
                                  left_running_note(office.program()));
     }
     if (limit.ended()) {
-        while (!limit.settled()) ::Sleep(1);
+        limit.wait_until_settled();
         const DWORD ended = state_->ended_process;
         throw OfficeNotAnswering(office.program(), limit.cancelled(), state_->limit_ms,
                                  ended ? ended_note(office.program(), ended) : left_running_note(office.program()));
