@@ -320,7 +320,9 @@ TEST_F(KestrowRun, ASecondKestrowBringsTheRunningOneForwardAndTouchesNothing) {
 
     const auto second = start_kestrow();
     EXPECT_EQ(second->wait_for_exit(20s), std::optional<DWORD>(0));
-    EXPECT_EQ(::GetForegroundWindow(), box);
+    // The second asked for the switch before it ended; the system may finish it a moment later.
+    EXPECT_TRUE(eventually([&] { return ::GetForegroundWindow() == box; }))
+        << "foreground: " << ::GetForegroundWindow() << ", first Kestrow's box: " << box;
     ::DestroyWindow(other);
 
     EXPECT_EQ(test_support::read_message_box(box).text, kNoIndex);
