@@ -36,7 +36,8 @@
 //
 // Failures on request: a file name containing FAIL-OPEN, FAIL-PRINT or FAIL-SAVE makes that step
 // fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each
-// print out take 1.5 s (logged as it begins). HANG-OPEN and HANG-PRINT make that step wait in a
+// print out take 1.5 s (logged as it begins), or, where OFFICE_STANDIN_PRINT_UNTIL names an event,
+// last until the test sets it. HANG-OPEN and HANG-PRINT make that step wait in a
 // modal window, as an Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n
 // makes each stand-in refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
 //

@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "office_log.h"
+#include "win32/unique_handle.h"
 
 namespace standin {
 namespace {
@@ -255,7 +256,13 @@ bool has_marker(const std::wstring& path, const wchar_t* marker) { return path.f
 
 void print_slowly(const std::string& object) {
     log_event(object, "slow", "PrintOut", 0, S_OK);
-    ::Sleep(1500);  // the stand-in's work, not a wait for something
+    const std::wstring until = environment(L"OFFICE_STANDIN_PRINT_UNTIL");
+    if (until.empty()) {
+        ::Sleep(1500);  // the stand-in's work, not a wait for something
+        return;
+    }
+    const win32::unique_handle released(::OpenEventW(SYNCHRONIZE, FALSE, until.c_str()));
+    if (released) ::WaitForSingleObject(released.get(), INFINITE);
 }
 
 void wait_in_dialog(const std::string& object, const std::string& member) {

@@ -127,7 +127,8 @@ void log_recent_file(const std::string& object, const std::wstring& path);
 // answers it.
 void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value);
 
-// A print out that takes 1.5 s, logged as a "slow" event as it begins.
+// A print out that takes 1.5 s, logged as a "slow" event as it begins; where
+// OFFICE_STANDIN_PRINT_UNTIL names an event, it lasts until the test sets that event.
 void print_slowly(const std::string& object);
 
 // As a real Office stuck in a dialog: shows a modal window (logged as a "dialog" event) and

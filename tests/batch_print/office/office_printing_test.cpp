@@ -18,6 +18,7 @@
 #include "message_box_answerer.h"
 #include "office_standins.h"
 #include "scratch_folder.h"
+#include "win32/unique_handle.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
@@ -430,12 +431,14 @@ struct MessageProbe {
             probe->handled_during_call = probe->inside_call;
             const auto calls = invocations(probe->log->entries());
             probe->last_call_before = calls.empty() ? "" : calls.back().summary();
+            ::SetEvent(probe->print_may_end);
             return 0;
         }
         return ::DefWindowProcW(window, message, wparam, lparam);
     }
 
     const StandInLog* log = nullptr;
+    HANDLE print_may_end = nullptr;
     bool inside_call = false;
     std::optional<bool> handled_during_call;
     std::string last_call_before;
@@ -448,8 +451,14 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
     window_class.hInstance = ::GetModuleHandleW(nullptr);
     window_class.lpszClassName = L"OfficeMessageProbe";
     ::RegisterClassW(&window_class);
+    // The stand-in's print out lasts until the probe has handled its message.
+    const wchar_t* const print_until = L"OfficeMessageProbePrintMayEnd";
+    const win32::unique_handle print_may_end(::CreateEventW(nullptr, TRUE, FALSE, print_until));
+    ASSERT_TRUE(print_may_end);
+    ScopedEnvironment until(L"OFFICE_STANDIN_PRINT_UNTIL", print_until);
     MessageProbe probe;
     probe.log = &log;
+    probe.print_may_end = print_may_end.get();
     HWND window = ::CreateWindowW(L"OfficeMessageProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   window_class.hInstance, nullptr);
     ASSERT_TRUE(window);
