@@ -4,26 +4,25 @@
 
 #include <vector>
 
+#include "unique_handle.h"
 #include "win32_error.h"
 
 namespace win32 {
 namespace {
 
-class printer_handle {
-public:
-    explicit printer_handle(const std::wstring& name) {
-        if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &handle_, nullptr)) handle_ = nullptr;
-    }
-    printer_handle(const printer_handle&) = delete;
-    printer_handle& operator=(const printer_handle&) = delete;
-    ~printer_handle() {
-        if (handle_) ::ClosePrinter(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_ = nullptr;
+struct printer_traits {
+    static HANDLE invalid() { return nullptr; }
+    static bool valid(HANDLE h) { return h != nullptr; }
+    static void close(HANDLE h) { ::ClosePrinter(h); }
 };
+// A printer opened by OpenPrinterW: closed with ClosePrinter, not CloseHandle.
+using unique_printer = unique_resource<HANDLE, printer_traits>;
+
+unique_printer open_printer(const std::wstring& name) {
+    HANDLE printer = nullptr;
+    if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, nullptr)) return {};
+    return unique_printer(printer);
+}
 
 }  // namespace
 
@@ -39,8 +38,8 @@ std::optional<std::wstring> default_printer_name() {
 
 std::optional<printer_status> status_of_printer(const std::wstring& name) noexcept {
     try {
-        const printer_handle printer(name);
-        if (!printer.get()) return std::nullopt;
+        const unique_printer printer = open_printer(name);
+        if (!printer) return std::nullopt;
         DWORD needed = 0;
         ::GetPrinterW(printer.get(), 2, nullptr, 0, &needed);
         if (needed < sizeof(PRINTER_INFO_2W)) return std::nullopt;

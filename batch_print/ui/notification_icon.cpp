@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "batch_print/observable.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {
@@ -17,8 +18,6 @@ constexpr UINT_PTR kNoticeTimer = 2;
 
 constexpr UINT kStopCommand = 1;
 constexpr UINT kShowListCommand = 2;
-constexpr wchar_t kStopText[] = L"停止打印";
-constexpr wchar_t kShowListText[] = L"显示打印列表";
 
 UINT taskbar_created_message() {
     static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -178,8 +177,8 @@ void NotificationIcon::open_menu(POINT at) {
     win32::unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
     const UINT state = run_in_progress_ ? MF_ENABLED : MF_GRAYED;
-    ::AppendMenuW(menu.get(), MF_STRING | state, kStopCommand, kStopText);
-    ::AppendMenuW(menu.get(), MF_STRING | state, kShowListCommand, kShowListText);
+    ::AppendMenuW(menu.get(), MF_STRING | state, kStopCommand, ui::kStopPrintButtonText);
+    ::AppendMenuW(menu.get(), MF_STRING | state, kShowListCommand, ui::kShowPrintListText);
     // A menu of a window that is not in front would stay open when the user clicks elsewhere.
     ::SetForegroundWindow(owner_);
     const UINT command = static_cast<UINT>(::TrackPopupMenu(
