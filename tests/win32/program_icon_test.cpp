@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "win32/newer_functions.h"
@@ -95,6 +96,44 @@ TEST(ProgramIcon, AWindowTakesTheIconsOfItsNewDpi) {
         };
         EXPECT_EQ(shown(ICON_SMALL), small) << dpi << " dpi";
         EXPECT_EQ(shown(ICON_BIG), large) << dpi << " dpi";
+    }
+}
+
+std::wstring program_beside_this_test(const wchar_t* name) {
+    std::wstring self(32768, L'\0');
+    self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return self.substr(0, self.rfind(L'\\') + 1) + name;
+}
+
+BOOL CALLBACK keep_first_name(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
+    *reinterpret_cast<LPCWSTR*>(first) = name;
+    return FALSE;
+}
+
+// Explorer and the taskbar show a program's first icon group: in both shipped programs it is
+// group 1, with every size the icon file holds.
+TEST(ProgramIcon, EachShippedProgramsFirstIconGroupHoldsEverySize) {
+    for (const wchar_t* program : {L"Gravelin.exe", L"Kestrow.exe"}) {
+        const HMODULE module = ::LoadLibraryExW(program_beside_this_test(program).c_str(), nullptr,
+                                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_TRUE(module) << "cannot read " << testing::PrintToString(std::wstring(program));
+        const win32::scope_exit release([&] { ::FreeLibrary(module); });
+        LPCWSTR first = nullptr;
+        ::EnumResourceNamesW(module, RT_GROUP_ICON, &keep_first_name, reinterpret_cast<LONG_PTR>(&first));
+        ASSERT_TRUE(first && IS_INTRESOURCE(first)) << "no numbered icon group";
+        EXPECT_EQ(reinterpret_cast<ULONG_PTR>(first), win32::kProgramIconId);
+        const HRSRC found = ::FindResourceW(module, first, RT_GROUP_ICON);
+        ASSERT_TRUE(found);
+        const auto* group = static_cast<const BYTE*>(::LockResource(::LoadResource(module, found)));
+        ASSERT_TRUE(group);
+        const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+        std::vector<int> sides;
+        for (WORD i = 0; i < count; ++i) {
+            const BYTE side = group[6 + 14 * i];  // each entry: width, height, ... (14 bytes)
+            sides.push_back(side == 0 ? 256 : side);
+        }
+        EXPECT_EQ(sides, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}))
+            << testing::PrintToString(std::wstring(program));
     }
 }
 
