@@ -4,14 +4,18 @@
 
 #include <exception>
 
+#include "batch_print/core/run_record_lines.h"
 #include "batch_print/ui/main_window.h"
 #include "win32/com_apartment.h"
 #include "win32/com_message_filter.h"
+#include "win32/crash_record.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
+#include "win32/wide.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    win32::record_crashes(win32::wide(batch_print::kRunRecordFile), PROGRAM_VERSION_TEXT);
     win32::set_application_title(L"Gravelin");
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};

@@ -1,10 +1,20 @@
-# add_windows_program(target [CONSOLE] [TEST_PROGRAM] [DESCRIPTION text] SOURCES ... [LIBS ...])
+# add_windows_program(target [CONSOLE] [TEST_PROGRAM] [DESCRIPTION text] [ICON file.ico]
+#                     SOURCES ... [LIBS ...])
 # The one way a Windows program is made: a wWinMain (or, with CONSOLE, a wmain) program, in the
 # build's bin/ folder. A shipped program (no TEST_PROGRAM) also gets the shared manifest
-# (asInvoker, per-monitor DPI, common controls 6), a version resource and the import check:
-# a test that fails when the .exe needs a function or DLL that Windows 7 SP1 lacks, or a DLL of
-# the mingw runtime (tools/check-imports.py), and the manifest check (tools/check-manifest.py).
+# (asInvoker, per-monitor DPI, common controls 6), a version resource, its icon as the first
+# icon resource (the one Explorer and the taskbar show), its version as PROGRAM_VERSION_TEXT,
+# and the import check: a test that fails when the .exe needs a function or DLL that Windows 7
+# SP1 lacks, or a DLL of the mingw runtime (tools/check-imports.py), and the manifest check
+# (tools/check-manifest.py). It ships without debugging information: that is kept beside it in
+# bin/<target>.exe.debug, which the .exe names in its debug link, so that gdb and addr2line read
+# a crash's module and offset back to a source line.
 set(PROGRAM_VERSION 1.0.0)
+if(WIN32)
+  # Line tables and function names, enough to read an address back to its source line; -g does
+  # not change the code that is generated.
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-g1>")
+endif()
 # The manifest's processorArchitecture: Windows refuses to start a program whose manifest names
 # another architecture than the program's own.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
@@ -14,7 +24,7 @@ else()
 endif()
 
 function(add_windows_program target)
-  cmake_parse_arguments(ARG "CONSOLE;TEST_PROGRAM" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CONSOLE;TEST_PROGRAM" "DESCRIPTION;ICON" "SOURCES;LIBS" ${ARGN})
   set(kind WIN32)
   if(ARG_CONSOLE)
     set(kind "")
@@ -31,10 +41,32 @@ function(add_windows_program target)
   string(REPLACE "." "," PROGRAM_VERSION_COMMAS "${PROGRAM_VERSION},0")
   set(PROGRAM_MANIFEST "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
   configure_file(${CMAKE_SOURCE_DIR}/win32/resources/app.manifest ${PROGRAM_MANIFEST} @ONLY)
+  set(PROGRAM_ICON_RESOURCE "")
+  if(ARG_ICON)
+    # Icon group 1: win32/program_icon.h loads it by that id.
+    set(PROGRAM_ICON_RESOURCE "1 ICON \"${CMAKE_CURRENT_SOURCE_DIR}/${ARG_ICON}\"")
+    set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS
+                 ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_ICON})
+  endif()
   configure_file(${CMAKE_SOURCE_DIR}/win32/resources/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  target_compile_definitions(${target} PRIVATE "PROGRAM_VERSION_TEXT=L\"${PROGRAM_VERSION}\"")
+  split_debugging_information(${target})
   add_import_check(${target}.imports_windows7 ${target})
   add_manifest_check(${target}.manifest ${target})
+endfunction()
+
+# split_debugging_information(target): after each link, the debugging information and the symbol
+# table move from the .exe to <file>.debug beside it, and the .exe gets a debug link to that file
+# (its name and CRC, both given by the content). objcopy would stamp the PE header with the time
+# of the copy; SOURCE_DATE_EPOCH=0 keeps the linker's 0, so the program stays reproducible.
+function(split_debugging_information target)
+  set(program $<TARGET_FILE:${target}>)
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${objcopy} --only-keep-debug ${program} ${program}.debug
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${program}.debug ${program}
+    VERBATIM)
 endfunction()
 
 # add_manifest_check(test target [EXPECT_REFUSAL text]): the check of the manifest embedded in

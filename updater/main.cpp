@@ -8,7 +8,9 @@
 #include "system_update_ports.h"
 #include "update_lock.h"
 #include "update_window.h"
+#include "updater/core/observable.h"
 #include "win32/com_apartment.h"
+#include "win32/crash_record.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
 #include "win32/message_pump.h"
@@ -32,6 +34,7 @@ int defer_to_running_update(const std::wstring& folder, updater::SystemUpdatePor
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+    win32::record_crashes(win32::wide(updater::kUpdateRecordFile), PROGRAM_VERSION_TEXT);
     win32::set_application_title(L"Kestrow");
     try {
         const std::wstring folder = updater::own_program_folder();

@@ -28,7 +28,7 @@ win32::unique_hfont tahoma(int pixels, UINT dpi) { return win32::create_font(L"T
 
 UpdateWindow::UpdateWindow() {
     create(kExStyle, win32::wide(kWindowClassName).c_str(), win32::wide(kWindowCaption).c_str(), kStyle, nullptr,
-           ::LoadIconW(nullptr, IDI_APPLICATION));
+           win32::program_class_icon());
     create_hint_label();
     const UINT dpi = win32::window_dpi(handle());
     apply_dpi(dpi);
@@ -49,8 +49,9 @@ void UpdateWindow::create_hint_label() {
                                               WS_VISIBLE | SS_OWNERDRAW, kHintLabelId, L"无法创建提示标签。");
 }
 
-// Fonts and the label's place for the DPI of the window's monitor.
+// Icons, fonts and the label's place for the DPI of the window's monitor.
 void UpdateWindow::apply_dpi(UINT dpi) {
+    icons_.apply(handle(), dpi);
     auto font = tahoma(11, dpi);
     auto hint_font = tahoma(15, dpi);
     ::SendMessageW(hint_label_, WM_SETFONT, reinterpret_cast<WPARAM>(hint_font.get()), FALSE);

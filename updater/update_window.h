@@ -6,6 +6,7 @@
 #include <string>
 
 #include "updater/core/update_run.h"
+#include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 
@@ -35,6 +36,7 @@ private:
     void close() override;
 
     HWND hint_label_ = nullptr;
+    win32::window_icons icons_;
     win32::unique_hfont font_;
     win32::unique_hfont hint_font_;
     std::wstring program_folder_;

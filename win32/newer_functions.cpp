@@ -20,6 +20,7 @@ Function user32_function(const char* name) {
 using get_dpi_for_window_function = UINT(WINAPI*)(HWND);
 using get_dpi_for_system_function = UINT(WINAPI*)();
 using adjust_window_rect_ex_for_dpi_function = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using get_system_metrics_for_dpi_function = int(WINAPI*)(int, UINT);
 
 UINT screen_dpi() {
     const HDC screen = ::GetDC(nullptr);
@@ -52,6 +53,12 @@ RECT outer_rect_for_client(RECT client, DWORD style, DWORD ex_style, UINT dpi) {
     else
         ::AdjustWindowRectEx(&client, style, FALSE, ex_style);
     return client;
+}
+
+int system_metric_for_dpi(int index, UINT dpi) {
+    static const auto get_for_dpi = user32_function<get_system_metrics_for_dpi_function>("GetSystemMetricsForDpi");
+    if (get_for_dpi && newer_functions_allowed.load()) return get_for_dpi(index, dpi);
+    return ::MulDiv(::GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(system_dpi()));
 }
 
 void allow_newer_functions(bool allowed) { newer_functions_allowed.store(allowed); }

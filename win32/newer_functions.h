@@ -15,6 +15,9 @@ UINT system_dpi();
 // AdjustWindowRectExForDpi; else AdjustWindowRectEx (frames at the system DPI).
 RECT outer_rect_for_client(RECT client, DWORD style, DWORD ex_style, UINT dpi);
 
+// GetSystemMetricsForDpi; else GetSystemMetrics scaled from the system DPI to dpi.
+int system_metric_for_dpi(int index, UINT dpi);
+
 // false makes every look-up fail, so the Windows 7 way is taken on a newer system too (the
 // tests try that path with it); true restores the look-up.
 void allow_newer_functions(bool allowed);

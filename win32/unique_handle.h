@@ -65,6 +65,14 @@ struct menu_traits {
 };
 using unique_hmenu = unique_resource<HMENU, menu_traits>;
 
+struct icon_traits {
+    static HICON invalid() { return nullptr; }
+    static bool valid(HICON h) { return h != nullptr; }
+    static void close(HICON h) { ::DestroyIcon(h); }
+};
+// An icon loaded without LR_SHARED (shared icons are never destroyed).
+using unique_hicon = unique_resource<HICON, icon_traits>;
+
 struct registry_key_traits {
     static HKEY invalid() { return nullptr; }
     static bool valid(HKEY h) { return h != nullptr; }

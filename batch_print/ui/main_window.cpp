@@ -112,7 +112,7 @@ private:
 }  // namespace
 
 MainWindow::MainWindow() {
-    create(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, nullptr, ::LoadIconW(nullptr, IDI_APPLICATION));
+    create(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, nullptr, win32::program_class_icon());
     create_controls();
     create_selection_menu();
     reset_start_up_state();
@@ -163,6 +163,7 @@ void MainWindow::create_selection_menu() {
 
 void MainWindow::apply_dpi(UINT dpi) {
     dpi_ = dpi;
+    icons_.apply(handle(), dpi);
     form_font_ = create_font(kSongTi, 12, dpi);
     close_label_font_ = create_font(L"Tahoma", 32, dpi);
     title_font_ = create_font(kSongTi, 17, dpi);

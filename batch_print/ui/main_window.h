@@ -17,6 +17,7 @@
 #include "batch_print/ui/run_record.h"
 #include "batch_print/ui/taskbar_progress.h"
 #include "win32/keyboard_focus.h"
+#include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"
 
@@ -95,6 +96,7 @@ private:
     win32::unique_hmenu selection_menu_;
     win32::remembered_focus focus_;
 
+    win32::window_icons icons_;
     win32::unique_hfont form_font_;
     win32::unique_hfont close_label_font_;
     win32::unique_hfont title_font_;

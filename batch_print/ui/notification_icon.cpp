@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "batch_print/observable.h"
+#include "win32/newer_functions.h"
+#include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {
@@ -65,10 +67,11 @@ void NotificationIcon::show(HWND owner, std::wstring record) {
 }
 
 bool NotificationIcon::add() noexcept {
-    // The program's own icon, as its window shows it.
+    // The program's own icon, at the small icon's size for the owner's DPI.
     NOTIFYICONDATAW data = icon_data(owner_, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
     data.uCallbackMessage = kIconMessage;
-    data.hIcon = reinterpret_cast<HICON>(::GetClassLongPtrW(owner_, GCLP_HICON));
+    icon_ = win32::load_program_icon(win32::icon_size::small, win32::window_dpi(owner_));
+    data.hIcon = icon_ ? icon_.get() : reinterpret_cast<HICON>(::GetClassLongPtrW(owner_, GCLP_HICON));
     copy_text(data.szTip, tip_);
     added_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     if (!added_) return false;

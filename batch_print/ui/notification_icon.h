@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "batch_print/core/run_notice_texts.h"
+#include "win32/unique_handle.h"
 
 namespace batch_print {
 
@@ -58,6 +59,7 @@ private:
     std::wstring record_;
     std::u16string tip_;
     std::optional<Notice> notice_;
+    win32::unique_hicon icon_;  // the area keeps showing it until the icon is removed
     bool added_ = false;
     // The area takes the messages of Windows Vista and later (menu key, selection, a point).
     bool version_4_ = false;

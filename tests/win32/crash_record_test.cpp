@@ -1,0 +1,93 @@
+#include "win32/crash_record.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ChildProcess;
+using test_support::read_file;
+using test_support::ScratchFolder;
+
+struct Crash {
+    const wchar_t* kind;          // CRASH_KIND of crash_program.exe
+    DWORD code;                   // the exception, and the process's exit code on Windows
+    DWORD wine_exit_code;         // the exit code Wine gives instead, where it differs
+    const char* exception_field;  // how the line names it
+    int place;                    // which line of CrashPlaces.txt holds the crashing function
+};
+
+void PrintTo(const Crash& c, std::ostream* out) { *out << c.exception_field; }
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+std::wstring program_beside_this_test(const wchar_t* name) {
+    std::wstring self(32768, L'\0');
+    self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    return self.substr(0, self.rfind(L'\\') + 1) + name;
+}
+
+class CrashRecord : public testing::TestWithParam<Crash> {};
+
+// The real crash of a real process: the record gets one line with the exception, the module and
+// offset of the faulting instruction (inside the function that crashed) and the version; the
+// process then ends as the system ends a crashed program, with the exception's code.
+TEST_P(CrashRecord, TheCrashedProgramLeavesOneLineNamingThePlace) {
+    const Crash crash = GetParam();
+    ScratchFolder folder;
+    std::optional<DWORD> exit_code;
+    {
+        ChildProcess program(program_beside_this_test(L"crash_program.exe"),
+                             {{L"TMP", folder.path()}, {L"TEMP", folder.path()}, {L"CRASH_KIND", crash.kind}});
+        exit_code = program.wait_for_exit(60s);
+    }
+    ASSERT_TRUE(exit_code.has_value()) << "the crashed program did not end";
+    EXPECT_TRUE(*exit_code == crash.code || *exit_code == crash.wine_exit_code) << *exit_code;
+
+    const std::string record = read_file(folder.file(L"CrashProgramLog.txt"));
+    ASSERT_TRUE(record.starts_with("\xEF\xBB\xBF")) << record;
+    ASSERT_TRUE(record.ends_with("\r\n")) << record;
+    const std::vector<std::string> lines = split(record.substr(3, record.size() - 5), '\n');
+    ASSERT_EQ(lines.size(), 1u) << record;
+    const std::vector<std::string> fields = split(lines[0], '\t');
+    ASSERT_EQ(fields.size(), 5u) << record;
+    EXPECT_EQ(fields[0].size(), std::string("2026-12-15 09:05:03").size()) << fields[0];
+    EXPECT_EQ(fields[1], "crash");
+    EXPECT_TRUE(fields[2].starts_with(crash.exception_field)) << fields[2];
+    EXPECT_EQ(fields[4], "version 9.8.7-test");
+
+    const std::string module = "crash_program.exe+0x";
+    ASSERT_TRUE(fields[3].starts_with(module)) << fields[3];
+    const unsigned long long offset = std::stoull(fields[3].substr(module.size()), nullptr, 16);
+    const std::vector<std::string> places = split(read_file(folder.file(L"CrashPlaces.txt")), '\n');
+    ASSERT_GT(places.size(), static_cast<size_t>(crash.place));
+    const unsigned long long function = std::stoull(places[crash.place], nullptr, 16);
+    EXPECT_GE(offset, function) << fields[3];
+    EXPECT_LT(offset, function + 256) << fields[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashRecord,
+                         // Wine 8 ends a process whose stack overflowed with 0, after the line was written.
+                         testing::Values(Crash{L"access_violation", 0xC0000005, 0xC0000005,
+                                               "exception 0xC0000005 access violation writing 0x0", 0},
+                                         Crash{L"stack_overflow", 0xC00000FD, 0, "exception 0xC00000FD stack overflow",
+                                               1}),
+                         [](const testing::TestParamInfo<Crash>& param_info) {
+                             return std::string(param_info.param.code == 0xC0000005 ? "AccessViolation"
+                                                                                    : "StackOverflow");
+                         });
+
+}  // namespace
