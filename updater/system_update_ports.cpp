@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "file_replacement.h"
-#include "own_program.h"
+#include "file_operations.h"
+#include "leftover_removal.h"
 #include "program_launching.h"
 #include "pumping_waits.h"
 #include "win32/buffer_call.h"
@@ -20,23 +20,23 @@ namespace {
 // still writing the index, a virus scanner reading a new file).
 bool is_in_use(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
 
-// The failures of a replace that last a few seconds: the file is in use (a program still
+// The failures of a file step that last a few seconds: the file is in use (a program still
 // ending, a virus scanner reading the new file) or access to it is refused for now.
-// ReplaceFileW reports a file in use as its own "unable to remove / move" codes.
-bool is_brief_lock(DWORD code) {
-    switch (code) {
-        case ERROR_ACCESS_DENIED:
-        case ERROR_UNABLE_TO_REMOVE_REPLACED:
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return true;
-        default: return is_in_use(code);
+bool is_brief_lock(DWORD code) { return code == ERROR_ACCESS_DENIED || is_in_use(code); }
+
+// Runs a file step, its failure told as the update's file failure.
+template <typename Step>
+auto file_step(Step&& step) {
+    try {
+        return step();
+    } catch (const win32::win32_error& failure) {
+        throw FileFailed(failure.what(), is_brief_lock(failure.code()));
     }
 }
 
 }  // namespace
 
-SystemUpdatePorts::SystemUpdatePorts()
-    : own_program_(own_program_path()), record_path_(win32::record_path(win32::wide(kUpdateRecordFile))) {}
+SystemUpdatePorts::SystemUpdatePorts() : record_path_(win32::record_path(win32::wide(kUpdateRecordFile))) {}
 
 bool SystemUpdatePorts::exists(const std::u16string& path) { return win32::file_exists(win32::wide(path)); }
 
@@ -73,17 +73,42 @@ std::u16string SystemUpdatePorts::full_path(const std::u16string& path) {
     return win32::u16(full);
 }
 
-void SystemUpdatePorts::replace(const std::u16string& source, const std::u16string& target) {
-    const std::wstring target_path = win32::wide(target);
-    try {
-        if (is_own_program(target_path))
-            replace_running_program(win32::wide(source), target_path);
-        else
-            replace_file(win32::wide(source), target_path);
-    } catch (const win32::win32_error& failure) {
-        throw FileFailed(failure.what(), is_brief_lock(failure.code()));
-    }
+std::uint32_t SystemUpdatePorts::process_id() { return ::GetCurrentProcessId(); }
+
+bool SystemUpdatePorts::copy_beside(const std::u16string& source, const std::u16string& copy,
+                                    const std::u16string& target) {
+    return file_step([&] { return copy_to_new_file(win32::wide(source), win32::wide(copy), win32::wide(target)); });
 }
+
+void SystemUpdatePorts::rename(const std::u16string& from, const std::u16string& to) {
+    file_step([&] { rename_file(win32::wide(from), win32::wide(to)); });
+}
+
+void SystemUpdatePorts::remove(const std::u16string& path) {
+    journal_appender_.close();  // it may be the journal
+    file_step([&] { remove_file(win32::wide(path)); });
+}
+
+void SystemUpdatePorts::hide(const std::u16string& path) {
+    file_step([&] { hide_file(win32::wide(path)); });
+}
+
+void SystemUpdatePorts::write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) {
+    journal_appender_.close();
+    file_step([&] { write_text_file_whole(win32::wide(path), lines); });
+}
+
+void SystemUpdatePorts::append_to_journal(const std::u16string& path, const std::u16string& line) {
+    file_step([&] { journal_appender_.append(win32::wide(path), line); });
+}
+
+std::optional<std::vector<std::u16string>> SystemUpdatePorts::read_journal(const std::u16string& path) {
+    const std::wstring file = win32::wide(path);
+    if (!win32::file_exists(file)) return std::nullopt;
+    return file_step([&] { return win32::read_text_file_lines(file); });
+}
+
+void SystemUpdatePorts::remove_leftovers(const std::u16string& folder) { remove_update_leftovers(win32::wide(folder)); }
 
 void SystemUpdatePorts::launch(const std::u16string& program) { launch_program(win32::wide(program), L""); }
 
@@ -91,11 +116,6 @@ void SystemUpdatePorts::add(const std::vector<std::u16string>& fields) {
     std::vector<std::u16string> line{win32::record_time_stamp()};
     line.insert(line.end(), fields.begin(), fields.end());
     win32::append_record_line(record_path_, line);
-}
-
-bool SystemUpdatePorts::is_own_program(const std::wstring& path) const {
-    return ::CompareStringOrdinal(path.c_str(), static_cast<int>(path.size()), own_program_.c_str(),
-                                  static_cast<int>(own_program_.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace updater

@@ -1,9 +1,10 @@
 #pragma once
-// The update run's ports on Windows: the index file, process stopping, the pumping waits,
-// file replacement (the updater's own file included), the shell launch and the update record.
+// The update run's ports on Windows: the index file, process stopping, the pumping waits, the
+// update's file operations and journal, the shell launch and the update record.
 #include <string>
 #include <vector>
 
+#include "file_operations.h"
 #include "process_stopping.h"
 #include "updater/core/update_run.h"
 
@@ -12,7 +13,7 @@ namespace updater {
 class SystemUpdatePorts : public IndexReader,
                           public ProcessStopper,
                           public Waiter,
-                          public FileReplacer,
+                          public UpdateFiles,
                           public Launcher,
                           public UpdateRecord {
 public:
@@ -28,15 +29,21 @@ public:
     void delay(std::uint32_t milliseconds) override;
     void handle_pending_messages() override;
     std::u16string full_path(const std::u16string& path) override;
-    void replace(const std::u16string& source, const std::u16string& target) override;
+    std::uint32_t process_id() override;
+    bool copy_beside(const std::u16string& source, const std::u16string& copy, const std::u16string& target) override;
+    void rename(const std::u16string& from, const std::u16string& to) override;
+    void remove(const std::u16string& path) override;
+    void hide(const std::u16string& path) override;
+    void write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) override;
+    void append_to_journal(const std::u16string& path, const std::u16string& line) override;
+    std::optional<std::vector<std::u16string>> read_journal(const std::u16string& path) override;
+    void remove_leftovers(const std::u16string& folder) override;
     void launch(const std::u16string& program) override;
     void add(const std::vector<std::u16string>& fields) override;
 
 private:
-    bool is_own_program(const std::wstring& path) const;
-
     std::vector<TerminatedProcess> terminated_;
-    std::wstring own_program_;
+    LineAppender journal_appender_;
     std::wstring record_path_;
 };
 

@@ -1,6 +1,5 @@
 #include "update_window.h"
 
-#include "leftover_removal.h"
 #include "own_program.h"
 #include "system_update_ports.h"
 #include "win32/child_control.h"
@@ -117,7 +116,6 @@ void UpdateWindow::on_shown() {
     if (!::SetTimer(handle(), kUpdateTimerId, kUpdateTimerIntervalMs, nullptr))
         win32::throw_last_error(L"Cannot start the timer.");
     program_folder_ = own_program_folder();
-    remove_update_leftovers(program_folder_);
 }
 
 void UpdateWindow::on_update_timer() {
