@@ -50,6 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         updater::ui::UpdateWindow window;
         ::ShowWindow(window.handle(), show);
         ::UpdateWindow(window.handle());
+        const auto announced = updater::announce_update_window(folder);
         return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());

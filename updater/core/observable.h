@@ -25,6 +25,8 @@ inline constexpr std::u16string_view kUpdateRecordFile = u"KestrowUpdateLog.txt"
 // hash of the folder. Local: the session's own namespace, where the updater's window can be
 // brought to the front.
 inline constexpr std::u16string_view kUpdateLockPrefix = u"Local\\Kestrow.Update.";
+// Beside it, an event set once that updater's window is there.
+inline constexpr std::u16string_view kWindowShownSuffix = u".WindowShown";
 
 // The window.
 inline constexpr std::u16string_view kWindowClassName = u"TfrmMain";
