@@ -492,10 +492,19 @@ std::uint64_t file_size(const std::wstring& path) {
     return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
-// A Kestrow ended midway (as by Task Manager) while it swaps 300 files: the next Kestrow sets the
-// folder right first (its record says how), then updates as usual. In the end the folder holds
-// the new version only, with nothing beside it.
-TEST_F(KestrowRun, AKestrowEndedMidwayIsSetRightByTheNextOne) {
+// A Kestrow ended midway (as by Task Manager) in an update of 300 files, while it prepares them
+// or while it swaps them in: the next Kestrow sets the folder right first (its record says how),
+// then updates as usual. In the end the folder holds the new version only, nothing beside it.
+struct EndedMidway {
+    const char* name;
+    bool in_commit;
+};
+
+void PrintTo(const EndedMidway& c, std::ostream* out) { *out << c.name; }
+
+class KestrowEnded : public KestrowRun, public testing::WithParamInterface<EndedMidway> {};
+
+TEST_P(KestrowEnded, IsSetRightByTheNextOne) {
     constexpr int kFiles = 300;
     std::filesystem::create_directories(install.app() + L"many");
     std::filesystem::create_directories(install.staged(L"many"));
@@ -511,17 +520,22 @@ TEST_F(KestrowRun, AKestrowEndedMidwayIsSetRightByTheNextOne) {
     const std::wstring journal = install.app() + L"KestrowUpdate.journal";
 
     kestrow = start_kestrow();
-    ASSERT_TRUE(eventually([&] { return file_size(journal) > 0; }, 60000)) << "the commit began";
-    const auto written = file_size(journal);
-    ASSERT_TRUE(eventually([&] { return file_size(journal) > written; }, 60000)) << "a file was swapped";
+    if (GetParam().in_commit) {
+        ASSERT_TRUE(eventually([&] { return file_size(journal) > 0; }, 60000)) << "the commit began";
+        const auto written = file_size(journal);
+        ASSERT_TRUE(eventually([&] { return file_size(journal) > written; }, 60000)) << "a file was swapped";
+    } else {
+        const std::wstring tenth = install.app() + L"many\\f9.txt.~" + std::to_wstring(kestrow->id()) + L"-10.new";
+        ASSERT_TRUE(eventually([&] { return test_support::exists(tenth); }, 60000)) << "ten files prepared";
+    }
     ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
     int replaced = 0;
     for (int i = 0; i < kFiles; ++i)
         replaced += read_file(install.app() + L"many\\f" + std::to_wstring(i) + L".txt").starts_with("new ");
     std::printf("ended with %d of %d files swapped\n", replaced, kFiles);
-    EXPECT_GT(replaced, 0);
-    EXPECT_TRUE(test_support::exists(journal));
+    EXPECT_EQ(replaced > 0, GetParam().in_commit);
+    EXPECT_EQ(test_support::exists(journal), GetParam().in_commit);
 
     EXPECT_EQ(run_kestrow(), kCompleted);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
@@ -533,15 +547,25 @@ TEST_F(KestrowRun, AKestrowEndedMidwayIsSetRightByTheNextOne) {
     const auto lines = record();
     const auto recovery = std::find_if(lines.begin(), lines.end(),
                                        [](const std::string& line) { return line.starts_with("recovery | "); });
-    ASSERT_NE(recovery, lines.end());
-    const bool undone = recovery->starts_with("recovery | undone | ");
-    const bool finished = *recovery == "recovery | finished | 300 of 300 files swapped";
-    EXPECT_TRUE(undone || finished) << *recovery;
-    if (finished) {
-        EXPECT_EQ(replaced, kFiles);
+    if (GetParam().in_commit) {
+        ASSERT_NE(recovery, lines.end());
+        const bool undone = recovery->starts_with("recovery | undone | ");
+        const bool finished = *recovery == "recovery | finished | 300 of 300 files swapped";
+        EXPECT_TRUE(undone || finished) << *recovery;
+        if (finished) {
+            EXPECT_EQ(replaced, kFiles);
+        }
+    } else {
+        EXPECT_EQ(recovery, lines.end()) << "no journal was written yet";
     }
     EXPECT_EQ(lines.back(), "end | completed | main program started");
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, KestrowEnded,
+                         testing::Values(EndedMidway{"WhilePreparing", false}, EndedMidway{"WhileSwapping", true}),
+                         [](const testing::TestParamInfo<EndedMidway>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 // Everything under folder with its bytes, but the data files that the running stand-ins hold
 // (named, not read).
