@@ -13,6 +13,7 @@ namespace updater {
 namespace {
 
 constexpr std::u16string_view kRefusedReason = u"the path names no file under the program folder";
+constexpr std::u16string_view kOwnFileReason = u"the path names a file of the update itself";
 
 std::u16string decimal(std::size_t value) { return text::ascii(std::to_string(value)); }
 
@@ -39,6 +40,10 @@ std::optional<std::u16string> refusal(const std::u16string& app_path, const Upda
     }
     if (!lies_inside_folder(source, staging) || !lies_inside_folder(target, app_path))
         return std::u16string(kRefusedReason);
+    // The update's own files are not the update's to replace: the journal, and names of the form
+    // that a later start removes.
+    if (same_path(target, journal_path(app_path)) || is_update_leftover(target.substr(target.find_last_of(u"\\/") + 1)))
+        return std::u16string(kOwnFileReason);
     return std::nullopt;
 }
 

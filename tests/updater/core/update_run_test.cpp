@@ -245,6 +245,14 @@ TEST_P(RefusedLine, FailsLikeAFailedCopyWithoutTouchingAnyFile) {
         EXPECT_FALSE(operation.find("outside") != std::string::npos || operation.find("win.ini") != std::string::npos ||
                      operation.find("hidden") != std::string::npos || operation.find("NUL") != std::string::npos)
             << operation;
+    // Only line 1 was prepared; line 2 is refused before any file step.
+    EXPECT_EQ(std::count_if(fake.files.log.begin(), fake.files.log.end(),
+                            [](const std::string& operation) { return operation.starts_with("copy "); }),
+              1);
+    ASSERT_GE(fake.record.size(), 2u);
+    EXPECT_TRUE(fake.record[1].starts_with("line | 2 | ") &&
+                fake.record[1].find(" | refused | 0 | ") != std::string::npos)
+        << fake.record[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RefusedLine,
@@ -256,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedLine,
                                          u"a.txt:hidden\t2",                 // alternate stream
                                          u"NUL\t2",                          // device
                                          std::u16string(u"a\0b.txt\t2", 9),  // control characters
-                                         u"a\x1F.txt\t2"));
+                                         u"a\x1F.txt\t2",
+                                         u"KestrowUpdate.journal\t2",  // the update's own files
+                                         u"sub\\c.txt.~7-3.new\t2", u"Kestrow.exe.~12-aside.old\t2"));
 
 TEST(UpdateRun, PathThatTheSystemResolvesOutsideTheFolderIsRefused) {
     RecordingPorts fake;
