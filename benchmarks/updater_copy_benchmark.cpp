@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "updater/core/all_or_nothing_update.h"
-#include "updater/file_replacement.h"
-#include "updater/system_update_ports.h"
+#include "updater/file_by_file_replacement.h"
+#include "updater/update_run_on_windows.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -134,7 +134,7 @@ double all_or_nothing_way(const std::wstring& app) {
     reset_installed(app);
     std::vector<updater::UpdateItem> items;
     for (int i = 0; i < kUpdateFiles; ++i) items.push_back({win32::u16(update_file(i))});
-    updater::SystemUpdatePorts system;
+    updater::UpdateRunOnWindows system;
     Silent silent;
     const double start = now_seconds();
     if (!updater::replace_all_or_nothing(win32::u16(app), items,

@@ -1,7 +1,7 @@
 #include "update_window.h"
 
-#include "own_program.h"
-#include "system_update_ports.h"
+#include "executable_folder.h"
+#include "update_run_on_windows.h"
 #include "win32/child_control.h"
 #include "win32/dpi_scaling.h"
 #include "win32/event_guard.h"
@@ -125,7 +125,7 @@ void UpdateWindow::on_update_timer() {
     // Reported here rather than at the window's barrier: the run has ended either way, and a
     // close request kept during it is carried out after the report.
     try {
-        SystemUpdatePorts system;
+        UpdateRunOnWindows system;
         run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system});
     } catch (...) {
         win32::report_exception(handle(), std::current_exception());

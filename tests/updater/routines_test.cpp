@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "install_folder.h"
-#include "updater/file_operations.h"
-#include "updater/file_replacement.h"
+#include "updater/core/update_lock_name.h"
+#include "updater/file_by_file_replacement.h"
 #include "updater/process_stopping.h"
 #include "updater/program_launching.h"
-#include "updater/pumping_waits.h"
+#include "updater/update_file_operations.h"
 #include "updater/update_lock.h"
-#include "updater/core/update_lock_name.h"
+#include "updater/waits_handling_messages.h"
 #include "win32/text_file_reader.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"

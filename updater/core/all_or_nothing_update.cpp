@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "brief_lock_retries.h"
+#include "leftover_names.h"
 #include "observable.h"
 #include "path_confinement.h"
 #include "update_journal.h"
-#include "update_leftovers.h"
 
 namespace updater {
 namespace {

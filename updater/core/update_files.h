@@ -50,7 +50,7 @@ public:
     // Nothing when there is no journal.
     virtual std::optional<std::vector<std::u16string>> read_journal(const std::u16string& path) = 0;
 
-    // Removes what earlier updates left beside their targets (see update_leftovers.h) under
+    // Removes what earlier updates left beside their targets (see leftover_names.h) under
     // folder; what stays in use stays for a later start. Never throws.
     virtual void remove_leftovers(const std::u16string& folder) = 0;
 };

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/utf.h"
+#include "updater/core/leftover_names.h"
 #include "updater/core/update_files.h"
-#include "updater/core/update_leftovers.h"
 
 namespace updater_tests {
 

@@ -1,11 +1,11 @@
-#include "file_replacement.h"
+#include "file_by_file_replacement.h"
 
 #include <windows.h>
 
 #include <optional>
 
 #include "file_copying.h"
-#include "updater/core/update_leftovers.h"
+#include "updater/core/leftover_names.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"

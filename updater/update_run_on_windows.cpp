@@ -1,11 +1,11 @@
-#include "system_update_ports.h"
+#include "update_run_on_windows.h"
 
 #include <windows.h>
 
-#include "file_operations.h"
 #include "leftover_removal.h"
 #include "program_launching.h"
-#include "pumping_waits.h"
+#include "update_file_operations.h"
+#include "waits_handling_messages.h"
 #include "win32/buffer_call.h"
 #include "win32/message_pump.h"
 #include "win32/record_file.h"
@@ -36,11 +36,11 @@ auto file_step(Step&& step) {
 
 }  // namespace
 
-SystemUpdatePorts::SystemUpdatePorts() : record_path_(win32::record_path(win32::wide(kUpdateRecordFile))) {}
+UpdateRunOnWindows::UpdateRunOnWindows() : record_path_(win32::record_path(win32::wide(kUpdateRecordFile))) {}
 
-bool SystemUpdatePorts::exists(const std::u16string& path) { return win32::file_exists(win32::wide(path)); }
+bool UpdateRunOnWindows::exists(const std::u16string& path) { return win32::file_exists(win32::wide(path)); }
 
-std::vector<std::u16string> SystemUpdatePorts::read_lines(const std::u16string& path) {
+std::vector<std::u16string> UpdateRunOnWindows::read_lines(const std::u16string& path) {
     try {
         return win32::read_text_file_lines(win32::wide(path));
     } catch (const win32::win32_error& failure) {
@@ -48,11 +48,11 @@ std::vector<std::u16string> SystemUpdatePorts::read_lines(const std::u16string& 
     }
 }
 
-void SystemUpdatePorts::stop_by_name(std::u16string_view name) {
+void UpdateRunOnWindows::stop_by_name(std::u16string_view name) {
     terminate_processes_named(win32::wide(name), &terminated_);
 }
 
-std::vector<StoppedProcess> SystemUpdatePorts::wait_until_stopped() {
+std::vector<StoppedProcess> UpdateRunOnWindows::wait_until_stopped() {
     wait_for_processes_to_exit(terminated_, kExitTimeoutMs);
     std::vector<StoppedProcess> stopped;
     for (const auto& process : terminated_)
@@ -61,11 +61,11 @@ std::vector<StoppedProcess> SystemUpdatePorts::wait_until_stopped() {
     return stopped;
 }
 
-void SystemUpdatePorts::delay(std::uint32_t milliseconds) { delay_handling_messages(milliseconds); }
+void UpdateRunOnWindows::delay(std::uint32_t milliseconds) { delay_handling_messages(milliseconds); }
 
-void SystemUpdatePorts::handle_pending_messages() { win32::process_pending_messages(); }
+void UpdateRunOnWindows::handle_pending_messages() { win32::process_pending_messages(); }
 
-std::u16string SystemUpdatePorts::full_path(const std::u16string& path) {
+std::u16string UpdateRunOnWindows::full_path(const std::u16string& path) {
     const std::wstring relative = win32::wide(path);
     const std::wstring full = win32::text_from_buffer_call(
         [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(relative.c_str(), size, buffer, nullptr); });
@@ -73,46 +73,48 @@ std::u16string SystemUpdatePorts::full_path(const std::u16string& path) {
     return win32::u16(full);
 }
 
-std::uint32_t SystemUpdatePorts::process_id() { return ::GetCurrentProcessId(); }
+std::uint32_t UpdateRunOnWindows::process_id() { return ::GetCurrentProcessId(); }
 
-bool SystemUpdatePorts::copy_beside(const std::u16string& source, const std::u16string& copy,
-                                    const std::u16string& target) {
+bool UpdateRunOnWindows::copy_beside(const std::u16string& source, const std::u16string& copy,
+                                     const std::u16string& target) {
     return file_step([&] { return copy_to_new_file(win32::wide(source), win32::wide(copy), win32::wide(target)); });
 }
 
-void SystemUpdatePorts::rename(const std::u16string& from, const std::u16string& to) {
+void UpdateRunOnWindows::rename(const std::u16string& from, const std::u16string& to) {
     file_step([&] { rename_file(win32::wide(from), win32::wide(to)); });
 }
 
-void SystemUpdatePorts::remove(const std::u16string& path) {
+void UpdateRunOnWindows::remove(const std::u16string& path) {
     journal_appender_.close();  // it may be the journal
     file_step([&] { remove_file(win32::wide(path)); });
 }
 
-void SystemUpdatePorts::hide(const std::u16string& path) {
+void UpdateRunOnWindows::hide(const std::u16string& path) {
     file_step([&] { hide_file(win32::wide(path)); });
 }
 
-void SystemUpdatePorts::write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) {
+void UpdateRunOnWindows::write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) {
     journal_appender_.close();
     file_step([&] { write_text_file_whole(win32::wide(path), lines); });
 }
 
-void SystemUpdatePorts::append_to_journal(const std::u16string& path, const std::u16string& line) {
+void UpdateRunOnWindows::append_to_journal(const std::u16string& path, const std::u16string& line) {
     file_step([&] { journal_appender_.append(win32::wide(path), line); });
 }
 
-std::optional<std::vector<std::u16string>> SystemUpdatePorts::read_journal(const std::u16string& path) {
+std::optional<std::vector<std::u16string>> UpdateRunOnWindows::read_journal(const std::u16string& path) {
     const std::wstring file = win32::wide(path);
     if (!win32::file_exists(file)) return std::nullopt;
     return file_step([&] { return win32::read_text_file_lines(file); });
 }
 
-void SystemUpdatePorts::remove_leftovers(const std::u16string& folder) { remove_update_leftovers(win32::wide(folder)); }
+void UpdateRunOnWindows::remove_leftovers(const std::u16string& folder) {
+    remove_update_leftovers(win32::wide(folder));
+}
 
-void SystemUpdatePorts::launch(const std::u16string& program) { launch_program(win32::wide(program), L""); }
+void UpdateRunOnWindows::launch(const std::u16string& program) { launch_program(win32::wide(program), L""); }
 
-void SystemUpdatePorts::add(const std::vector<std::u16string>& fields) {
+void UpdateRunOnWindows::add(const std::vector<std::u16string>& fields) {
     std::vector<std::u16string> line{win32::record_time_stamp()};
     line.insert(line.end(), fields.begin(), fields.end());
     win32::append_record_line(record_path_, line);

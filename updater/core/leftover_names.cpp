@@ -1,4 +1,4 @@
-#include "update_leftovers.h"
+#include "leftover_names.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "file_operations.h"
+#include "update_file_operations.h"
 
 #include <windows.h>
 
 #include "common/utf.h"
 #include "file_copying.h"
-#include "updater/core/update_leftovers.h"
+#include "updater/core/leftover_names.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 

@@ -1,26 +1,26 @@
 #pragma once
-// The update run's ports on Windows: the index file, process stopping, the pumping waits, the
+// The update run's ports on Windows: the index file, process stopping, the waits that handle messages, the
 // update's file operations and journal, the shell launch and the update record.
 #include <string>
 #include <vector>
 
-#include "file_operations.h"
 #include "process_stopping.h"
+#include "update_file_operations.h"
 #include "updater/core/update_run.h"
 
 namespace updater {
 
-class SystemUpdatePorts : public IndexReader,
-                          public ProcessStopper,
-                          public Waiter,
-                          public UpdateFiles,
-                          public Launcher,
-                          public UpdateRecord {
+class UpdateRunOnWindows : public IndexReader,
+                           public ProcessStopper,
+                           public Waiter,
+                           public UpdateFiles,
+                           public Launcher,
+                           public UpdateRecord {
 public:
     // After the fixed delay, terminated processes get this long in all to exit.
     static constexpr DWORD kExitTimeoutMs = 10000;
 
-    SystemUpdatePorts();
+    UpdateRunOnWindows();
 
     bool exists(const std::u16string& path) override;
     std::vector<std::u16string> read_lines(const std::u16string& path) override;
