@@ -1,5 +1,7 @@
-// Throughput of replace_file on a 1 GiB file against CopyFileW followed by FlushFileBuffers
-// on the copy, in the same run, alternating which goes first. Both write onto an existing target.
+// An update of 300 files of 64 KiB the former way (each file replaced at once with replace_file)
+// and the all-or-nothing way (every file prepared beside its target and flushed, then swapped in
+// by renames under the journal), in the same run, alternating which goes first; medians of 7.
+// With --throughput: replace_file on a 1 GiB file against CopyFileW followed by FlushFileBuffers.
 // Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_copy_benchmark.exe
 #include <windows.h>
 
@@ -9,8 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "updater/file_replacement.h"
+#include "updater/core/all_or_nothing_update.h"
+#include "updater/file_by_file_replacement.h"
+#include "updater/update_run_on_windows.h"
 #include "win32/unique_handle.h"
+#include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace {
@@ -80,10 +85,98 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-}  // namespace
+// The update's view and record, silent: only the file work is measured.
+class Silent : public updater::UpdateView, public updater::UpdateRecord {
+public:
+    void show_hint(std::u16string_view) override {}
+    void show_message(std::u16string_view) override {}
+    void close() override {}
+    void add(const std::vector<std::u16string>&) override {}
+};
 
-int main() {
-    try {
+constexpr int kUpdateFiles = 300;
+constexpr std::size_t kUpdateFileSize = 64 * 1024;
+
+std::wstring update_file(int number) { return L"f" + std::to_wstring(number) + L".bin"; }
+
+void write_bytes(const std::wstring& path, const std::string& bytes) {
+    win32::unique_handle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD done = 0;
+    if (!file || !::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
+        win32::throw_last_error(L"write " + path);
+}
+
+// A program folder with its installed files and their staged copies.
+std::wstring make_install(const std::wstring& app) {
+    ::CreateDirectoryW(app.c_str(), nullptr);
+    ::CreateDirectoryW((app + L"NetUpdate").c_str(), nullptr);
+    std::string bytes(kUpdateFileSize, '\0');
+    for (int i = 0; i < kUpdateFiles; ++i) {
+        for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>((at * 31 + i) % 251);
+        write_bytes(app + L"NetUpdate\\" + update_file(i), bytes);
+    }
+    return app;
+}
+
+void reset_installed(const std::wstring& app) {
+    for (int i = 0; i < kUpdateFiles; ++i) write_bytes(app + update_file(i), "old");
+}
+
+double former_way(const std::wstring& app) {
+    reset_installed(app);
+    const double start = now_seconds();
+    for (int i = 0; i < kUpdateFiles; ++i) replace_file(app + L"NetUpdate\\" + update_file(i), app + update_file(i));
+    return now_seconds() - start;
+}
+
+double all_or_nothing_way(const std::wstring& app) {
+    reset_installed(app);
+    std::vector<updater::UpdateItem> items;
+    for (int i = 0; i < kUpdateFiles; ++i) items.push_back({win32::u16(update_file(i))});
+    updater::UpdateRunOnWindows system;
+    Silent silent;
+    const double start = now_seconds();
+    if (!updater::replace_all_or_nothing(win32::u16(app), items,
+                                         {system, system, system, system, silent, system, silent}))
+        throw std::runtime_error("the update failed");
+    return now_seconds() - start;
+}
+
+int compare_update_ways() {
+    const std::wstring app = make_install(temp_folder() + L"updater-benchmark-app\\");
+    former_way(app);  // unmeasured: the staged copies' first reads
+    all_or_nothing_way(app);
+    std::vector<double> former, all_or_nothing, ratio;
+    for (int round = 1; round <= 7; ++round) {
+        double a = 0, b = 0;
+        if (round % 2) {
+            a = former_way(app);
+            b = all_or_nothing_way(app);
+        } else {
+            b = all_or_nothing_way(app);
+            a = former_way(app);
+        }
+        former.push_back(a);
+        all_or_nothing.push_back(b);
+        ratio.push_back(b / a);
+        std::printf("round %d: former way %7.1f ms   all or nothing %7.1f ms   ratio %.3f\n", round, a * 1000, b * 1000,
+                    b / a);
+    }
+    std::printf("median (%d files of %zu KiB): former way %7.1f ms   all or nothing %7.1f ms   ratio %.3f\n",
+                kUpdateFiles, kUpdateFileSize / 1024, median(former) * 1000, median(all_or_nothing) * 1000,
+                median(ratio));
+    for (int i = 0; i < kUpdateFiles; ++i) {
+        ::DeleteFileW((app + update_file(i)).c_str());
+        ::DeleteFileW((app + L"NetUpdate\\" + update_file(i)).c_str());
+    }
+    ::RemoveDirectoryW((app + L"NetUpdate").c_str());
+    ::RemoveDirectoryW(app.c_str());
+    return 0;
+}
+
+int compare_throughput() {
+    {
         const std::wstring folder = temp_folder();
         const std::wstring source = folder + L"updater-benchmark-source.bin";
         const std::wstring ours = folder + L"updater-benchmark-ours.bin";
@@ -114,6 +207,14 @@ int main() {
                     median(stream), median(plain), median(ratio));
         for (const auto& path : {source, ours, system}) ::DeleteFileW(path.c_str());
         return 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return argc > 1 && std::string(argv[1]) == "--throughput" ? compare_throughput() : compare_update_ways();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "updater/pumping_waits.h"
+#include "updater/waits_handling_messages.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "updater/core/update_leftovers.h"
+#include "updater/core/leftover_names.h"
 #include "win32/wide.h"
 
 namespace updater {

@@ -3,10 +3,10 @@
 
 #include <exception>
 
-#include "own_program.h"
+#include "executable_folder.h"
 #include "running_update_window.h"
-#include "system_update_ports.h"
 #include "update_lock.h"
+#include "update_run_on_windows.h"
 #include "update_window.h"
 #include "updater/core/observable.h"
 #include "win32/com_apartment.h"
@@ -24,7 +24,7 @@ constexpr DWORD kWindowSearchMs = 2000;
 
 // Another updater works on this folder: it is brought to the front and this one ends, touching
 // nothing but the record.
-int defer_to_running_update(const std::wstring& folder, updater::SystemUpdatePorts& record) {
+int defer_to_running_update(const std::wstring& folder, updater::UpdateRunOnWindows& record) {
     const bool brought = updater::bring_running_update_forward(folder, kWindowSearchMs);
     record.add({u"start", win32::u16(folder), u"another update is running",
                 brought ? u"its window brought to the front" : u"its window not found"});
@@ -40,7 +40,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         const std::wstring folder = updater::own_program_folder();
         // Held until the program ends; the system lets go of it if the program is ended early.
         const updater::UpdateLock lock(folder);
-        updater::SystemUpdatePorts record;  // for the update record's lines about the lock
+        updater::UpdateRunOnWindows record;  // for the update record's lines about the lock
         if (lock.state() == updater::UpdateLockState::HeldElsewhere) return defer_to_running_update(folder, record);
         if (lock.state() == updater::UpdateLockState::TakenOver)
             record.add({u"lock", u"taken over from an update that ended without letting go"});
@@ -53,6 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         updater::ui::UpdateWindow window;
         ::ShowWindow(window.handle(), show);
         ::UpdateWindow(window.handle());
+        const auto announced = updater::announce_update_window(folder);
         return win32::run_message_loop();
     } catch (...) {
         win32::report_exception(nullptr, std::current_exception());

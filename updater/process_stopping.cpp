@@ -2,8 +2,8 @@
 
 #include <tlhelp32.h>
 
-#include "pumping_waits.h"
 #include "updater/core/process_name_match.h"
+#include "waits_handling_messages.h"
 #include "win32/wide.h"
 
 namespace updater {

@@ -2,7 +2,7 @@
 
 #include "update_lock.h"
 #include "updater/core/observable.h"
-#include "win32/unique_handle.h"
+#include "updater/core/update_lock_name.h"
 #include "win32/wide.h"
 
 namespace updater {
@@ -57,6 +57,12 @@ BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
     }
 }
 
+// Manual reset: once set, every later updater sees it.
+win32::unique_handle window_shown_event(const std::wstring& program_folder) {
+    const std::wstring name = win32::wide(window_shown_event_name(win32::u16(normalised_folder(program_folder))));
+    return win32::unique_handle(::CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+}
+
 }  // namespace
 
 HWND running_update_window(const std::wstring& program_folder) {
@@ -65,10 +71,19 @@ HWND running_update_window(const std::wstring& program_folder) {
     return search.found;
 }
 
+win32::unique_handle announce_update_window(const std::wstring& program_folder) {
+    auto shown = window_shown_event(program_folder);
+    if (shown) ::SetEvent(shown.get());
+    return shown;
+}
+
 bool bring_running_update_forward(const std::wstring& program_folder, DWORD wait_ms) {
-    const DWORD start = ::GetTickCount();
-    HWND window = nullptr;
-    while (!(window = running_update_window(program_folder)) && ::GetTickCount() - start < wait_ms) ::Sleep(50);
+    HWND window = running_update_window(program_folder);
+    if (!window) {
+        // Without the event (no such object could be made) the one look above is all there is.
+        if (const auto shown = window_shown_event(program_folder)) ::WaitForSingleObject(shown.get(), wait_ms);
+        window = running_update_window(program_folder);
+    }
     if (!window) return false;
     // Asynchronous: a busy updater does not hold this process up.
     if (::IsIconic(window)) ::ShowWindowAsync(window, SW_RESTORE);

@@ -1,8 +1,7 @@
 #include "update_window.h"
 
-#include "leftover_removal.h"
-#include "own_program.h"
-#include "system_update_ports.h"
+#include "executable_folder.h"
+#include "update_run_on_windows.h"
 #include "win32/child_control.h"
 #include "win32/dpi_scaling.h"
 #include "win32/event_guard.h"
@@ -118,7 +117,6 @@ void UpdateWindow::on_shown() {
     if (!::SetTimer(handle(), kUpdateTimerId, kUpdateTimerIntervalMs, nullptr))
         win32::throw_last_error(L"Cannot start the timer.");
     program_folder_ = own_program_folder();
-    remove_update_leftovers(program_folder_);
 }
 
 void UpdateWindow::on_update_timer() {
@@ -128,7 +126,7 @@ void UpdateWindow::on_update_timer() {
     // Reported here rather than at the window's barrier: the run has ended either way, and a
     // close request kept during it is carried out after the report.
     try {
-        SystemUpdatePorts system;
+        UpdateRunOnWindows system;
         run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system});
     } catch (...) {
         win32::report_exception(handle(), std::current_exception());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -155,7 +156,7 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
     EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
 
     auto lines = record();
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "start | " + test_support::utf8(install.app()) + " | 4 | 1");
     std::vector<std::string> stopped(lines.begin() + 1, lines.begin() + 6);
     for (auto& line : stopped) line = line.substr(0, line.find(" | ")) + line.substr(line.rfind(" | "));
@@ -167,8 +168,9 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
         << lines[1];
     EXPECT_EQ(
         std::vector<std::string>(lines.begin() + 6, lines.end()),
-        (std::vector<std::string>{"line | 1 | xGravelin.lock | replaced | 1", "line | 2 | Gravelin.lock | replaced | 1",
-                                  "line | 3 | Scrivane.exe | replaced | 1", "line | 4 | sub\\Notes.txt | replaced | 1",
+        (std::vector<std::string>{"prepare | done | 4", "line | 1 | xGravelin.lock | replaced | 1",
+                                  "line | 2 | Gravelin.lock | replaced | 1", "line | 3 | Scrivane.exe | replaced | 1",
+                                  "line | 4 | sub\\Notes.txt | replaced | 1", "commit | done | 4",
                                   "end | completed | main program started"}));
 }
 
@@ -255,14 +257,16 @@ TEST_F(KestrowRun, TargetHeldForAWhileIsReplacedOnALaterTry) {
     EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
 
     const auto lines = record();
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[6], "prepare | done | 2");
     const std::string replaced = "line | 1 | Holder.lock | replaced | ";
-    ASSERT_TRUE(lines[6].starts_with(replaced)) << lines[6];
-    const int tries = std::stoi(lines[6].substr(replaced.size()));
-    EXPECT_GT(tries, 2) << lines[6];
-    EXPECT_LT(tries, 13) << lines[6];
-    EXPECT_EQ(lines[7], "line | 2 | sub\\Notes.txt | replaced | 1");
-    EXPECT_EQ(lines[8], "end | completed | main program started");
+    ASSERT_TRUE(lines[7].starts_with(replaced)) << lines[7];
+    const int tries = std::stoi(lines[7].substr(replaced.size()));
+    EXPECT_GT(tries, 2) << lines[7];
+    EXPECT_LT(tries, 13) << lines[7];
+    EXPECT_EQ(lines[8], "line | 2 | sub\\Notes.txt | replaced | 1");
+    EXPECT_EQ(lines[9], "commit | done | 2");
+    EXPECT_EQ(lines[10], "end | completed | main program started");
 }
 
 // A second Kestrow for the same program folder, started once the first one's window shows: it
@@ -450,7 +454,7 @@ TEST_F(KestrowRun, ReplacesItsOwnRunningFileAndTheNextStartRemovesTheLeftover) {
     EXPECT_EQ(std::count_if(names.begin(), names.end(),
                             [&](const std::wstring& name) { return is_hidden_aside(name, install.app()); }),
               1);
-    EXPECT_EQ(record()[6], "line | 1 | Kestrow.exe | replaced | 1");
+    EXPECT_EQ(record()[7], "line | 1 | Kestrow.exe | replaced | 1");
 
     // The next start (the new build, with no index now) removes the leftovers of replaces only.
     ::DeleteFileW(install.staged(L"NowUpdateFile.Txt").c_str());
@@ -464,86 +468,215 @@ TEST_F(KestrowRun, ReplacesItsOwnRunningFileAndTheNextStartRemovesTheLeftover) {
     EXPECT_EQ(left, std::vector<std::wstring>{L"keep.old"});
 }
 
-// Line 2 fails; line 1 is replaced, line 2's target and line 3 stay as they were, nothing is
-// left beside them or outside the program folder, and nothing is started.
+// Kestrow.exe is swapped like every other target (its running file renamed aside); when a
+// later line then fails, the old Kestrow.exe gets its name back and nothing is left beside it.
+TEST_F(KestrowRun, AFailureAfterItsOwnFileWasSwappedPutsTheOldKestrowBack) {
+    const std::string old_build = read_file(install.app() + L"Kestrow.exe");
+    write_file(install.staged(L"Kestrow.exe"), old_build + "\nstaged build 2");
+    install.write_index("Kestrow.exe\t9\r\nsub\\Notes.txt\t2\r\nBystander.lock\t3\r\n");
+    const auto names_before = updater_tests::file_names(install.scratch());
+
+    EXPECT_EQ(run_kestrow(), kCopyFailed);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    EXPECT_TRUE(read_file(install.app() + L"Kestrow.exe") == old_build);
+    EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "old notes, longer than the new ones");
+    EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
+    const auto lines = record();
+    EXPECT_EQ(lines[7], "line | 1 | Kestrow.exe | replaced | 1");
+    EXPECT_EQ(lines[lines.size() - 2], "undo | done | 2 files put back");
+}
+
+std::uint64_t file_size(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// A Kestrow ended midway (as by Task Manager) in an update of 300 files, while it prepares them
+// or while it swaps them in: the next Kestrow sets the folder right first (its record says how),
+// then updates as usual. In the end the folder holds the new version only, nothing beside it.
+struct EndedMidway {
+    const char* name;
+    bool in_commit;
+};
+
+void PrintTo(const EndedMidway& c, std::ostream* out) { *out << c.name; }
+
+class KestrowEnded : public KestrowRun, public testing::WithParamInterface<EndedMidway> {};
+
+TEST_P(KestrowEnded, IsSetRightByTheNextOne) {
+    constexpr int kFiles = 300;
+    std::filesystem::create_directories(install.app() + L"many");
+    std::filesystem::create_directories(install.staged(L"many"));
+    std::string index;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
+        write_file(install.app() + name, "old " + test_support::utf8(name));
+        write_file(install.staged(name), "new " + test_support::utf8(name));
+        index += test_support::utf8(name) + "\t1\r\n";
+    }
+    install.write_index(index);
+    const auto names_before = updater_tests::file_names(install.scratch());
+    const std::wstring journal = install.app() + L"KestrowUpdate.journal";
+
+    kestrow = start_kestrow();
+    if (GetParam().in_commit) {
+        ASSERT_TRUE(eventually([&] { return file_size(journal) > 0; }, 60000)) << "the commit began";
+        const auto written = file_size(journal);
+        ASSERT_TRUE(eventually([&] { return file_size(journal) > written; }, 60000)) << "a file was swapped";
+    } else {
+        const std::wstring tenth = install.app() + L"many\\f9.txt.~" + std::to_wstring(kestrow->id()) + L"-10.new";
+        ASSERT_TRUE(eventually([&] { return test_support::exists(tenth); }, 60000)) << "ten files prepared";
+    }
+    ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
+    int replaced = 0;
+    for (int i = 0; i < kFiles; ++i)
+        replaced += read_file(install.app() + L"many\\f" + std::to_wstring(i) + L".txt").starts_with("new ");
+    std::printf("ended with %d of %d files swapped\n", replaced, kFiles);
+    EXPECT_EQ(replaced > 0, GetParam().in_commit);
+    EXPECT_EQ(test_support::exists(journal), GetParam().in_commit);
+
+    EXPECT_EQ(run_kestrow(), kCompleted);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    for (int i = 0; i < kFiles; ++i) {
+        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
+        EXPECT_EQ(read_file(install.app() + name), "new " + test_support::utf8(name));
+    }
+    EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
+    const auto lines = record();
+    const auto recovery = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.starts_with("recovery | "); });
+    if (GetParam().in_commit) {
+        ASSERT_NE(recovery, lines.end());
+        const bool undone = recovery->starts_with("recovery | undone | ");
+        const bool finished = *recovery == "recovery | finished | 300 of 300 files swapped";
+        EXPECT_TRUE(undone || finished) << *recovery;
+        if (finished) {
+            EXPECT_EQ(replaced, kFiles);
+        }
+    } else {
+        EXPECT_EQ(recovery, lines.end()) << "no journal was written yet";
+    }
+    EXPECT_EQ(lines.back(), "end | completed | main program started");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KestrowEnded,
+                         testing::Values(EndedMidway{"WhilePreparing", false}, EndedMidway{"WhileSwapping", true}),
+                         [](const testing::TestParamInfo<EndedMidway>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+// Everything under folder with its bytes, but the data files that the running stand-ins hold
+// (named, not read).
+std::map<std::wstring, std::string> contents_but_held(const std::wstring& folder) {
+    std::map<std::wstring, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::wstring name = std::filesystem::relative(entry.path(), folder).wstring();
+        const bool held = entry.path().extension() == L".lock" && !name.starts_with(L"app\\NetUpdate\\");
+        contents[name] = held ? "<held>" : entry.is_regular_file() ? read_file(entry.path().wstring()) : "<folder>";
+    }
+    return contents;
+}
+
+void print_difference(const std::map<std::wstring, std::string>& before,
+                      const std::map<std::wstring, std::string>& after) {
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes) std::printf("changed or new: %ls\n", name.c_str());
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) std::printf("gone: %ls\n", name.c_str());
+}
+
+// The last of three lines fails: the two files replaced before it get their old files back,
+// the whole scratch folder is byte for byte what it was, and nothing is started.
 struct FailingLine {
     const char* name;
     std::function<std::string(InstallFolder&)> line;  // also prepares the install
-    std::wstring target;                              // line 2's target, relative to the program folder
-    std::string outcome;                              // line 2's outcome and tries in the record
+    std::vector<std::string> record;                  // from after the stopped programs, each line's start
 };
 
 void PrintTo(const FailingLine& c, std::ostream* out) { *out << c.name; }
 
 class KestrowFailure : public KestrowRun, public testing::WithParamInterface<FailingLine> {};
 
-TEST_P(KestrowFailure, ShowsTheFailureAndLeavesTheFailingTargetIntact) {
-    const std::string line2 = GetParam().line(install);
-    install.write_index("Scrivane.exe\t2.0.1\r\n" + line2 + "\r\nTolmere.lock\t3\r\n");
-    const std::wstring target = install.app() + GetParam().target;
-    const auto scratch_before = updater_tests::file_names(install.scratch());
+TEST_P(KestrowFailure, ShowsTheFailureAndLeavesTheFolderExactlyAsBefore) {
+    const std::string line3 = GetParam().line(install);
+    install.write_index("Scrivane.exe\t2.0.1\r\nTolmere.lock\t3\r\n" + line3 + "\r\n");
+    const auto before = contents_but_held(install.scratch());
 
     const auto text = run_kestrow();
     EXPECT_EQ(text, kCopyFailed);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
     install.running(L"Bystander.exe").kill();  // lets the test read the file it held
 
-    EXPECT_TRUE(read_file(install.app() + L"Scrivane.exe") == read_file(install.staged(L"Scrivane.exe")));
-    if (GetParam().target.empty()) {
-        EXPECT_FALSE(test_support::exists(install.scratch() + L"outside.txt"));
-    } else {
-        const std::string expected = GetParam().target == L"Bystander.lock" ? "held by the unrelated program"
-                                                                            : "old notes, longer than the new ones";
-        EXPECT_EQ(read_file(target), expected);
-    }
+    EXPECT_EQ(read_file(install.app() + L"Bystander.lock"), "held by the unrelated program");
     EXPECT_EQ(read_file(install.app() + L"Tolmere.lock"), "old Tolmere data");
-    EXPECT_EQ(updater_tests::file_names(install.scratch()), scratch_before);
+    const auto after = contents_but_held(install.scratch());
+    EXPECT_TRUE(after == before);
+    if (after != before) print_difference(before, after);
     EXPECT_TRUE(main_programs_running(0)) << "the suite was stopped and the main program not started";
     EXPECT_EQ(scrivane_starts().size(), 1u);
 
-    // The record names line 2 with its outcome and reason, and the failed end.
+    // The record names line 3 with its outcome and reason, what was put back, and the failed end.
     const auto lines = record();
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[6], "line | 1 | Scrivane.exe | replaced | 1");
-    const auto tab = line2.find('\t');
-    const std::string path = tab == std::string::npos ? "" : line2.substr(0, tab);
-    const std::string prefix = "line | 2 | " + path + " | " + GetParam().outcome + " | ";
-    EXPECT_TRUE(lines[7].starts_with(prefix)) << lines[7];
-    EXPECT_GT(lines[7].size(), prefix.size() + 10) << "a reason";
-    EXPECT_EQ(lines[8], "end | failed | main program not started");
+    ASSERT_EQ(lines.size(), 6 + GetParam().record.size());
+    for (size_t at = 0; at < GetParam().record.size(); ++at)
+        EXPECT_TRUE(lines[6 + at].starts_with(GetParam().record[at])) << lines[6 + at];
+    const auto is_line_3 = [](const std::string& line) { return line.starts_with("line | 3 | "); };
+    const auto failed = std::find_if(lines.begin(), lines.end(), is_line_3);
+    const auto expected = std::find_if(GetParam().record.begin(), GetParam().record.end(), is_line_3);
+    ASSERT_NE(failed, lines.end());
+    EXPECT_GT(failed->size(), expected->size() + 10) << "a reason";
+}
+
+const std::vector<std::string> kRefusedInPreparation(const std::string& path) {
+    return {"line | 3 | " + path + " | refused | 0 | ", "prepare | failed | 2 of 2 prepared files removed",
+            "end | failed | main program not started"};
+}
+
+const std::vector<std::string> kFailedInPreparation(const std::string& path) {
+    return {"line | 3 | " + path + " | failed | 1 | ", "prepare | failed | 2 of 2 prepared files removed",
+            "end | failed | main program not started"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, KestrowFailure,
-    testing::Values(
-        FailingLine{"LineWithoutTab", [](InstallFolder&) { return std::string("sub\\Notes.txt"); }, L"sub\\Notes.txt",
-                    "refused | 0"},
-        FailingLine{"StepUp",
-                    [](InstallFolder& install) {
-                        write_file(install.app() + L"outside.txt", "staged beside the staging folder");
-                        return std::string("..\\outside.txt\t2");
-                    },
-                    L"", "refused | 0"},
-        FailingLine{"AbsolutePath",
-                    [](InstallFolder& install) { return test_support::utf8(install.scratch()) + "outside.txt\t2"; },
-                    L"", "refused | 0"},
-        FailingLine{"MissingStagedCopy",
-                    [](InstallFolder& install) {
-                        ::DeleteFileW(install.staged(L"sub\\Notes.txt").c_str());
-                        return std::string("sub\\Notes.txt\t2");
-                    },
-                    L"sub\\Notes.txt", "failed | 1"},
-        // The staged copy is there, the target's folder is not: it is not made.
-        FailingLine{"TargetFolderMissing",
-                    [](InstallFolder& install) {
-                        std::filesystem::create_directories(install.staged(L"nowhere"));
-                        write_file(install.staged(L"nowhere\\new.txt"), "staged into a folder not installed");
-                        return std::string("nowhere\\new.txt\t2");
-                    },
-                    L"", "failed | 1"},
-        // Held for good: tried again for 10 s, then the failure as before.
-        FailingLine{"TargetHeldOpenByARunningProgram", [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
-                    L"Bystander.lock", "failed | 13"}),
+    testing::Values(FailingLine{"LineWithoutTab",
+                                [](InstallFolder&) { return std::string("sub\\Notes.txt"); },
+                                {"line | 3 |  | refused | 0 | ", "prepare | failed | 2 of 2 prepared files removed",
+                                 "end | failed | main program not started"}},
+                    FailingLine{"StepUp",
+                                [](InstallFolder& install) {
+                                    write_file(install.app() + L"outside.txt", "staged beside the staging folder");
+                                    return std::string("..\\outside.txt\t2");
+                                },
+                                kRefusedInPreparation("..\\outside.txt")},
+                    FailingLine{
+                        "AbsolutePath",
+                        [](InstallFolder& install) { return test_support::utf8(install.scratch()) + "outside.txt\t2"; },
+                        {"line | 3 | ", "prepare | failed | 2 of 2 prepared files removed",
+                         "end | failed | main program not started"}},
+                    FailingLine{"MissingStagedCopy",
+                                [](InstallFolder& install) {
+                                    ::DeleteFileW(install.staged(L"sub\\Notes.txt").c_str());
+                                    return std::string("sub\\Notes.txt\t2");
+                                },
+                                kFailedInPreparation("sub\\Notes.txt")},
+                    // The staged copy is there, the target's folder is not: it is not made.
+                    FailingLine{"TargetFolderMissing",
+                                [](InstallFolder& install) {
+                                    std::filesystem::create_directories(install.staged(L"nowhere"));
+                                    write_file(install.staged(L"nowhere\\new.txt"),
+                                               "staged into a folder not installed");
+                                    return std::string("nowhere\\new.txt\t2");
+                                },
+                                kFailedInPreparation("nowhere\\new.txt")},
+                    // Held for good: its swap is tried again for 10 s, then the two swapped before it are undone.
+                    FailingLine{"TargetHeldOpenByARunningProgram",
+                                [](InstallFolder&) { return std::string("Bystander.lock\t2"); },
+                                {"prepare | done | 3", "line | 1 | Scrivane.exe | replaced | 1",
+                                 "line | 2 | Tolmere.lock | replaced | 1", "line | 3 | Bystander.lock | failed | 13 | ",
+                                 "undo | done | 2 files put back", "end | failed | main program not started"}}),
     [](const testing::TestParamInfo<FailingLine>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

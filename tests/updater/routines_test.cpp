@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "install_folder.h"
-#include "updater/file_replacement.h"
+#include "updater/core/update_lock_name.h"
+#include "updater/file_by_file_replacement.h"
 #include "updater/process_stopping.h"
 #include "updater/program_launching.h"
-#include "updater/pumping_waits.h"
+#include "updater/update_file_operations.h"
 #include "updater/update_lock.h"
-#include "updater/core/update_lock_name.h"
+#include "updater/waits_handling_messages.h"
+#include "win32/text_file_reader.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -164,6 +166,63 @@ TEST_F(ReplaceFileTest, InPlaceFormRewritesExactlyOrRefusesALockedTarget) {
     EXPECT_THROW(updater::copy_file_in_place(source, target), win32::win32_error);
     held.reset();
     EXPECT_EQ(read_file(target), "short");
+}
+
+// The update's own file steps: a copy beside its target takes the target's attributes, a target
+// that is a folder or read-only is refused before anything is written, and a failed copy
+// leaves nothing behind.
+TEST(UpdateFileOperations, CopyBesideTakesTheTargetsAttributesOrRefusesAndLeavesNothing) {
+    ScratchFolder folder;
+    const std::wstring staged = folder.file(L"staged.bin");
+    const std::wstring installed = folder.file(L"installed.bin");
+    write_file(staged, "new");
+    write_file(installed, "old");
+    ASSERT_TRUE(::SetFileAttributesW(installed.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(updater::copy_to_new_file(staged, folder.file(L"installed.bin.~1-1.new"), installed));
+    EXPECT_EQ(read_file(folder.file(L"installed.bin.~1-1.new")), "new");
+    EXPECT_TRUE(::GetFileAttributesW(folder.file(L"installed.bin.~1-1.new").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(updater::copy_to_new_file(staged, folder.file(L"fresh.bin.~1-2.new"), folder.file(L"fresh.bin")));
+    EXPECT_EQ(read_file(folder.file(L"fresh.bin.~1-2.new")), "new");
+
+    std::filesystem::create_directories(folder.file(L"a folder"));
+    write_file(folder.file(L"read-only.bin"), "old");
+    ASSERT_TRUE(::SetFileAttributesW(folder.file(L"read-only.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto names_before = file_names(folder.path());
+    EXPECT_THROW(updater::copy_to_new_file(staged, folder.file(L"x.~1-3.new"), folder.file(L"a folder")),
+                 win32::win32_error);
+    EXPECT_THROW(updater::copy_to_new_file(staged, folder.file(L"x.~1-4.new"), folder.file(L"read-only.bin")),
+                 win32::win32_error);
+    EXPECT_THROW(updater::copy_to_new_file(folder.file(L"missing.bin"), folder.file(L"x.~1-5.new"), installed),
+                 win32::win32_error);
+    EXPECT_THROW(updater::copy_to_new_file(staged, folder.file(L"no such folder\\x.~1-6.new"), installed),
+                 win32::win32_error);
+    EXPECT_EQ(file_names(folder.path()), names_before);
+    for (const auto* name : {L"installed.bin", L"installed.bin.~1-1.new", L"read-only.bin"})
+        ::SetFileAttributesW(folder.file(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A rename never replaces a file; the journal is written whole (no temporary file stays) and
+// then appended to, each line flushed.
+TEST(UpdateFileOperations, RenameNeverReplacesAndTheJournalIsWrittenWholeThenAppended) {
+    ScratchFolder folder;
+    write_file(folder.file(L"a"), "a");
+    write_file(folder.file(L"b"), "b");
+    updater::rename_file(folder.file(L"a"), folder.file(L"c"));
+    EXPECT_THROW(updater::rename_file(folder.file(L"b"), folder.file(L"c")), win32::win32_error);
+    EXPECT_EQ(read_file(folder.file(L"b")), "b");
+    EXPECT_EQ(read_file(folder.file(L"c")), "a");
+
+    const std::wstring journal = folder.file(L"KestrowUpdate.journal");
+    updater::write_text_file_whole(journal, {u"one", u"报告"});
+    updater::write_text_file_whole(journal, {u"two"});
+    EXPECT_EQ(read_file(journal), "\xEF\xBB\xBFtwo\r\n");
+    updater::LineAppender appender;
+    appender.append(journal, u"three");
+    appender.append(journal, u"four");
+    appender.close();
+    EXPECT_EQ(win32::read_text_file_lines(journal), (std::vector<std::u16string>{u"two", u"three", u"four"}));
+    updater::remove_file(journal);
+    EXPECT_EQ(file_names(folder.path()), (std::vector<std::wstring>{L"b", L"c"}));
 }
 
 TEST(LaunchProgram, StartsAProgramWithItsWholePathAndParameters) {

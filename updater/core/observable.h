@@ -16,6 +16,8 @@ inline constexpr std::u16string_view kOwnProgram = u"Kestrow.exe";
 // Stopped in this order before anything is copied.
 inline constexpr std::array<std::u16string_view, 4> kSuitePrograms{u"Scrivane.exe", u"Tolmere.exe", u"Fennick.exe",
                                                                    u"Gravelin.exe"};
+// The journal of an update's commit, beside the updater: on the program folder's volume.
+inline constexpr std::u16string_view kJournalFile = u"KestrowUpdate.journal";
 // The update record, in the user's temporary folder.
 inline constexpr std::u16string_view kUpdateRecordFile = u"KestrowUpdateLog.txt";
 
@@ -23,6 +25,8 @@ inline constexpr std::u16string_view kUpdateRecordFile = u"KestrowUpdateLog.txt"
 // hash of the folder. Local: the session's own namespace, where the updater's window can be
 // brought to the front.
 inline constexpr std::u16string_view kUpdateLockPrefix = u"Local\\Kestrow.Update.";
+// Beside it, an event set once that updater's window is there.
+inline constexpr std::u16string_view kWindowShownSuffix = u".WindowShown";
 
 // The window.
 inline constexpr std::u16string_view kWindowClassName = u"TfrmMain";

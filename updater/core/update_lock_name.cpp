@@ -29,4 +29,8 @@ std::u16string update_lock_name(std::u16string_view folder) {
     return std::u16string(kUpdateLockPrefix) + digits;
 }
 
+std::u16string window_shown_event_name(std::u16string_view folder) {
+    return update_lock_name(folder) + std::u16string(kWindowShownSuffix);
+}
+
 }  // namespace updater

@@ -18,4 +18,8 @@ std::u16string folder_key(std::u16string_view folder);
 // object's name only after its namespace, so the folder goes in as its hash.
 std::u16string update_lock_name(std::u16string_view folder);
 
+// The lock's name with ".WindowShown": the event that tells a second updater that the first
+// one's window is there to be brought forward.
+std::u16string window_shown_event_name(std::u16string_view folder);
+
 }  // namespace updater

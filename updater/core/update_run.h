@@ -1,110 +1,20 @@
 #pragma once
-// The update run: stop the suite's programs, copy every staged file named in the index over
-// the installed one, report, restart the main program. Sequenced here against small ports
+// The update run: set right an update that was ended midway, stop the suite's programs,
+// replace the installed files named in the index with their staged copies (all or nothing),
+// report, restart the main program. Sequenced here against small ports
 // that the Windows layer implements.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "observable.h"
+#include "update_ports.h"
 
 namespace updater {
 
 inline constexpr std::uint32_t kStopDelayMs = 2000;
 inline constexpr std::uint32_t kLaunchDelayMs = 1000;
 
-// A file that could not be read or replaced; brief_lock when another program had it in use (or
-// access was refused for now), which a later try may get past.
-class FileFailed : public std::runtime_error {
-public:
-    FileFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
-    bool brief_lock() const { return brief_lock_; }
-
-private:
-    bool brief_lock_;
-};
-
-class IndexReader {
-public:
-    virtual ~IndexReader() = default;
-    virtual bool exists(const std::u16string& path) = 0;
-    // Lines with the suite's text-file rule; throws when the file cannot be read (FileFailed,
-    // or any other exception for a failure no retry can mend).
-    virtual std::vector<std::u16string> read_lines(const std::u16string& path) = 0;
-};
-
-struct StoppedProcess {
-    std::u16string image_name;
-    std::uint32_t id = 0;
-    bool exited = false;  // within the stopper's time
-};
-
-class ProcessStopper {
-public:
-    virtual ~ProcessStopper() = default;
-    // Terminates every process whose executable file name contains the name.
-    virtual void stop_by_name(std::u16string_view name) = 0;
-    // Returns once the terminated processes have exited, or the stopper gives up on them;
-    // gives every process terminated since the last call.
-    virtual std::vector<StoppedProcess> wait_until_stopped() = 0;
-};
-
-class Waiter {
-public:
-    virtual ~Waiter() = default;
-    // Waits while the window keeps handling its messages.
-    virtual void delay(std::uint32_t milliseconds) = 0;
-    // Handles the window messages already queued, then returns.
-    virtual void handle_pending_messages() = 0;
-};
-
-class FileReplacer {
-public:
-    virtual ~FileReplacer() = default;
-    // The system's full form of a path, as a file would be opened under it.
-    virtual std::u16string full_path(const std::u16string& path) = 0;
-    // Replaces target with a copy of source; throws on failure (FileFailed, or any other
-    // exception for a failure no retry can mend), leaving target as it was.
-    virtual void replace(const std::u16string& source, const std::u16string& target) = 0;
-};
-
-// The update record: one line of fields per call (the time is added by the record).
-class UpdateRecord {
-public:
-    virtual ~UpdateRecord() = default;
-    virtual void add(const std::vector<std::u16string>& fields) = 0;
-};
-
-// What the update run shows: its window.
-class UpdateView {
-public:
-    virtual ~UpdateView() = default;
-    virtual void show_hint(std::u16string_view text) = 0;
-    // An information box that waits for the user.
-    virtual void show_message(std::u16string_view text) = 0;
-    virtual void close() = 0;
-};
-
-class Launcher {
-public:
-    virtual ~Launcher() = default;
-    // Throws when the program could not be started.
-    virtual void launch(const std::u16string& program) = 0;
-};
-
-struct UpdatePorts {
-    IndexReader& index;
-    ProcessStopper& processes;
-    Waiter& waiter;
-    FileReplacer& files;
-    UpdateView& view;
-    Launcher& launcher;
-    UpdateRecord& record;
-};
-
-enum class UpdateOutcome { NoIndex, IndexUnreadable, CopyFailed, Completed };
+enum class UpdateOutcome { NoIndex, IndexUnreadable, CopyFailed, RecoveryFailed, Completed };
 
 // app_path is the program folder with its trailing separator.
 UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports);

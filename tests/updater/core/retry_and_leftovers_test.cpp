@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "common/utf.h"
+#include "updater/core/leftover_names.h"
 #include "updater/core/retry_schedule.h"
-#include "updater/core/update_leftovers.h"
 
 namespace {
 

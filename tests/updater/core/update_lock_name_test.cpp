@@ -10,6 +10,7 @@ TEST(UpdateLockName, HashIsFnv1aOverTheCodeUnitsLowByteFirst) {
     EXPECT_EQ(updater::fnv1a_64(u""), 0xCBF29CE484222325u);
     EXPECT_EQ(updater::fnv1a_64(u"a"), 0x089BE207B544F1E4u);  // the bytes 61 00
     EXPECT_EQ(update_lock_name(u"C:\\APP\\"), u"Local\\Kestrow.Update.25DB5D8199CC05FD");
+    EXPECT_EQ(updater::window_shown_event_name(u"C:/APP"), u"Local\\Kestrow.Update.25DB5D8199CC05FD.WindowShown");
 }
 
 TEST(UpdateLockName, EverySpellingOfTheSeparatorsGivesOneName) {

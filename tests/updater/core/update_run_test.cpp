@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/utf.h"
+#include "memory_files.h"
 
 namespace {
 
@@ -23,7 +25,6 @@ std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
 class RecordingPorts : public IndexReader,
                        public ProcessStopper,
                        public Waiter,
-                       public FileReplacer,
                        public UpdateView,
                        public Launcher,
                        public UpdateRecord {
@@ -31,16 +32,24 @@ public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     int index_locked = 0;                                    // reads refused as locked (-1: for good)
     bool index_broken = false;                               // reads fail for good, not as locked
-    std::set<std::u16string> failing_targets;                // replace() throws for these
-    std::map<std::u16string, int> locked_targets;            // refused as locked this many more times
-    std::map<std::u16string, std::u16string> resolved;       // full_path() answers; else the path itself
+    updater_tests::MemoryFiles files;                        // the program folder, with its staged files
     bool launch_fails = false;                               // launch() throws
     std::vector<StoppedProcess> stopped;                     // what wait_until_stopped() gives
     std::vector<std::string> calls;
     std::vector<std::string> record;  // the record's lines, fields joined by " | "
     int pending_handled = 0;
 
-    UpdatePorts ports() { return {*this, *this, *this, *this, *this, *this, *this}; }
+    RecordingPorts() {
+        files.shown_as_base = kApp;
+        for (const auto* folder : {u"", u"sub\\", u"NetUpdate\\", u"NetUpdate\\sub\\"})
+            files.folders.insert(kApp + folder);
+    }
+    // An installed file and its staged copy.
+    void install(const std::u16string& path) {
+        files.files[kApp + path] = "old " + utf8(path);
+        files.files[kApp + u"NetUpdate\\" + path] = "new " + utf8(path);
+    }
+    UpdatePorts ports() { return {*this, *this, *this, files, *this, *this, *this}; }
 
     bool exists(const std::u16string& path) override {
         calls.push_back("exists " + utf8(path));
@@ -62,18 +71,6 @@ public:
     }
     void delay(std::uint32_t milliseconds) override { calls.push_back("delay " + std::to_string(milliseconds)); }
     void handle_pending_messages() override { ++pending_handled; }
-    std::u16string full_path(const std::u16string& path) override {
-        const auto found = resolved.find(path);
-        return found == resolved.end() ? path : found->second;
-    }
-    void replace(const std::u16string& source, const std::u16string& target) override {
-        calls.push_back("replace " + utf8(source) + " -> " + utf8(target));
-        if (failing_targets.count(target)) throw std::runtime_error("disk full");
-        if (auto locked = locked_targets.find(target); locked != locked_targets.end() && locked->second != 0) {
-            --locked->second;
-            throw FileFailed("in use by another process", true);
-        }
-    }
     void show_hint(std::u16string_view text) override { calls.push_back("hint " + utf8(text)); }
     void show_message(std::u16string_view text) override { calls.push_back("message " + utf8(text)); }
     void close() override { calls.push_back("close"); }
@@ -103,15 +100,32 @@ std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
-TEST(UpdateRun, StopsWaitsCopiesEveryLineInOrderReportsAndRestarts) {
+// Every staged file is copied beside its target before any installed file is touched; then,
+// under the journal, each target is swapped for its copy in index order, and the backups go.
+TEST(UpdateRun, StopsWaitsPreparesEveryLineSwapsThemInOrderReportsAndRestarts) {
     RecordingPorts fake;
+    fake.install(u"Scrivane.exe");
+    fake.files.files[kApp + u"NetUpdate\\sub\\Notes.txt"] = "new notes";  // a file not installed before
     fake.index_lines = {{u"Scrivane.exe\t1.2\tx", u"sub\\Notes.txt\t7"}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
-    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
-                                  kStopping,
-                                  {"replace C:\\Quillora\\NetUpdate\\Scrivane.exe -> C:\\Quillora\\Scrivane.exe",
-                                   "replace C:\\Quillora\\NetUpdate\\sub\\Notes.txt -> C:\\Quillora\\sub\\Notes.txt"},
-                                  kCompletion}));
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, kCompletion}));
+    EXPECT_EQ(fake.files.log, (std::vector<std::string>{
+                                  "read journal KestrowUpdate.journal",
+                                  "remove leftovers",
+                                  "copy NetUpdate\\Scrivane.exe -> Scrivane.exe.~7-1.new",
+                                  "copy NetUpdate\\sub\\Notes.txt -> sub\\Notes.txt.~7-2.new",
+                                  "write journal KestrowUpdate.journal",
+                                  "rename Scrivane.exe -> Scrivane.exe.~7-1.old",
+                                  "rename Scrivane.exe.~7-1.new -> Scrivane.exe",
+                                  "append swapped\t1 KestrowUpdate.journal",
+                                  "rename sub\\Notes.txt.~7-2.new -> sub\\Notes.txt",
+                                  "append whole KestrowUpdate.journal",
+                                  "remove Scrivane.exe.~7-1.old",
+                                  "remove KestrowUpdate.journal",
+                              }));
+    EXPECT_EQ(fake.files.files[kApp + u"Scrivane.exe"], "new Scrivane.exe");
+    EXPECT_EQ(fake.files.files[kApp + u"sub\\Notes.txt"], "new notes");
+    EXPECT_EQ(fake.files.files.size(), 4u) << "nothing beside the files";
 }
 
 TEST(UpdateRun, EmptyIndexStopsNothingWaitsNotAndStillReportsAndRestarts) {
@@ -135,10 +149,10 @@ TEST(UpdateRun, IndexHeldForAWhileIsReadOnALaterTry) {
     RecordingPorts fake;
     fake.index_lines = {{u"a.txt\t1"}};
     fake.index_locked = 3;
+    fake.install(u"a.txt");
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead, "delay 100", kRead, "delay 200", kRead, "delay 400", kRead},
                                   kStopping,
-                                  {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt"},
                                   kCompletion}));
     EXPECT_EQ(fake.record[0], "start | C:\\Quillora\\ | 1 | 4");
 }
@@ -182,16 +196,38 @@ TEST(UpdateRun, IndexThatStaysUnreadableEndsLikeAFailedCopy) {
     }
 }
 
-TEST(UpdateRun, FailedCopyAtLineTwoKeepsLineOneStopsTheRestAndStartsNothing) {
+// The staged copy of line 2 is missing: line 1's file is not replaced either (it is put back,
+// having never been touched), nothing is left beside the files, nothing is started.
+TEST(UpdateRun, MissingStagedCopyAtLineTwoLeavesEveryFileAsItWasAndStartsNothing) {
     RecordingPorts fake;
+    for (const auto* path : {u"a.txt", u"b.txt", u"c.txt"}) fake.install(path);
+    fake.files.files.erase(kApp + u"NetUpdate\\b.txt");
+    const auto before = fake.files.files;
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
-    fake.failing_targets = {u"C:\\Quillora\\b.txt"};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
-    EXPECT_EQ(fake.calls,
-              concat({{kHint, kExists, kRead},
-                      kStopping,
-                      {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt",
-                       "replace C:\\Quillora\\NetUpdate\\b.txt -> C:\\Quillora\\b.txt", kFailed, "close"}}));
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
+    EXPECT_EQ(fake.files.files, before);
+    EXPECT_EQ(fake.record,
+              (std::vector<std::string>{
+                  "start | C:\\Quillora\\ | 3 | 1", "line | 2 | b.txt | failed | 1 | source missing",
+                  "prepare | failed | 1 of 1 prepared files removed", "end | failed | main program not started"}));
+}
+
+// Line 2's swap fails after line 1's was done: line 1 gets its old file back.
+TEST(UpdateRun, FailedSwapAtLineTwoPutsLineOneBack) {
+    RecordingPorts fake;
+    for (const auto* path : {u"a.txt", u"b.txt", u"c.txt"}) fake.install(path);
+    const auto before = fake.files.files;
+    fake.files.fault = updater_tests::Fault::FailOnce;
+    fake.files.fault_at = 9;  // the rename of b.txt aside, after read, 3 copies, journal, a's swap and its line
+    fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
+    EXPECT_EQ(fake.files.files, before);
+    EXPECT_EQ(fake.record, (std::vector<std::string>{
+                               "start | C:\\Quillora\\ | 3 | 1", "prepare | done | 3",
+                               "line | 1 | a.txt | replaced | 1", "line | 2 | b.txt | failed | 1 | the disk failed",
+                               "undo | done | 1 files put back", "end | failed | main program not started"}));
 }
 
 // Line two is refused before the file port sees it: the same failure as a failed copy.
@@ -199,12 +235,24 @@ class RefusedLine : public testing::TestWithParam<std::u16string> {};
 
 TEST_P(RefusedLine, FailsLikeAFailedCopyWithoutTouchingAnyFile) {
     RecordingPorts fake;
+    for (const auto* path : {u"a.txt", u"c.txt"}) fake.install(path);
+    const auto before = fake.files.files;
     fake.index_lines = {{u"a.txt\t1", GetParam(), u"c.txt\t3"}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
-    EXPECT_EQ(fake.calls,
-              concat({{kHint, kExists, kRead},
-                      kStopping,
-                      {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt", kFailed, "close"}}));
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
+    EXPECT_EQ(fake.files.files, before);
+    for (const auto& operation : fake.files.log)
+        EXPECT_FALSE(operation.find("outside") != std::string::npos || operation.find("win.ini") != std::string::npos ||
+                     operation.find("hidden") != std::string::npos || operation.find("NUL") != std::string::npos)
+            << operation;
+    // Only line 1 was prepared; line 2 is refused before any file step.
+    EXPECT_EQ(std::count_if(fake.files.log.begin(), fake.files.log.end(),
+                            [](const std::string& operation) { return operation.starts_with("copy "); }),
+              1);
+    ASSERT_GE(fake.record.size(), 2u);
+    EXPECT_TRUE(fake.record[1].starts_with("line | 2 | ") &&
+                fake.record[1].find(" | refused | 0 | ") != std::string::npos)
+        << fake.record[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RefusedLine,
@@ -216,12 +264,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedLine,
                                          u"a.txt:hidden\t2",                 // alternate stream
                                          u"NUL\t2",                          // device
                                          std::u16string(u"a\0b.txt\t2", 9),  // control characters
-                                         u"a\x1F.txt\t2"));
+                                         u"a\x1F.txt\t2",
+                                         u"KestrowUpdate.journal\t2",  // the update's own files
+                                         u"sub\\c.txt.~7-3.new\t2", u"Kestrow.exe.~12-aside.old\t2"));
 
 TEST(UpdateRun, PathThatTheSystemResolvesOutsideTheFolderIsRefused) {
     RecordingPorts fake;
     fake.index_lines = {{u"odd\t1"}};
-    fake.resolved[u"C:\\Quillora\\odd"] = u"C:\\elsewhere\\odd";
+    fake.files.resolved[u"C:\\Quillora\\odd"] = u"C:\\elsewhere\\odd";
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
 }
@@ -230,32 +280,32 @@ TEST(UpdateRun, PathThatTheSystemResolvesOutsideTheFolderIsRefused) {
 TEST(UpdateRun, RecordsTheStartTheStoppedProgramsEveryLineAndTheEnd) {
     RecordingPorts fake;
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2"}};
+    for (const auto* path : {u"a.txt", u"b.txt"}) fake.install(path);
     fake.stopped = {{.image_name = u"Scrivane.exe", .id = 412, .exited = true},
                     {.image_name = u"xGravelin.exe", .id = 97, .exited = false}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
-    EXPECT_EQ(fake.record, (std::vector<std::string>{
-                               "start | C:\\Quillora\\ | 2 | 1", "stopped | Scrivane.exe | 412 | exited",
-                               "stopped | xGravelin.exe | 97 | still running", "line | 1 | a.txt | replaced | 1",
-                               "line | 2 | b.txt | replaced | 1", "end | completed | main program started"}));
-    EXPECT_EQ(fake.pending_handled, 2);  // once before each file
+    EXPECT_EQ(fake.record,
+              (std::vector<std::string>{"start | C:\\Quillora\\ | 2 | 1", "stopped | Scrivane.exe | 412 | exited",
+                                        "stopped | xGravelin.exe | 97 | still running", "prepare | done | 2",
+                                        "line | 1 | a.txt | replaced | 1", "line | 2 | b.txt | replaced | 1",
+                                        "commit | done | 2", "end | completed | main program started"}));
+    EXPECT_EQ(fake.pending_handled, 4);  // before each file, in both phases
 }
 
 TEST(UpdateRun, MainProgramThatDoesNotStartIsRecordedAndTheUserSeesTheSame) {
     RecordingPorts fake;
     fake.index_lines = {{u"a.txt\t1"}};
+    fake.install(u"a.txt");
     fake.launch_fails = true;
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
-    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
-                                  kStopping,
-                                  {"replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt"},
-                                  kCompletion}));
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, kCompletion}));
     EXPECT_EQ(fake.record.back(), "end | completed | main program not started | Cannot start it. (2)");
 }
 
 struct RecordedFailure {
     const char* name = "";
     std::vector<std::u16string> index{};  // nothing: no index file
-    std::u16string failing_target{};
+    std::u16string failing{};             // every file operation on this path fails
     std::vector<std::string> record{};
 };
 
@@ -266,7 +316,8 @@ class RecordedRun : public testing::TestWithParam<RecordedFailure> {};
 TEST_P(RecordedRun, NamesTheFailingLineWithItsReasonAndTheEnd) {
     RecordingPorts fake;
     if (!GetParam().index.empty()) fake.index_lines = GetParam().index;
-    fake.failing_targets = {GetParam().failing_target};
+    for (const auto* path : {u"a.txt", u"b.txt", u"c.txt"}) fake.install(path);
+    fake.files.failing = {GetParam().failing};
     run_update(kApp, fake.ports());
     EXPECT_EQ(fake.record, GetParam().record);
 }
@@ -277,40 +328,43 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedFailure{
             .name = "CopyFails",
             .index = {u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"},
-            .failing_target = u"C:\\Quillora\\b.txt",
-            .record = {"start | C:\\Quillora\\ | 3 | 1", "line | 1 | a.txt | replaced | 1",
-                       "line | 2 | b.txt | failed | 1 | disk full", "end | failed | main program not started"}},
+            .failing = u"C:\\Quillora\\b.txt.~7-2.new",
+            .record = {"start | C:\\Quillora\\ | 3 | 1", "line | 2 | b.txt | failed | 1 | disk full",
+                       "prepare | failed | 1 of 1 prepared files removed", "end | failed | main program not started"}},
         RecordedFailure{
             .name = "PathRefused",
             .index = {u"..\\x.txt\t1"},
             .record = {"start | C:\\Quillora\\ | 1 | 1",
                        "line | 1 | ..\\x.txt | refused | 0 | the path names no file under the program folder",
-                       "end | failed | main program not started"}},
+                       "prepare | failed | 0 of 0 prepared files removed", "end | failed | main program not started"}},
         RecordedFailure{.name = "NoIndex",
                         .record = {"start | C:\\Quillora\\ | no index", "end | no index | main program not started"}}),
     [](const testing::TestParamInfo<RecordedFailure>& param_info) { return std::string(param_info.param.name); });
 
-// A target refused as locked is tried again after 100, 200, 400, 800 ms and then every second,
-// handling messages in each wait, until 10 s of waiting are spent.
+// A target whose rename is refused as locked is tried again after 100, 200, 400, 800 ms and then
+// every second, handling messages in each wait, until 10 s of waiting are spent.
 TEST(UpdateRun, BriefLockIsTriedAgainWithBackOffUntilItPasses) {
     RecordingPorts fake;
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2"}};
-    fake.locked_targets[u"C:\\Quillora\\a.txt"] = 5;
+    for (const auto* path : {u"a.txt", u"b.txt"}) fake.install(path);
+    fake.files.locked[kApp + u"a.txt"] = 5;
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
-    const std::string replace_a = "replace C:\\Quillora\\NetUpdate\\a.txt -> C:\\Quillora\\a.txt";
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead},
                                   kStopping,
-                                  {replace_a, "delay 100", replace_a, "delay 200", replace_a, "delay 400", replace_a,
-                                   "delay 800", replace_a, "delay 1000", replace_a,
-                                   "replace C:\\Quillora\\NetUpdate\\b.txt -> C:\\Quillora\\b.txt"},
+                                  {"delay 100", "delay 200", "delay 400", "delay 800", "delay 1000"},
                                   kCompletion}));
-    EXPECT_EQ(fake.record[1], "line | 1 | a.txt | replaced | 6");
+    const std::string rename_a = "rename a.txt -> a.txt.~7-1.old";
+    EXPECT_EQ(std::count(fake.files.log.begin(), fake.files.log.end(), rename_a), 6);
+    EXPECT_EQ(fake.record[2], "line | 1 | a.txt | replaced | 6");
+    EXPECT_EQ(fake.files.files[kApp + u"a.txt"], "new a.txt");
 }
 
-TEST(UpdateRun, LockHeldForGoodFailsAfterTenSecondsOfWaiting) {
+TEST(UpdateRun, LockHeldForGoodFailsAfterTenSecondsOfWaitingAndPutsEverythingBack) {
     RecordingPorts fake;
-    fake.index_lines = {{u"a.txt\t1", u"b.txt\t2"}};
-    fake.locked_targets[u"C:\\Quillora\\a.txt"] = -1;
+    fake.index_lines = {{u"b.txt\t1", u"a.txt\t2"}};
+    for (const auto* path : {u"a.txt", u"b.txt"}) fake.install(path);
+    const auto before = fake.files.files;
+    fake.files.locked[kApp + u"a.txt"] = -1;
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
     std::vector<std::string> delays;
     for (const auto& call : fake.calls)
@@ -318,7 +372,9 @@ TEST(UpdateRun, LockHeldForGoodFailsAfterTenSecondsOfWaiting) {
     EXPECT_EQ(delays, (std::vector<std::string>{"delay 100", "delay 200", "delay 400", "delay 800", "delay 1000",
                                                 "delay 1000", "delay 1000", "delay 1000", "delay 1000", "delay 1000",
                                                 "delay 1000", "delay 1000"}));
-    EXPECT_EQ(fake.record[1], "line | 1 | a.txt | failed | 13 | in use by another process");
+    EXPECT_EQ(fake.record[3], "line | 2 | a.txt | failed | 13 | in use by another process");
+    EXPECT_EQ(fake.record[4], "undo | done | 1 files put back");
+    EXPECT_EQ(fake.files.files, before);
     EXPECT_EQ(fake.calls.back(), "close");
     EXPECT_EQ(fake.calls[fake.calls.size() - 2], kFailed);
 }

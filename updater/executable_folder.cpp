@@ -1,4 +1,4 @@
-#include "own_program.h"
+#include "executable_folder.h"
 
 #include <windows.h>
 

@@ -1,86 +1,17 @@
-#include "file_replacement.h"
+#include "file_by_file_replacement.h"
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "updater/core/update_leftovers.h"
+#include "file_copying.h"
+#include "updater/core/leftover_names.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace updater {
 namespace {
-
-constexpr DWORD kChunkSize = 4 << 20;
-
-struct SourceFile {
-    win32::unique_handle handle;
-    std::uint64_t size = 0;  // at opening; exactly this much is copied
-};
-
-SourceFile open_source(const std::wstring& path) {
-    SourceFile source{win32::unique_handle(
-        ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr))};
-    if (!source.handle) win32::throw_last_error(L"Cannot open \"" + path + L"\".");
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(source.handle.get(), &size)) win32::throw_last_error(L"Cannot read \"" + path + L"\".");
-    source.size = static_cast<std::uint64_t>(size.QuadPart);
-    return source;
-}
-
-void copy_bytes(const SourceFile& source, HANDLE target, const std::wstring& target_path) {
-    std::vector<char> buffer(
-        static_cast<size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(source.size, 1), kChunkSize)));
-    for (std::uint64_t left = source.size; left > 0;) {
-        const DWORD wanted = static_cast<DWORD>(std::min<std::uint64_t>(left, buffer.size()));
-        DWORD read = 0;
-        if (!::ReadFile(source.handle.get(), buffer.data(), wanted, &read, nullptr))
-            win32::throw_last_error(L"Cannot read the staged copy of \"" + target_path + L"\".");
-        if (read == 0)
-            throw win32::win32_error(L"The staged copy of \"" + target_path + L"\" shrank.", ERROR_HANDLE_EOF);
-        DWORD written = 0;
-        if (!::WriteFile(target, buffer.data(), read, &written, nullptr) || written != read)
-            win32::throw_last_error(L"Cannot write \"" + target_path + L"\".");
-        left -= read;
-    }
-}
-
-void flush(HANDLE file, const std::wstring& target_path) {
-    if (!::FlushFileBuffers(file)) win32::throw_last_error(L"Cannot write \"" + target_path + L"\".");
-}
-
-bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A file beside the target, removed again unless it was moved into place.
-class TemporaryFile {
-public:
-    TemporaryFile(std::wstring path, win32::unique_handle handle)
-        : path_(std::move(path)), handle_(std::move(handle)) {}
-    TemporaryFile(TemporaryFile&& other) noexcept
-        : path_(std::move(other.path_)),
-          handle_(std::move(other.handle_)),
-          owned_(std::exchange(other.owned_, false)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        handle_.reset();
-        if (owned_) ::DeleteFileW(path_.c_str());
-    }
-
-    const std::wstring& path() const { return path_; }
-    HANDLE handle() const { return handle_.get(); }
-    void close() { handle_.reset(); }
-    void moved_into_place() { owned_ = false; }
-
-private:
-    std::wstring path_;
-    win32::unique_handle handle_;
-    bool owned_ = true;
-};
 
 std::wstring name_beside(const std::wstring& target, std::u16string_view tag, std::u16string_view kind) {
     return win32::wide(updater::name_beside(win32::u16(target), ::GetCurrentProcessId(), tag, kind));
@@ -102,14 +33,6 @@ std::optional<TemporaryFile> create_temporary_beside(const std::wstring& target)
         if (error == ERROR_ACCESS_DENIED && exists(target)) return std::nullopt;
         throw win32::win32_error(L"Cannot create a file beside \"" + target + L"\".", error);
     }
-}
-
-void take_attributes(const std::wstring& file, const std::wstring& from) {
-    constexpr DWORD kept =
-        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = ::GetFileAttributesW(from.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept))
-        ::SetFileAttributesW(file.c_str(), attributes & kept);
 }
 
 // The written copy beside target, flushed and closed; nothing where the folder takes no new file.

@@ -1,5 +1,6 @@
 #pragma once
-// Replacing an installed file with its staged copy, never leaving it truncated.
+// Replacing one installed file with its staged copy at once, never leaving it truncated: the
+// update's former way, file by file, kept for the benchmark that sets it beside today's.
 #include <string>
 
 namespace updater {

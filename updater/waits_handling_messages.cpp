@@ -1,4 +1,4 @@
-#include "pumping_waits.h"
+#include "waits_handling_messages.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "update_leftovers.h"
+#include "leftover_names.h"
 
 #include <algorithm>
 
@@ -26,9 +26,9 @@ std::u16string name_beside(std::u16string_view target, std::uint32_t pid, std::u
 }
 
 bool is_update_leftover(std::u16string_view file_name) {
-    constexpr std::u16string_view kOld = u".old";
-    if (!file_name.ends_with(kOld)) return false;
-    const auto body = file_name.substr(0, file_name.size() - kOld.size());
+    constexpr std::size_t kKindSize = 4;  // ".old" or ".new"
+    if (!file_name.ends_with(u".old") && !file_name.ends_with(u".new")) return false;
+    const auto body = file_name.substr(0, file_name.size() - kKindSize);
     const auto marker = body.rfind(u".~");
     if (marker == std::u16string_view::npos || marker == 0) return false;
     const auto suffix = body.substr(marker + 2);

@@ -1,0 +1,58 @@
+#pragma once
+// What the update does to files, one operation at a time, so that every step of an update can
+// be undone and a test can stop it at any one of them.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace updater {
+
+// A file that could not be read, written or renamed; brief_lock when another program had it in
+// use (or access was refused for now), which a later try may get past.
+class FileFailed : public std::runtime_error {
+public:
+    FileFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
+    bool brief_lock() const { return brief_lock_; }
+
+private:
+    bool brief_lock_;
+};
+
+// Every operation but full_path and process_id throws on failure: FileFailed, or any other
+// exception for a failure no retry can mend.
+class UpdateFiles {
+public:
+    virtual ~UpdateFiles() = default;
+    // The system's full form of a path, as a file would be opened under it.
+    virtual std::u16string full_path(const std::u16string& path) = 0;
+    // Gives the names beside targets that only this process uses.
+    virtual std::uint32_t process_id() = 0;
+
+    virtual bool exists(const std::u16string& path) = 0;
+    // Writes a new file at copy (never over an existing one) with source's bytes and, when
+    // target exists, target's attributes, and flushes it to the disk; gives whether target
+    // exists. Refuses a target that is a folder or read-only. A failure leaves no copy behind.
+    virtual bool copy_beside(const std::u16string& source, const std::u16string& copy,
+                             const std::u16string& target) = 0;
+    // Gives a file another name in the same folder, never over an existing file; flushed.
+    virtual void rename(const std::u16string& from, const std::u16string& to) = 0;
+    virtual void remove(const std::u16string& path) = 0;
+    // A file that could not be removed (a running program) is hidden until a later start removes it.
+    virtual void hide(const std::u16string& path) = 0;
+
+    // The journal: written whole or not at all (a temporary file flushed and renamed over it),
+    // then appended to line by line, each line flushed. A line cut short by a crash is read as
+    // it stands.
+    virtual void write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) = 0;
+    virtual void append_to_journal(const std::u16string& path, const std::u16string& line) = 0;
+    // Nothing when there is no journal.
+    virtual std::optional<std::vector<std::u16string>> read_journal(const std::u16string& path) = 0;
+
+    // Removes what earlier updates left beside their targets (see leftover_names.h) under
+    // folder; what stays in use stays for a later start. Never throws.
+    virtual void remove_leftovers(const std::u16string& folder) = 0;
+};
+
+}  // namespace updater

@@ -1,0 +1,93 @@
+#include "update_journal.h"
+
+#include <string_view>
+
+#include "common/utf.h"
+
+namespace updater {
+namespace {
+
+constexpr std::u16string_view kHeader = u"Kestrow update journal 1";
+constexpr std::u16string_view kFile = u"file";
+constexpr std::u16string_view kSwapped = u"swapped";
+constexpr std::u16string_view kWhole = u"whole";
+
+std::vector<std::u16string_view> fields(std::u16string_view line) {
+    std::vector<std::u16string_view> parts;
+    for (std::size_t start = 0;;) {
+        const auto tab = line.find(u'\t', start);
+        parts.push_back(line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
+        if (tab == std::u16string_view::npos) return parts;
+        start = tab + 1;
+    }
+}
+
+std::optional<std::size_t> number(std::u16string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::size_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - u'0');
+    }
+    return value;
+}
+
+std::u16string decimal(std::size_t value) { return text::ascii(std::to_string(value)); }
+
+std::optional<JournalEntry> file_entry(std::u16string_view line) {
+    const auto parts = fields(line);
+    if (parts.size() != 6 || parts[0] != kFile) return std::nullopt;
+    const auto index_line = number(parts[1]);
+    if (!index_line || parts[3].empty() || parts[4].empty()) return std::nullopt;
+    return JournalEntry{*index_line, std::u16string(parts[2]), std::u16string(parts[3]), std::u16string(parts[4]),
+                        std::u16string(parts[5])};
+}
+
+// Applies a progress line; false when it is none.
+bool apply_progress(std::u16string_view line, Journal& journal) {
+    if (line == kWhole) {
+        journal.whole = true;
+        journal.swapped = journal.files.size();
+        return true;
+    }
+    const auto parts = fields(line);
+    if (parts.size() != 2 || parts[0] != kSwapped) return false;
+    const auto count = number(parts[1]);
+    if (!count || *count > journal.files.size()) return false;
+    journal.swapped = *count;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::u16string> journal_lines(const std::vector<JournalEntry>& files) {
+    std::vector<std::u16string> lines{std::u16string(kHeader)};
+    for (const auto& file : files)
+        lines.push_back(std::u16string(kFile) + u"\t" + decimal(file.line) + u"\t" + file.path + u"\t" + file.target +
+                        u"\t" + file.prepared + u"\t" + file.backup);
+    return lines;
+}
+
+std::u16string swapped_line(std::size_t count) { return std::u16string(kSwapped) + u"\t" + decimal(count); }
+
+std::u16string whole_line() { return std::u16string(kWhole); }
+
+std::optional<Journal> parse_journal(const std::vector<std::u16string>& lines) {
+    std::size_t end = lines.size();
+    while (end > 0 && lines[end - 1].empty()) --end;
+    if (end == 0 || lines[0] != kHeader) return std::nullopt;
+    Journal journal;
+    std::size_t at = 1;
+    for (; at < end; ++at) {
+        auto entry = file_entry(lines[at]);
+        if (!entry) break;
+        journal.files.push_back(std::move(*entry));
+    }
+    // The entries were written whole, before any progress; only the last progress line can be torn.
+    if (journal.files.empty()) return std::nullopt;
+    for (; at < end; ++at)
+        if (!apply_progress(lines[at], journal) && at + 1 < end) return std::nullopt;
+    return journal;
+}
+
+}  // namespace updater
