@@ -33,6 +33,8 @@ public:
     void print_copy();
     // Quits the Word that open_document created, if any, also after a failure. Failures are swallowed.
     void quit() noexcept;
+    // The run whose stop and listener the following calls heed.
+    void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
 
     const OfficeProcess& process() const { return office_.process(); }
 
@@ -66,6 +68,8 @@ public:
     std::optional<std::u16string> quit() noexcept;
 
     bool started() const { return static_cast<bool>(application_); }
+    // The run whose stop and listener the following calls heed.
+    void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
     const OfficeProcess& process() const { return office_.process(); }
 
 private:

@@ -296,8 +296,8 @@ void MainWindow::on_print() {
     if (!automatic_run_ && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
     office_used_ = true;
 
+    stop_.emplace();
     print_run_in_progress_ = true;
-    stop_.clear();
     set_print_button_text(kStopPrintButtonText);
     const win32::scope_exit run_ended([this] {
         print_run_in_progress_ = false;
@@ -314,18 +314,16 @@ void MainWindow::run_print_list_shown() {
     const std::u16string document_folder = win32::u16(document_folder_);
     RunView view({handle(), print_list_view_, progress_, taskbar_, record_, run_icon_}, entries, document_folder,
                  automatic_run_);
-    set_office_wait_listener(&view);
-    const win32::scope_exit no_listener([] { set_office_wait_listener(nullptr); });
     // Nobody is there to answer a question in an automatic run: its record and notice say it.
     SystemPrintTarget target(handle(), page_size_mm_, excel_,
-                             automatic_run_ ? PictureFailureMessage::NotShown : PictureFailureMessage::Shown);
-    run_print_list(entries, document_folder, target, view, stop_);
+                             automatic_run_ ? PictureFailureMessage::NotShown : PictureFailureMessage::Shown,
+                             {&*stop_, &view});
+    run_print_list(entries, document_folder, target, view, *stop_);
 }
 
-// A stop does not wait for an Office call that hangs: that call is given up at once.
+// A stop does not wait for an Office call that hangs: that call is given up at its notice.
 void MainWindow::stop_print_run() {
-    stop_.request();
-    cancel_waiting_office_call();
+    if (stop_) stop_->request();
 }
 
 void MainWindow::set_print_button_text(const wchar_t* text) { ::SetWindowTextW(print_button_, text); }

@@ -11,6 +11,7 @@
 #include "batch_print/core/print_list.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
+#include "batch_print/office/run_stop.h"
 #include "batch_print/picture/picture_printing.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
@@ -117,8 +118,8 @@ private:
     bool close_requested_ = false;
     // Set while the close query runs and once the window is closing.
     bool closing_ = false;
-    // Set by the stop button and by a close request; the run looks at it before every copy.
-    StopSignal stop_;
+    // The run's stop, new for each run: the stop button and a close request set it.
+    std::optional<RunStop> stop_;
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
     PrintRunRecord record_;

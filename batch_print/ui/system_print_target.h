@@ -10,10 +10,18 @@ namespace batch_print {
 
 class SystemPrintTarget final : public PrintTarget {
 public:
-    // The Excel instance outlives the run: later runs reuse it until the Office shutdown.
+    // The Excel instance outlives the run: later runs reuse it until the Office shutdown. The
+    // Office calls heed the run's stop and listener while the target lasts.
     SystemPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel,
-                      PictureFailureMessage picture_failure = PictureFailureMessage::Shown)
-        : owner_(owner), page_(page), excel_(excel), picture_failure_(picture_failure) {}
+                      PictureFailureMessage picture_failure = PictureFailureMessage::Shown,
+                      OfficeAttention attention = {})
+        : owner_(owner), page_(page), excel_(excel), picture_failure_(picture_failure) {
+        word_.attend(attention);
+        excel_.attend(attention);
+    }
+    SystemPrintTarget(const SystemPrintTarget&) = delete;
+    SystemPrintTarget& operator=(const SystemPrintTarget&) = delete;
+    ~SystemPrintTarget() override { excel_.attend({}); }
 
     void open_word_document(const std::u16string& path) override;
     void print_word_copy() override { word_.print_copy(); }
