@@ -40,4 +40,8 @@ void PrintRunRecord::office_shutdown_failed(std::u16string_view program, std::u1
     add([&] { return office_shutdown_failure_fields(program, reason); });
 }
 
+void PrintRunRecord::run_failed(std::u16string_view error) noexcept {
+    add([&] { return run_error_fields(error); });
+}
+
 }  // namespace batch_print

@@ -2,6 +2,8 @@
 // The print run's printer side on Windows: Word and Excel through automation, pictures through GDI.
 #include <windows.h>
 
+#include <functional>
+
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/picture/picture_printing.h"
@@ -34,12 +36,17 @@ public:
     void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }
     void print_picture(const std::u16string& path) override;
 
+    // A picture that fails calls `show` instead of showing the fixed message itself (the run's
+    // thread has the window's thread show it and waits for the answer).
+    void show_picture_failure_with(std::function<void()> show) { show_picture_failure_ = std::move(show); }
+
 private:
     HWND owner_;
     PageSizeMm page_;
     WordAutomation word_;
     ExcelAutomation& excel_;
     PictureFailureMessage picture_failure_;
+    std::function<void()> show_picture_failure_;
 };
 
 }  // namespace batch_print
