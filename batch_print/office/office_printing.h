@@ -1,7 +1,7 @@
 #pragma once
 // Word documents and Excel workbooks printed through Office automation, on the default printer.
 // Every call to Office goes through batch_print/office/office_call.h: on the instance's own
-// thread, bounded, with the window's messages handled meanwhile.
+// thread, bounded, while the calling thread (the print run's) waits for it.
 //
 // The printing steps raise PrintFailure with Office's own reason; the print run records it; a
 // call past its limit fails with a reason that says so, and its office note says whether that
