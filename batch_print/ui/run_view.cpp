@@ -2,7 +2,7 @@
 
 #include "batch_print/core/integer_text.h"
 #include "batch_print/core/print_entry.h"
-#include "batch_print/ui/default_printer_text.h"
+#include "batch_print/run/default_printer_text.h"
 #include "win32/wide.h"
 
 namespace batch_print {

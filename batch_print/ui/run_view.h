@@ -19,7 +19,7 @@
 #include "batch_print/office/office_printing.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/ui/run_record.h"
+#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 
 namespace batch_print {

@@ -13,7 +13,7 @@
 
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/run_stop.h"
-#include "batch_print/ui/system_print_target.h"
+#include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "eventually.h"
 #include "message_box_answerer.h"

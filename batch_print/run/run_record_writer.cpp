@@ -1,4 +1,4 @@
-#include "batch_print/ui/run_record.h"
+#include "batch_print/run/run_record_writer.h"
 
 #include "win32/record_file.h"
 #include "win32/wide.h"

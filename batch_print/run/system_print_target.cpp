@@ -1,4 +1,4 @@
-#include "batch_print/ui/system_print_target.h"
+#include "batch_print/run/system_print_target.h"
 
 #include "win32/wide.h"
 
