@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -18,8 +19,9 @@ struct apartment_thread::shared {
     std::deque<std::shared_ptr<work>> queue;
     bool ending = false;
     bool abandoned = false;
-    // The objects of the apartment not let go of yet: the thread outlives them. On the thread only.
-    long objects = 0;
+    // The objects of the apartment not let go of yet: the thread outlives them. Counted in on the
+    // thread; counted out by every way of letting go, on whichever thread.
+    std::atomic<long> objects = 0;
 
     unique_handle wake{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     unique_handle ready{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
@@ -134,13 +136,22 @@ void apartment_thread::adopted(const here& here) noexcept { ++here.apartment()->
 
 void apartment_thread::let_go(const std::shared_ptr<shared>& apartment, IUnknown* object) noexcept {
     shared& state = *apartment;
+    // Counted out however the object goes, so that the thread of an apartment ends once its last
+    // object went: released here, handed over, or dropped for good.
+    const auto counted_out = [&state] {
+        --state.objects;
+        ::SetEvent(state.wake.get());  // an ending thread looks again
+    };
     {
         const std::lock_guard guard(state.lock);
-        if (state.abandoned) return;  // never touched again: dropped for good
+        if (state.abandoned) {
+            counted_out();  // never touched again: dropped for good
+            return;
+        }
     }
     if (::GetCurrentThreadId() == state.thread_id) {
         object->Release();
-        --state.objects;
+        counted_out();
         return;
     }
     try {
@@ -148,13 +159,17 @@ void apartment_thread::let_go(const std::shared_ptr<shared>& apartment, IUnknown
         piece->run = [apartment, object](const here&) { let_go(apartment, object); };
         {
             const std::lock_guard guard(state.lock);
-            if (state.abandoned) return;
+            if (state.abandoned) {
+                counted_out();
+                return;
+            }
             state.queue.push_back(std::move(piece));
         }
         ::SetEvent(state.wake.get());
     } catch (const std::bad_alloc&) {
         // No memory to hand the release over: the object is dropped for good instead, as that of
         // an abandoned apartment is.
+        counted_out();
     }
 }
 

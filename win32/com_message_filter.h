@@ -2,8 +2,8 @@
 // The program's COM message filter, for the cross-process calls to Word and Excel:
 // - a call that a busy server rejects ("retry later") is tried again every 100 ms, for at
 //   most 30 s in all;
-// - while a call waits for its reply, the window's messages are dispatched, so the window
-//   keeps painting and hears its buttons and close requests during a long print.
+// - while a call waits for its reply, the calling thread's messages are dispatched, so a thread
+//   with windows keeps painting and hearing its buttons during a long call.
 //
 // Under Wine the COM runtime never asks the filter about a rejected call (the caller gets
 // RPC_E_CALL_REJECTED at once), so the dispatch helper repeats rejected calls itself within

@@ -87,6 +87,28 @@ bool wait_handling_messages(std::vector<HANDLE> objects, DWORD milliseconds) {
     }
 }
 
+std::optional<std::size_t> wait_for_any_handling_messages(const std::vector<HANDLE>& objects, DWORD milliseconds) {
+    held_quit_pump pump;
+    const DWORD start = ::GetTickCount();
+    const auto count = static_cast<DWORD>(std::min<size_t>(objects.size(), MAXIMUM_WAIT_OBJECTS - 1));
+    for (;;) {
+        DWORD remaining = INFINITE;
+        if (milliseconds != INFINITE) {
+            const DWORD elapsed = ::GetTickCount() - start;
+            if (elapsed >= milliseconds) return std::nullopt;
+            remaining = milliseconds - elapsed;
+        }
+        const DWORD result =
+            ::MsgWaitForMultipleObjectsEx(count, objects.data(), remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (result < WAIT_OBJECT_0 + count) return result - WAIT_OBJECT_0;
+        if (result == WAIT_OBJECT_0 + count) {
+            pump.dispatch_pending();
+        } else if (result == WAIT_TIMEOUT || result == WAIT_FAILED) {
+            return std::nullopt;
+        }
+    }
+}
+
 void wait_handling_messages(DWORD milliseconds) { wait_handling_messages({}, milliseconds); }
 
 }  // namespace win32

@@ -6,6 +6,8 @@
 // the other messages and the program's message loop still ends afterwards.
 #include <windows.h>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace win32 {
@@ -27,6 +29,13 @@ void process_pending_messages();
 // messages meanwhile; true when every object was signalled. Costs no processor time while
 // nothing arrives.
 bool wait_handling_messages(std::vector<HANDLE> objects, DWORD milliseconds);
+
+// Waits until any one of the objects (at most MAXIMUM_WAIT_OBJECTS - 1) is signalled,
+// dispatching this thread's messages meanwhile, with no period of its own: the index of the first
+// signalled one (the lowest when several are), or nothing once the time has passed or the wait
+// failed.
+std::optional<std::size_t> wait_for_any_handling_messages(const std::vector<HANDLE>& objects,
+                                                          DWORD milliseconds = INFINITE);
 
 // Sleeps for the given time, dispatching the window messages that arrive meanwhile.
 void wait_handling_messages(DWORD milliseconds);

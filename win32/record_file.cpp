@@ -40,43 +40,43 @@ bool read_newest(HANDLE file, std::uint64_t size, std::string& bytes) {
 // only a holder that hangs runs out this time, and then the line is given up.
 constexpr DWORD kLockWaitMs = 5000;
 
-// An exclusive lock on the whole record, beyond its end too, for one append or trim: two
-// processes (two Gravelins, a Kestrow beside a Gravelin) then never write at once, and each
-// reads the size that the other left. The lock belongs to the file itself, whatever path names
-// it, and the system drops it with the holder's handle, also when the holder crashes or is
-// terminated.
-class WholeFileLock {
+// The lock's name: the file's identity (its volume and index), whatever path names it, so that
+// two processes that reach one record by different paths still share one lock.
+std::wstring lock_name(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) return {};
+    return L"Local\\RecordAppendLock." + std::to_wstring(info.dwVolumeSerialNumber) + L"." +
+           std::to_wstring((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+// An exclusive lock on the record for one append or trim: two processes (two Gravelins, a
+// Kestrow beside a Gravelin) then never write at once, and each reads the size that the other
+// left. It is a mutex of the session, waited on with its bound; the system hands it on when a
+// holder crashes or is terminated (the wait then reports it abandoned, and owns it all the same).
+class RecordLock {
 public:
-    explicit WholeFileLock(HANDLE file) : file_(file) {
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            OVERLAPPED from_start{};
-            if (::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                             &from_start)) {
-                state_ = State::Locked;
-                return;
-            }
-            if (::GetLastError() != ERROR_LOCK_VIOLATION) {
-                // A file system without byte-range locks: written as before, unlocked.
-                state_ = State::Unsupported;
-                return;
-            }
-            if (::GetTickCount() - start >= kLockWaitMs) return;
-            ::Sleep(1);
+    explicit RecordLock(HANDLE file) {
+        const std::wstring name = lock_name(file);
+        if (!name.empty()) mutex_.reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
+        if (!mutex_) {
+            // No identity or no mutex to be had: written as before, unlocked.
+            state_ = State::Unsupported;
+            return;
         }
+        const DWORD waited = ::WaitForSingleObject(mutex_.get(), kLockWaitMs);
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) state_ = State::Locked;
     }
-    WholeFileLock(const WholeFileLock&) = delete;
-    WholeFileLock& operator=(const WholeFileLock&) = delete;
-    ~WholeFileLock() {
-        OVERLAPPED from_start{};
-        if (state_ == State::Locked) ::UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &from_start);
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+    ~RecordLock() {
+        if (state_ == State::Locked) ::ReleaseMutex(mutex_.get());
     }
 
     bool may_write() const { return state_ != State::TimedOut; }
 
 private:
     enum class State { TimedOut, Locked, Unsupported };
-    HANDLE file_;
+    unique_handle mutex_;
     State state_ = State::TimedOut;
 };
 
@@ -87,7 +87,7 @@ void append_bytes(const std::wstring& path, const std::string& line) {
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
-    const WholeFileLock lock(file.get());
+    const RecordLock lock(file.get());
     if (!lock.may_write()) return;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) return;

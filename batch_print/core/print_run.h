@@ -1,6 +1,7 @@
 #pragma once
 // The print run: walks the checked entries of the print list once, top to bottom, hands each to
 // the printer side by its kind and copies, and tells an observer what became of every entry.
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -51,16 +52,28 @@ public:
     virtual void run_ended(const RunSummary& /*summary*/) {}
 };
 
-// Set from outside the run (a stop button, a close request) while the run handles messages;
-// the run looks at it before every entry and every copy.
+// Set from outside the run (a stop button, a close request) while it goes on, from any thread;
+// the run looks at it before every entry and every copy. A stop is requested once per run: a
+// new run has a new one.
 class StopSignal {
 public:
-    void request() noexcept { requested_ = true; }
-    void clear() noexcept { requested_ = false; }
+    StopSignal() = default;
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+    virtual ~StopSignal() = default;
+
+    void request() noexcept {
+        requested_ = true;
+        on_request();
+    }
     bool requested() const noexcept { return requested_; }
 
+protected:
+    // Wakes whoever waits for the stop besides the run's own looks (a wait on Office).
+    virtual void on_request() noexcept {}
+
 private:
-    bool requested_ = false;
+    std::atomic<bool> requested_ = false;
 };
 
 // The entries to print are the ones checked when the run starts. A copies field that does not

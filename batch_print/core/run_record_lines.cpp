@@ -40,4 +40,6 @@ RecordFields office_shutdown_failure_fields(std::u16string_view program, std::u1
     return {u"office shutdown", std::u16string(program), u"failed", std::u16string(reason)};
 }
 
+RecordFields run_error_fields(std::u16string_view error) { return {u"error", std::u16string(error)}; }
+
 }  // namespace batch_print

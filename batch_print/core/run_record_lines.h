@@ -35,5 +35,7 @@ RecordFields run_end_fields(const RunSummary& summary);
 
 // "office shutdown", the program ("Word", "Excel"), "failed", the reason.
 RecordFields office_shutdown_failure_fields(std::u16string_view program, std::u16string_view reason);
+// The error that ended a run, after its end line.
+RecordFields run_error_fields(std::u16string_view error);
 
 }  // namespace batch_print

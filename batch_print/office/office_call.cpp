@@ -1,16 +1,15 @@
 #include "batch_print/office/office_call.h"
 
-#include <atomic>
+#include <vector>
 
-#include "win32/com_call_limit.h"
+#include "batch_print/office/run_stop.h"
 #include "win32/com_dispatch.h"
 #include "win32/message_pump.h"
+#include "win32/one_shot_timer.h"
 #include "win32/wide.h"
 
 namespace batch_print {
 namespace {
-
-thread_local OfficeWaitListener* wait_listener = nullptr;
 
 double timeout_scale() {
     static const double scale = [] {
@@ -29,9 +28,6 @@ std::u16string left_running_note(const std::wstring& program) {
     return win32::u16(program + L" left running (process not identified)");
 }
 
-// How often the window's thread looks at a call's limit while it waits (handling its messages).
-constexpr DWORD kCallCheckPeriodMs = 100;
-
 }  // namespace
 
 OfficeNotAnswering::OfficeNotAnswering(const std::wstring& program, bool stopped, DWORD limit_ms,
@@ -48,89 +44,67 @@ std::u16string OfficeNotAnswering::reason() const {
     return win32::u16(program_ + L" 在 " + seconds + L" 秒内没有响应");
 }
 
-void set_office_wait_listener(OfficeWaitListener* listener) { wait_listener = listener; }
-
-void cancel_waiting_office_call() noexcept {
-    // Only a call that waits past its notice is given up: at once when the user was told already,
-    // else at the notice. One that Office answers before finishes, as every copy in progress does
-    // when the run stops.
-    win32::com_call_limit* limit = win32::com_call_limit::current();
-    if (!limit) return;
-    if (limit->noticed())
-        limit->cancel();
-    else
-        limit->cancel_at_notice();
-}
-
-// The limit of one call, with the process it ends past the limit.
-struct OfficeInstance::Watch::State {
-    State(const OfficeInstance& instance, OfficeCall kind, std::function<DWORD()> end_process)
-        : office(instance),
-          limit_ms(office_call_limit_ms(kind, timeout_scale())),
-          end(std::move(end_process)),
-          limit(
-              limit_ms,
-              [this] {
-                  ended_process = end();
-                  return ended_process != 0;
-              },
-              kOfficeWaitNoticeMs,
-              [this] {
-                  office.process().bring_window_to_front();
-                  if (wait_listener) wait_listener->waiting_for(office.program().c_str());
-              }) {}
-
-    const OfficeInstance& office;
-    const DWORD limit_ms;
-    const std::function<DWORD()> end;
-    std::atomic<DWORD> ended_process{0};
-    win32::com_call_limit limit;
-};
-
-OfficeInstance::Watch::Watch(const OfficeInstance& office, OfficeCall kind, std::function<DWORD()> end) {
+OfficeInstance::Watch::Watch(const OfficeInstance& office, OfficeCall kind, std::function<DWORD()> end)
+    : office_(office),
+      limit_ms_(office_call_limit_ms(kind, timeout_scale())),
+      end_(std::move(end)),
+      stop_counts_(office.attention_.stop && !office.attention_.stop->requested()) {
     if (!office.answering())
-        throw OfficeNotAnswering(office.program(), false, office_call_limit_ms(kind, timeout_scale()),
-                                 left_running_note(office.program()));
-    if (!end) end = [&office] { return office.end() ? office.process().id() : DWORD{0}; };
-    state_ = std::make_unique<State>(office, kind, std::move(end));
+        throw OfficeNotAnswering(office.program(), false, limit_ms_, left_running_note(office.program()));
+    if (!end_) end_ = [&office] { return office.end() ? office.process().id() : DWORD{0}; };
 }
 
-OfficeInstance::Watch::~Watch() = default;
-
-// Past the limit (or on a stop) the process is ended, so that the call returns with a failure.
-// When no process was ended, or the call still does not return a while after it was, this
-// thread walks away from it: the instance's thread is abandoned, waiting in the call.
+// One wait on the call done, its limit, its notice and the run's stop. The done event comes
+// first among them, so a call that returned is never taken for one past its limit; the timers
+// go with this frame before the caller reads the outcome.
 void OfficeInstance::Watch::wait(const win32::apartment_thread::work& work) {
-    win32::com_call_limit& limit = state_->limit;
-    const OfficeInstance& office = state_->office;
+    const win32::one_shot_timer limit(limit_ms_);
+    const win32::one_shot_timer notice(kOfficeWaitNoticeMs);
+    const OfficeAttention attention = office_.attention_;
+    bool noticed = false;
+    bool stopped = false;
+    for (;;) {
+        std::vector<HANDLE> ends{work.done.get(), limit.handle()};
+        if (!noticed) ends.push_back(notice.handle());
+        if (stop_counts_ && !stopped) ends.push_back(attention.stop->requested_event());
+        const auto woke = win32::wait_for_any_handling_messages(ends);
+        if (!woke) give_up(work, false);  // the wait itself failed: as past the limit
+        const HANDLE end = ends[*woke];
+        if (end == work.done.get()) return;
+        if (end == limit.handle()) give_up(work, false);
+        if (end == notice.handle()) {
+            noticed = true;
+            office_.process().bring_window_to_front();
+            if (attention.listener) {
+                try {
+                    attention.listener->waiting_for(office_.program().c_str());
+                } catch (...) {
+                    // The notice only informs; the call goes on waiting within its limit.
+                }
+            }
+        } else {
+            stopped = true;
+        }
+        if (noticed && stopped) give_up(work, true);
+    }
+}
+
+// The process is ended, so that the call returns with a failure. When no process was ended, or
+// the call still does not return a while after it was, this thread walks away from it: the
+// instance's thread is abandoned, waiting in the call.
+void OfficeInstance::Watch::give_up(const win32::apartment_thread::work& work, bool stopped) {
+    DWORD ended = 0;
+    try {
+        ended = end_();
+    } catch (...) {
+        // Taken as no process ended: the call is walked away from.
+    }
     const DWORD grace_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
-    DWORD settled_at = 0;
-    bool walked_away = false;
-    while (!win32::wait_handling_messages({work.done.get()}, kCallCheckPeriodMs)) {
-        limit.check_notice();
-        if (!limit.settled()) continue;
-        if (!limit.process_ended()) {
-            walked_away = true;
-            break;
-        }
-        if (!settled_at)
-            settled_at = ::GetTickCount();
-        else if (::GetTickCount() - settled_at >= grace_ms) {
-            walked_away = true;
-            break;
-        }
+    if (!ended || !win32::wait_handling_messages({work.done.get()}, grace_ms)) {
+        office_.calls_->abandon();
+        throw OfficeNotAnswering(office_.program(), stopped, limit_ms_, left_running_note(office_.program()));
     }
-    if (walked_away) {
-        office.calls_->abandon();
-        throw OfficeNotAnswering(office.program(), limit.cancelled(), state_->limit_ms,
-                                 left_running_note(office.program()));
-    }
-    if (limit.ended()) {
-        limit.wait_until_settled();
-        const DWORD ended = state_->ended_process;
-        throw OfficeNotAnswering(office.program(), limit.cancelled(), state_->limit_ms,
-                                 ended ? ended_note(office.program(), ended) : left_running_note(office.program()));
-    }
+    throw OfficeNotAnswering(office_.program(), stopped, limit_ms_, ended_note(office_.program(), ended));
 }
 
 void OfficeInstance::start_calls() { calls_ = std::make_unique<win32::apartment_thread>(); }

@@ -1,20 +1,21 @@
 #pragma once
 // The calls to an Office instance: each made on the instance's own thread (a COM apartment with
-// the program's message filter) while the window's thread waits for it, handling its messages,
-// so handlers may run in the middle of a call: they must not start another run nor destroy what
-// the run is using.
+// the program's message filter) while the calling thread (the print run's) waits for it in one
+// wait on everything that can end it: the call done, its limit, the run's stop. The caller's
+// messages, if it has any, are handled meanwhile.
 //
 // Every call is bounded (batch_print/core/office_call_limits.h, scaled by the environment
 // variable GRAVELIN_OFFICE_TIMEOUT_SCALE): when one has not returned in time, the Office process
 // that the tool created for it is ended (never a Word or Excel of the user's), and the call
 // raises OfficeNotAnswering. When that process is not known (a launcher started Office, or the
-// Office is the user's), the window's thread walks away from the call: that Office is left
+// Office is the user's), the calling thread walks away from the call: that Office is left
 // running, with the thread that waits for its answer, until it ends or the program does.
 //
-// Office's objects never reach the window's thread as pointers it could call: a call returns
+// Office's objects never reach the calling thread as pointers it could call: a call returns
 // them as OfficeObject, which only work on their instance's thread can dereference and which is
-// released there. The work of a call is a function without captures, given copies of its
-// arguments, so that a call walked away from holds nothing of its caller's frame.
+// released there; what else a call returns is a plain value or a text, and any other type is
+// refused when it compiles. The work of a call is a function without captures, given copies of
+// its arguments, so that a call walked away from holds nothing of its caller's frame.
 #include <exception>
 #include <functional>
 #include <memory>
@@ -37,21 +38,24 @@ namespace batch_print {
 using OfficeObject = win32::apartment_ptr<IDispatch>;
 using InOffice = win32::apartment_thread::here;
 
-// Told, on the window's thread, when a call has waited 5 s for "Word" or "Excel".
+// Told, on the calling thread, when a call has waited 5 s for "Word" or "Excel".
 class OfficeWaitListener {
 public:
     virtual ~OfficeWaitListener() = default;
     virtual void waiting_for(const wchar_t* program) = 0;
 };
 
-// The listener of this thread's Office calls (nullptr: none). The waiting Office's own visible
-// window, if it has one, is brought to the front once as well.
-void set_office_wait_listener(OfficeWaitListener* listener);
+class RunStop;
 
-// For a stop button: gives up the Office call that this thread waits for, and ends the tool's
-// Office process behind it, once the call has waited past the notice (at once when the listener
-// was told already). A call that returns before its notice is left to finish.
-void cancel_waiting_office_call() noexcept;
+// What a run gives the Office calls it makes. Its stop gives up a call that waits past its
+// notice: at once when the listener was told already, else at the notice; a call that Office
+// answers before the notice finishes, as every copy in progress does when the run stops. The
+// listener is told of a long wait (and the waiting Office's own visible window, if it has one, is
+// brought to the front once as well). Either may be missing.
+struct OfficeAttention {
+    const RunStop* stop = nullptr;
+    OfficeWaitListener* listener = nullptr;
+};
 
 // A call that did not return within its limit, or that a stop gave up.
 class OfficeNotAnswering : public std::runtime_error {
@@ -70,16 +74,33 @@ private:
 
 namespace office_call_detail {
 
-// What a call's work gives back, as the window's thread receives it: an object of Office's is
-// kept as an OfficeObject.
-template <typename Result>
-struct received {
-    using type = Result;
-    static Result keep(const InOffice&, Result&& result) { return std::move(result); }
-};
+// What a call's work may give back, as the calling thread receives it: nothing, a plain value,
+// a text, or an object of Office's, kept as an OfficeObject. Nothing else has a `received`, so
+// any other result (a raw interface pointer, another com_ptr, a struct holding one) is refused.
+template <typename Result, typename = void>
+struct received {};
 template <>
 struct received<void> {
     using type = void;
+};
+template <typename Result>
+struct received<Result, std::enable_if_t<std::is_arithmetic_v<Result> || std::is_enum_v<Result>>> {
+    using type = Result;
+    static Result keep(const InOffice&, Result result) { return result; }
+};
+template <typename Text>
+struct text_received {
+    using type = Text;
+    static Text keep(const InOffice&, Text&& text) { return std::move(text); }
+};
+template <>
+struct received<std::wstring> : text_received<std::wstring> {};
+template <>
+struct received<std::u16string> : text_received<std::u16string> {};
+template <>
+struct received<OfficeObject> {
+    using type = OfficeObject;
+    static OfficeObject keep(const InOffice&, OfficeObject&& object) { return std::move(object); }
 };
 template <>
 struct received<win32::com_ptr<IDispatch>> {
@@ -88,6 +109,11 @@ struct received<win32::com_ptr<IDispatch>> {
         return OfficeObject(here, std::move(object));
     }
 };
+
+template <typename Result, typename = void>
+inline constexpr bool may_cross = false;
+template <typename Result>
+inline constexpr bool may_cross<Result, std::void_t<typename received<Result>::type>> = true;
 
 template <typename Result>
 struct outcome {
@@ -132,6 +158,9 @@ public:
     // Lets go of an object and waits, within the limit, until the instance has released it.
     void release(OfficeObject& object) noexcept;
 
+    // The stop and the listener of the run that makes the following calls.
+    void attend(OfficeAttention attention) noexcept { attention_ = attention; }
+
     // False once the tool walked away from a call that did not return: the instance's objects are
     // left as they are, and nothing more is asked of it.
     bool answering() const { return calls_ && !calls_->abandoned(); }
@@ -153,6 +182,7 @@ private:
 
     std::wstring program_;
     OfficeProcess process_;
+    OfficeAttention attention_;
     std::unique_ptr<win32::apartment_thread> calls_;
 };
 
@@ -161,12 +191,17 @@ public:
     Watch(const OfficeInstance& office, OfficeCall kind, std::function<DWORD()> end);
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
-    ~Watch();
+    // Returns once the work has run; raises OfficeNotAnswering when it was given up.
     void wait(const win32::apartment_thread::work& work);
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    [[noreturn]] void give_up(const win32::apartment_thread::work& work, bool stopped);
+
+    const OfficeInstance& office_;
+    const DWORD limit_ms_;
+    std::function<DWORD()> end_;
+    // A stop requested before the call began is the run's, not this call's: the call finishes.
+    const bool stop_counts_;
 };
 
 template <typename Work, typename... Arguments>
@@ -183,6 +218,8 @@ auto OfficeInstance::call_ending(OfficeCall kind, std::function<DWORD()> end, Wo
     using Raw = std::invoke_result_t<Work&, const InOffice&, Arguments&...>;
     static_assert(!std::is_same_v<Raw, win32::unique_variant>,
                   "a VARIANT from Office may hold one of its objects: the work converts it");
+    static_assert(office_call_detail::may_cross<Raw>,
+                  "an Office call returns nothing, a plain value, a text or an Office object (com_ptr<IDispatch>)");
     using Received = office_call_detail::received<Raw>;
     using Result = typename Received::type;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Word documents and Excel workbooks printed through Office automation, on the default printer.
 // Every call to Office goes through batch_print/office/office_call.h: on the instance's own
-// thread, bounded, with the window's messages handled meanwhile.
+// thread, bounded, while the calling thread (the print run's) waits for it.
 //
 // The printing steps raise PrintFailure with Office's own reason; the print run records it; a
 // call past its limit fails with a reason that says so, and its office note says whether that
@@ -33,6 +33,8 @@ public:
     void print_copy();
     // Quits the Word that open_document created, if any, also after a failure. Failures are swallowed.
     void quit() noexcept;
+    // The run whose stop and listener the following calls heed.
+    void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
 
     const OfficeProcess& process() const { return office_.process(); }
 
@@ -66,6 +68,8 @@ public:
     std::optional<std::u16string> quit() noexcept;
 
     bool started() const { return static_cast<bool>(application_); }
+    // The run whose stop and listener the following calls heed.
+    void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
     const OfficeProcess& process() const { return office_.process(); }
 
 private:

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "batch_print/ui/bevel_panel.h"
-#include "batch_print/ui/close_label_reading.h"
+#include "batch_print/ui/close_label_accessibility.h"
 #include "batch_print/ui/copies_dialog.h"
-#include "batch_print/ui/default_printer_text.h"
+#include "batch_print/run/default_printer_text.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/ui/dpi_layout.h"
 #include "batch_print/ui/run_view.h"
 #include "batch_print/core/window_bounds.h"
-#include "batch_print/ui/handoff_folder.h"
-#include "batch_print/ui/system_print_target.h"
+#include "batch_print/handoff/handoff_folder.h"
+#include "batch_print/run/system_print_target.h"
+#include "win32/message_box.h"
 #include "batch_print/observable.h"
 #include "win32/child_control.h"
 #include "win32/event_guard.h"
@@ -113,6 +114,7 @@ private:
 
 MainWindow::MainWindow() {
     create(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, nullptr, win32::program_class_icon());
+    reports_.deliver_to(handle());
     create_controls();
     create_selection_menu();
     reset_start_up_state();
@@ -215,30 +217,7 @@ void MainWindow::show() {
     ::UpdateWindow(handle());
 }
 
-void MainWindow::close() {
-    // The Office shutdown handles messages while it waits: a close request meanwhile is ignored,
-    // so the shutdown runs once.
-    if (closing_) return;
-    // A close request during a print run stops the run; the window closes once it has returned.
-    if (print_run_in_progress_) {
-        close_requested_ = true;
-        stop_print_run();
-        return;
-    }
-    // Reported here rather than at the window's barrier: this also runs when a print run ends,
-    // from a cleanup step that nothing may leave. A failed query keeps the window open.
-    closing_ = true;
-    bool can_close = true;
-    try {
-        on_close_query(can_close);
-    } catch (...) {
-        closing_ = false;
-        win32::report_exception(handle(), std::current_exception());
-        return;
-    }
-    closing_ = can_close;
-    if (can_close) on_close();
-}
+void MainWindow::close() { command(WindowCommand::Close); }
 
 int MainWindow::print_button_tag() const { return static_cast<int>(::GetWindowLongPtrW(print_button_, GWLP_USERDATA)); }
 
@@ -274,59 +253,149 @@ void MainWindow::on_activate() {
     if (error) std::rethrow_exception(error);
 }
 
-void MainWindow::on_close_query(bool& /*can_close*/) {
-    // The Office shutdown: only after a confirmed run, and it never keeps the window open.
-    if (!office_used_) return;
-    if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
-    if (const auto failure = excel_.quit()) record_.office_shutdown_failed(u"Excel", *failure);
+void MainWindow::on_print() { command(WindowCommand::Print); }
+
+void MainWindow::on_automatic_run_timer() {
+    ::ShowWindow(handle(), SW_HIDE);
+    set_automatic_run_timer(false);
+    run_icon_.show(handle(), record_.path());
+    command(WindowCommand::AutomaticRunTimer);
 }
 
-void MainWindow::on_close() {
-    // The window is freed when it closes; that ends the program.
-    ::DestroyWindow(handle());
-}
+// ---- the one place where the state decides
 
-void MainWindow::on_print() {
-    // Messages are handled inside the Office calls and while a picture prints, so a press can
-    // arrive during a run: then the button is the stop button.
-    if (print_run_in_progress_) {
-        stop_print_run();
-        return;
+void MainWindow::command(WindowCommand command) { apply(state_.on(command)); }
+
+void MainWindow::apply(CommandEffect effect) {
+    switch (effect) {
+        case CommandEffect::None:
+        case CommandEffect::Allow: return;
+        case CommandEffect::AskToStart: ask_and_start_run(); return;
+        case CommandEffect::StartRun: start_run(); return;
+        case CommandEffect::StopRun: stop_print_run(); return;
+        case CommandEffect::ShutDownOffice: start_office_shutdown(); return;
+        case CommandEffect::Finish: finish(); return;
+        case CommandEffect::Destroy: destroy_now(); return;
     }
-    if (!automatic_run_) show_default_printer();  // the question is about this printer
-    if (!automatic_run_ && !win32::ask_warning_yes_no(handle(), kPrintConfirmation)) return;
-    office_used_ = true;
+}
 
-    print_run_in_progress_ = true;
-    stop_.clear();
-    set_print_button_text(kStopPrintButtonText);
-    const win32::scope_exit run_ended([this] {
-        print_run_in_progress_ = false;
-        set_print_button_text(kPrintButtonText);
-        if (std::exchange(close_requested_, false)) close();
-    });
-    run_print_list_shown();
+class MainWindow::ModalScope {
+public:
+    explicit ModalScope(MainWindow& window) : window_(window) { ++window_.open_modals_; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    ~ModalScope() {
+        if (--window_.open_modals_ == 0 && std::exchange(window_.destroy_after_modal_, false)) window_.destroy_now();
+    }
+
+private:
+    MainWindow& window_;
+};
+
+void MainWindow::ask_and_start_run() {
+    bool confirmed = automatic_run_;
+    if (!automatic_run_) {
+        show_default_printer();  // the question is about this printer
+        const ModalScope modal(*this);
+        confirmed = win32::ask_warning_yes_no(handle(), kPrintConfirmation);
+    }
+    command(confirmed ? WindowCommand::Confirmed : WindowCommand::Declined);
 }
 
 // The run works on the list as it was when it started: the marks and copies may be changed
-// while it runs (messages are handled), and the texts it reads must stay where they are.
-void MainWindow::run_print_list_shown() {
-    const PrintList entries = print_list_;
-    const std::u16string document_folder = win32::u16(document_folder_);
-    RunView view({handle(), print_list_view_, progress_, taskbar_, record_, run_icon_}, entries, document_folder,
-                 automatic_run_);
-    set_office_wait_listener(&view);
-    const win32::scope_exit no_listener([] { set_office_wait_listener(nullptr); });
-    // Nobody is there to answer a question in an automatic run: its record and notice say it.
-    SystemPrintTarget target(handle(), page_size_mm_, excel_,
-                             automatic_run_ ? PictureFailureMessage::NotShown : PictureFailureMessage::Shown);
-    run_print_list(entries, document_folder, target, view, stop_);
+// while it runs, and the texts it reads stay where they are. Everything the run's thread uses
+// of this window lives until the run reports done, and the window is not destroyed before.
+void MainWindow::start_run() {
+    office_used_ = true;
+    set_print_button_text(kStopPrintButtonText);
+    auto entries = std::make_shared<const PrintList>(print_list_);
+    const RunView::Parts parts{handle(), print_list_view_, progress_, taskbar_, record_, run_icon_};
+    const HWND window = handle();
+    const bool automatic = automatic_run_;
+    const PageSizeMm page = page_size_mm_;
+    std::u16string document_folder = win32::u16(document_folder_);
+    auto work = [this, parts, window, automatic, page, entries, document_folder](RunJob& job) {
+        RunView view(
+            parts, [&job](std::function<void()> progress) { job.show(std::move(progress)); }, *entries, document_folder,
+            automatic);
+        // Nobody is there to answer a question in an automatic run: its record and notice say it.
+        SystemPrintTarget target(window, page, excel_,
+                                 automatic ? PictureFailureMessage::NotShown : PictureFailureMessage::Shown,
+                                 {&job.stop(), &view});
+        target.show_picture_failure_with([this, &job, window] {
+            job.ask_window([this, window] {
+                const ModalScope modal(*this);
+                win32::show_information(window, kPictureFailureMessage);
+            });
+        });
+        try {
+            run_print_list(*entries, document_folder, target, view, job.stop());
+        } catch (const std::exception& error) {
+            view.run_failed(win32::u16(win32::from_utf8(error.what())));
+            throw;
+        }
+    };
+    try {
+        job_ =
+            std::make_unique<RunJob>(reports_, std::move(work), [this](std::exception_ptr error) { run_done(error); });
+    } catch (...) {
+        run_done(std::current_exception());
+    }
 }
 
-// A stop does not wait for an Office call that hangs: that call is given up at once.
+void MainWindow::run_done(const std::exception_ptr& error) {
+    job_.reset();  // its thread has nothing left to do
+    set_print_button_text(kPrintButtonText);
+    // An error that ended an automatic run is in its record and notice: nobody is there to
+    // click a box away, and the tool closes all the same.
+    if (error && !state_.automatic()) {
+        const ModalScope modal(*this);
+        win32::report_exception(handle(), error);
+    }
+    command(WindowCommand::RunEnded);
+}
+
+// The Office shutdown: only after a confirmed run, and it never keeps the window open.
+void MainWindow::start_office_shutdown() {
+    if (!office_used_) {
+        command(WindowCommand::ShutdownEnded);
+        return;
+    }
+    auto work = [this](RunJob&) {
+        if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
+        if (const auto failure = excel_.quit()) record_.office_shutdown_failed(u"Excel", *failure);
+    };
+    try {
+        job_ = std::make_unique<RunJob>(reports_, std::move(work), [this](std::exception_ptr) {
+            job_.reset();
+            command(WindowCommand::ShutdownEnded);
+        });
+    } catch (...) {
+        command(WindowCommand::ShutdownEnded);  // no thread for it: closed without it
+    }
+}
+
+// A list shown from the icon goes with the run; a notice keeps the tool, hidden, until it is over.
+void MainWindow::finish() {
+    if (state_.automatic()) {
+        ::ShowWindow(handle(), SW_HIDE);
+        if (run_icon_.notice_pending()) return;
+    }
+    destroy_now();
+}
+
+// The window is freed when it closes; that ends the program.
+void MainWindow::destroy_now() {
+    if (open_modals_ > 0) {
+        destroy_after_modal_ = true;
+        return;
+    }
+    if (handle()) ::DestroyWindow(handle());
+}
+
+// A stop does not wait for an Office call that hangs: that call is given up at its notice.
 void MainWindow::stop_print_run() {
-    stop_.request();
-    cancel_waiting_office_call();
+    if (job_) job_->request_stop();
 }
 
 void MainWindow::set_print_button_text(const wchar_t* text) { ::SetWindowTextW(print_button_, text); }
@@ -339,27 +408,11 @@ void MainWindow::show_print_list_during_run() {
 
 // In the progress area while no run uses it.
 void MainWindow::show_default_printer() {
-    if (!print_run_in_progress_) progress_.show_note(default_printer_line());
-}
-
-void MainWindow::on_automatic_run_timer() {
-    ::ShowWindow(handle(), SW_HIDE);
-    set_automatic_run_timer(false);
-    run_icon_.show(handle(), record_.path());
-    // An error that ends the run is reported; the tool closes all the same, so no hidden
-    // window is left running.
-    try {
-        on_print();
-    } catch (...) {
-        win32::report_exception(handle(), std::current_exception());
-    }
-    // A list shown from the icon goes with the run; a notice keeps the tool, hidden, until it is over.
-    ::ShowWindow(handle(), SW_HIDE);
-    if (run_icon_.notice_pending()) return;
-    close();
+    if (!state_.run_in_progress()) progress_.show_note(default_printer_line());
 }
 
 void MainWindow::on_selection_menu_button() {
+    if (!selection_may_change()) return;
     const RECT window = window_rect(handle());
     RECT button = window_rect(selection_menu_button_);
     ::MapWindowPoints(HWND_DESKTOP, folder_panel_, reinterpret_cast<POINT*>(&button), 2);
@@ -371,24 +424,36 @@ void MainWindow::on_selection_menu_button() {
 
 void MainWindow::on_close_label() { close(); }
 
+bool MainWindow::selection_may_change() { return state_.on(WindowCommand::EditSelection) == CommandEffect::Allow; }
+
 void MainWindow::on_select_all() {
+    if (!selection_may_change()) return;
     check_all(print_list_);
     print_list_view_.refresh();
 }
 
 void MainWindow::on_select_none() {
+    if (!selection_may_change()) return;
     uncheck_all(print_list_);
     print_list_view_.refresh();
 }
 
 void MainWindow::on_invert_selection() {
+    if (!selection_may_change()) return;
     invert_checks(print_list_);
     print_list_view_.refresh();
 }
 
 void MainWindow::on_reset_copies() {
+    if (!selection_may_change()) return;
     int count = 1;
-    if (ask_copies(handle(), kCopiesPrompt, count)) reset_copies(count);
+    bool answered = false;
+    {
+        const ModalScope modal(*this);
+        answered = ask_copies(handle(), kCopiesPrompt, count);
+    }
+    // Closing may have begun while the dialog was open.
+    if (answered && selection_may_change()) reset_copies(count);
 }
 
 void MainWindow::reset_copies(int count) {
@@ -441,6 +506,7 @@ void MainWindow::arm_automatic_run() {
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     if (const auto handled = run_icon_.on_message(message, wparam, lparam)) return *handled;
     switch (message) {
+        case kRunReportMessage: reports_.deliver(); return 0;
         case WM_SIZE: layout(); return 0;
         case WM_ACTIVATE: {
             if (LOWORD(wparam) == WA_INACTIVE) focus_.remember(handle());

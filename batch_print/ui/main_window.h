@@ -3,6 +3,8 @@
 // button and the selection menu. It loads the hand-off files at its first activation.
 #include <windows.h>
 
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,10 +13,12 @@
 #include "batch_print/core/print_list.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
+#include "batch_print/core/run_state.h"
+#include "batch_print/run/run_job.h"
 #include "batch_print/picture/picture_printing.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/ui/run_record.h"
+#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 #include "win32/keyboard_focus.h"
 #include "win32/program_icon.h"
@@ -26,6 +30,8 @@ namespace batch_print::ui {
 class MainWindow : public win32::window_base<MainWindow> {
 public:
     static constexpr UINT kAutomaticRunDelayMs = 200;
+    // Delivers what the run's side reports (RunReports).
+    static constexpr UINT kRunReportMessage = WM_APP + 2;
 
     // Creates the window hidden, centred on the screen at its design size .
     MainWindow();
@@ -34,7 +40,8 @@ public:
     ~MainWindow();
 
     void show();
-    // Asks the close query, then destroys the window, which ends the message loop.
+    // Closes as the close label does: a run is stopped first, the Office shutdown runs on the
+    // run's side, and the window is destroyed once it is over, which ends the message loop.
     void close();
 
     const PrintList& print_list() const { return print_list_; }
@@ -44,8 +51,6 @@ public:
     // Events
     void reset_start_up_state();
     void on_activate();
-    void on_close_query(bool& can_close);
-    void on_close();
     void on_print();
     void on_automatic_run_timer();
     void on_selection_menu_button();
@@ -75,11 +80,23 @@ private:
     void move_to_handed_over_bounds(const HandoffSettings& settings);
     void append_entries(PrintList entries);
     void arm_automatic_run();
-    void run_print_list_shown();
+
+    // What the state allows the command to do now, done.
+    void command(WindowCommand command);
+    void apply(CommandEffect effect);
+    void ask_and_start_run();
+    void start_run();
+    void run_done(const std::exception_ptr& error);
+    void start_office_shutdown();
+    void finish();
+    void destroy_now();
     void stop_print_run();
+    bool selection_may_change();
     void show_print_list_during_run();
     void show_default_printer();
     void set_print_button_text(const wchar_t* text);
+    // A modal box or dialog of this window runs its own loop: the window is not destroyed under it.
+    class ModalScope;
 
     UINT dpi_ = 96;
 
@@ -113,20 +130,26 @@ private:
     // The page a picture is fitted to, as handed over.
     PageSizeMm page_size_mm_{210, 297};
 
-    // The tool's own Excel, started by the first workbook and kept until the Office shutdown.
+    // The tool's own Excel, started by the first workbook and kept until the Office shutdown; used
+    // by the run's side only, one job after the other.
     ExcelAutomation excel_;
-    bool print_run_in_progress_ = false;
-    bool close_requested_ = false;
-    // Set while the close query runs and once the window is closing.
-    bool closing_ = false;
-    // Set by the stop button and by a close request; the run looks at it before every copy.
-    StopSignal stop_;
+    RunState state_;
+    int open_modals_ = 0;
+    bool destroy_after_modal_ = false;
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
     PrintRunRecord record_;
     // Shown during an automatic run, and until its notice is over.
-    NotificationIcon run_icon_{
-        {[this] { stop_print_run(); }, [this] { show_print_list_during_run(); }, [this] { close(); }}};
+    NotificationIcon run_icon_{{[this] { command(WindowCommand::Stop); },
+                                [this] {
+                                    if (state_.on(WindowCommand::ShowList) == CommandEffect::Allow)
+                                        show_print_list_during_run();
+                                },
+                                [this] { command(WindowCommand::NoticeOver); }}};
+    // What the run's side reports, delivered by kRunReportMessage.
+    RunReports reports_{kRunReportMessage};
+    // The job on the run's side, if one goes on. Last, so that it goes first.
+    std::unique_ptr<RunJob> job_;
 };
 
 }  // namespace batch_print::ui

@@ -2,7 +2,7 @@
 
 #include "batch_print/core/integer_text.h"
 #include "batch_print/core/print_entry.h"
-#include "batch_print/ui/default_printer_text.h"
+#include "batch_print/run/default_printer_text.h"
 #include "win32/wide.h"
 
 namespace batch_print {
@@ -30,46 +30,63 @@ void RunView::run_started(std::size_t entries_to_print) {
     entries_finished_ = 0;
     unprinted_.clear();
     parts_.record.run_started(automatic_, entries_to_print, default_printer());
-    parts_.icon.run_started();
-    parts_.list_view.clear_outcomes();
-    parts_.progress.start(static_cast<int>(entries_to_print));
-    parts_.taskbar.clear(parts_.window);
-    parts_.taskbar.set(parts_.window, 0, static_cast<int>(entries_to_print));
+    show_([parts = parts_, entries_to_print] {
+        parts.icon.run_started();
+        parts.list_view.clear_outcomes();
+        parts.progress.start(static_cast<int>(entries_to_print));
+        parts.taskbar.clear(parts.window);
+        parts.taskbar.set(parts.window, 0, static_cast<int>(entries_to_print));
+    });
 }
 
 void RunView::entry_started(std::size_t list_index, std::size_t ordinal, std::size_t entries_to_print) {
-    parts_.progress.set_text(win32::wide(progress_text(ordinal, entries_to_print)));
-    parts_.list_view.show_entry(list_index);
-    parts_.icon.set_tip(entry_tip_text(ordinal, entries_to_print, file_name(full_path(list_index))));
+    show_([parts = parts_, list_index, progress = win32::wide(progress_text(ordinal, entries_to_print)),
+           tip = entry_tip_text(ordinal, entries_to_print, file_name(full_path(list_index)))] {
+        parts.progress.set_text(progress);
+        parts.list_view.show_entry(list_index);
+        parts.icon.set_tip(tip);
+    });
 }
 
 void RunView::entry_finished(std::size_t list_index, const EntryOutcome& outcome) {
     ++entries_finished_;
     const std::u16string text = outcome_text(outcome);
-    parts_.list_view.set_outcome(list_index, text);
-    if (outcome.kind == OutcomeKind::Failed) {
-        parts_.progress.set_failed();
-        parts_.taskbar.set_failed(parts_.window);
-    }
-    parts_.progress.set_done(static_cast<int>(entries_finished_));
-    parts_.taskbar.set(parts_.window, static_cast<int>(entries_finished_), static_cast<int>(entries_to_print_));
+    show_([parts = parts_, list_index, text, failed = outcome.kind == OutcomeKind::Failed,
+           finished = static_cast<int>(entries_finished_), to_print = static_cast<int>(entries_to_print_)] {
+        parts.list_view.set_outcome(list_index, text);
+        if (failed) {
+            parts.progress.set_failed();
+            parts.taskbar.set_failed(parts.window);
+        }
+        parts.progress.set_done(finished);
+        parts.taskbar.set(parts.window, finished, to_print);
+    });
     record_entry(list_index, text, record_note(outcome));
     if (not_printed(outcome)) note_unprinted(list_index, text);
 }
 
 void RunView::run_ended(const RunSummary& summary) {
-    parts_.progress.set_text(win32::wide(summary_text(summary)));
-    parts_.taskbar.clear(parts_.window);
     parts_.record.run_ended(summary);
     // Entries that a copies field which did not convert kept from the run count as well.
     const std::size_t unprinted =
         static_cast<std::size_t>(summary.failed + summary.stopped) + (entries_to_print_ - entries_finished_);
     std::optional<Notice> notice;
     if (unprinted > 0) notice = unprinted_notice(unprinted_, unprinted);
-    parts_.icon.run_ended(finished_tip_text(summary), notice);
+    show_([parts = parts_, text = win32::wide(summary_text(summary)), tip = finished_tip_text(summary), notice,
+           automatic = automatic_] {
+        // A list shown from the icon goes with an automatic run, before its notice comes.
+        if (automatic) ::ShowWindow(parts.window, SW_HIDE);
+        parts.progress.set_text(text);
+        parts.taskbar.clear(parts.window);
+        parts.icon.run_ended(tip, notice);
+    });
 }
 
-void RunView::waiting_for(const wchar_t* program) { parts_.progress.set_text(waiting_text(program)); }
+void RunView::waiting_for(const wchar_t* program) {
+    show_([parts = parts_, text = waiting_text(program)] { parts.progress.set_text(text); });
+}
+
+void RunView::run_failed(std::u16string_view error) noexcept { parts_.record.run_failed(error); }
 
 std::u16string RunView::full_path(std::size_t list_index) const {
     const std::u16string_view text = list_.text(list_index);

@@ -2,9 +2,13 @@
 // What the window shows of a print run as it goes, and what the run record keeps of it: the
 // progress text and bar, the taskbar button, the entry being printed, an outcome per entry and
 // the summary at the end; in an automatic run also the notification icon's tip and notice.
+//
+// It is told on the run's thread: it writes the record there, and hands what the window shows
+// to `show`, which runs it on the window's thread.
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +19,7 @@
 #include "batch_print/office/office_printing.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/ui/run_record.h"
+#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 
 namespace batch_print {
@@ -33,8 +37,13 @@ public:
         PrintRunRecord& record;
         NotificationIcon& icon;
     };
-    RunView(Parts parts, const PrintList& list, std::u16string document_folder, bool automatic)
-        : parts_(parts), list_(list), document_folder_(std::move(document_folder)), automatic_(automatic) {}
+    using Show = std::function<void(std::function<void()>)>;
+    RunView(Parts parts, Show show, const PrintList& list, std::u16string document_folder, bool automatic)
+        : parts_(parts),
+          show_(std::move(show)),
+          list_(list),
+          document_folder_(std::move(document_folder)),
+          automatic_(automatic) {}
 
     void run_started(std::size_t entries_to_print) override;
     void entry_started(std::size_t list_index, std::size_t ordinal, std::size_t entries_to_print) override;
@@ -44,6 +53,8 @@ public:
     // A call to Word or Excel has not returned for a while: the progress text says which one
     // until the next entry starts.
     void waiting_for(const wchar_t* program) override;
+    // An error ended the run: the record keeps its text.
+    void run_failed(std::u16string_view error) noexcept;
 
 private:
     // The entry's file as the run prints it; its text as it is when its copies do not convert.
@@ -52,6 +63,7 @@ private:
     void note_unprinted(std::size_t list_index, std::u16string_view outcome) noexcept;
 
     Parts parts_;
+    Show show_;
     const PrintList& list_;
     std::u16string document_folder_;
     bool automatic_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch_print/observable.h"
@@ -112,19 +113,21 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
     EXPECT_TRUE(every_standin_exited(entries));
 }
 
-TEST(GravelinPrintRun, AutomaticRunWithACopiesFieldThatDoesNotConvertReportsAndCloses) {
+// Nobody is there to click a box away: the error goes to the record (and the notice), and the
+// tool ends. A box would keep it from ending.
+TEST(GravelinPrintRun, AutomaticRunEndedByACopiesFieldThatDoesNotConvertShowsNoBoxRecordsTheErrorAndCloses) {
     DocumentFolder docs({L"a.doc", L"b.doc"});
     ScratchFolder temp;
     write_page_handoff(temp, docs.path(), "1", {"   1  a.doc", "x1    b.doc"});
     office_standins::StandInLog log;
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
-    HWND box = gravelin.wait_for_message_box(kRunTimeout);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' 不是有效的整数值");
-    test_support::press_button(box, IDOK);
-    ASSERT_EQ(gravelin.wait_for_exit(30s), 0u);
+    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the tool ends by itself";
     EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc"));
+    const auto record = record_fields_after_time(record_lines(temp));
+    ASSERT_GE(record.size(), 2u);
+    EXPECT_THAT(record[record.size() - 2], testing::StartsWith("end\terror\tprinted 1"));
+    EXPECT_EQ(record.back(), "error\t'x1' 不是有效的整数值");
 }
 
 class GravelinInteractiveRun : public testing::Test {
@@ -509,7 +512,8 @@ TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcel
 // the tool is asked to close close_requests times in a row.
 class GravelinClosingWithTheUsersWordHanging : public GravelinOfficeNotAnswering {
 protected:
-    void run_and_close(int close_requests) {
+    // during_shutdown: once the shutdown waits for the user's Word.
+    void run_and_close(int close_requests, const std::function<void(Gravelin&)>& during_shutdown = {}) {
         {
             office_standins::ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
             users_word_ = std::make_unique<ChildProcess>(office_standins::standin_program(L"WordStandIn.exe"));
@@ -527,6 +531,11 @@ protected:
         app.settle();
 
         for (int i = 0; i < close_requests; ++i) ::PostMessageW(app.main(), WM_CLOSE, 0, 0);
+        if (during_shutdown) {
+            ASSERT_TRUE(eventually(
+                [&] { return !office_standins::entries_of(log_.entries(), "dialog", "Quit").empty(); }, kRunTimeout));
+            during_shutdown(app);
+        }
         EXPECT_TRUE(app.process().wait_for_exit(kRunTimeout).has_value()) << "the tool closes";
     }
     void TearDown() override {
@@ -555,6 +564,32 @@ TEST_F(GravelinClosingWithTheUsersWordHanging, ASecondCloseRequestDuringTheOffic
     for (const auto& fields : record_fields_after_time(record_lines(temp_)))
         if (fields.starts_with("office shutdown")) shutdown_lines.push_back(fields);
     EXPECT_THAT(shutdown_lines, ElementsAre("office shutdown\tWord\tfailed\tWord 在 3 秒内没有响应"));
+}
+
+std::vector<std::string> lines_starting(const std::vector<std::string>& fields, std::string_view start) {
+    std::vector<std::string> found;
+    for (const auto& line : fields)
+        if (line.starts_with(start)) found.push_back(line);
+    return found;
+}
+
+// The press is handled (sent, so it returns once the window has handled it) while the shutdown
+// still waits for the user's Word: no question comes, no run starts, and the tool closes.
+TEST_F(GravelinClosingWithTheUsersWordHanging, APrintPressDuringTheOfficeShutdownStartsNothing) {
+    std::vector<std::string> shutdown_lines_at_press;
+    bool press_handled = false;
+    ASSERT_NO_FATAL_FAILURE(run_and_close(1, [&](Gravelin& app) {
+        DWORD_PTR result = 0;
+        press_handled = ::SendMessageTimeoutW(app.main(), WM_COMMAND, MAKEWPARAM(ids::print_button, BN_CLICKED),
+                                              reinterpret_cast<LPARAM>(app.control(ids::print_button)),
+                                              SMTO_ABORTIFHUNG, 20000, &result) != 0;
+        shutdown_lines_at_press = lines_starting(record_fields_after_time(record_lines(temp_)), "office shutdown");
+    }));
+    EXPECT_TRUE(press_handled) << "the window answered the press at once";
+    EXPECT_THAT(shutdown_lines_at_press, testing::IsEmpty()) << "pressed while the shutdown still waited";
+    const auto record = record_fields_after_time(record_lines(temp_));
+    EXPECT_THAT(lines_starting(record, "start"), testing::SizeIs(1)) << "the one run before the close";
+    EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
 }
 
 }  // namespace

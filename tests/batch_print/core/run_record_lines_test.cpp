@@ -29,6 +29,8 @@ TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
         (RecordFields{u"entry", u"1/1", u"copies 1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"}));
     EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"Excel", u"RPC server unavailable"),
               (RecordFields{u"office shutdown", u"Excel", u"failed", u"RPC server unavailable"}));
+    EXPECT_EQ(batch_print::run_error_fields(u"'x1' 不是有效的整数值"),
+              (RecordFields{u"error", u"'x1' 不是有效的整数值"}));
 }
 
 struct EndCase {

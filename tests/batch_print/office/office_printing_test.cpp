@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "batch_print/core/print_run.h"
-#include "batch_print/ui/system_print_target.h"
+#include "batch_print/office/run_stop.h"
+#include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "eventually.h"
 #include "message_box_answerer.h"
@@ -35,6 +36,17 @@ using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 std::string u8(const std::wstring& text) { return win32::to_utf8(text); }
+
+// What may come back from an apartment, and what is refused when it compiles.
+namespace crossing = batch_print::office_call_detail;
+static_assert(crossing::may_cross<void> && crossing::may_cross<bool> && crossing::may_cross<long>);
+static_assert(crossing::may_cross<std::wstring> && crossing::may_cross<std::u16string>);
+static_assert(crossing::may_cross<win32::com_ptr<IDispatch>> && crossing::may_cross<batch_print::OfficeObject>);
+static_assert(!crossing::may_cross<IDispatch*> && !crossing::may_cross<win32::com_ptr<IUnknown>>);
+struct HoldsAnObject {
+    win32::com_ptr<IDispatch> object;
+};
+static_assert(!crossing::may_cross<HoldsAnObject> && !crossing::may_cross<win32::unique_variant>);
 
 // A test name from a file name: its letters and digits.
 template <typename Case>
@@ -65,7 +77,7 @@ public:
     std::vector<std::string> run(const batch_print::PrintList& list) {
         batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
         OutcomeRecorder recorder;
-        const batch_print::StopSignal never;
+        const batch_print::RunStop never;
         batch_print::run_print_list(list, u"", target, recorder, never);
         return recorder.outcomes;
     }
@@ -293,7 +305,7 @@ TEST_F(ExcelWorkbooks, AWorkbookInUseElsewhereOpensReadOnlyPrintsAndIsClosedUnsa
         explicit Outcomes(std::vector<batch_print::EntryOutcome>& s) : seen(s) {}
         void entry_finished(size_t, const batch_print::EntryOutcome& outcome) override { seen.push_back(outcome); }
     } observer(outcomes);
-    batch_print::run_print_list({{entry(2, in_use)}}, u"", target, observer, batch_print::StopSignal());
+    batch_print::run_print_list({{entry(2, in_use)}}, u"", target, observer, batch_print::RunStop());
     office.excel.quit();
 
     ASSERT_THAT(outcomes, SizeIs(1));
@@ -488,7 +500,6 @@ namespace hanging {
 // Notes which programs the run was told it waits for.
 class WaitRecorder : public batch_print::OfficeWaitListener {
 public:
-    ~WaitRecorder() override { batch_print::set_office_wait_listener(nullptr); }
     void waiting_for(const wchar_t* program) override { programs.push_back(u8(program)); }
 
     std::vector<std::string> programs;
@@ -497,7 +508,7 @@ public:
 // Stops the run when told that the run waits, as the stop button does.
 class StopWhenWaiting : public WaitRecorder {
 public:
-    StopWhenWaiting(batch_print::StopSignal& stop, const StandInLog& log) : stop_(stop), log_(log) {}
+    StopWhenWaiting(batch_print::RunStop& stop, const StandInLog& log) : stop_(stop), log_(log) {}
 
     void waiting_for(const wchar_t* program) override {
         WaitRecorder::waiting_for(program);
@@ -507,16 +518,22 @@ public:
         const auto words = started_processes(log_.entries(), "Word");
         dialog_in_front = words.count(owner) == 1;
         stop_.request();
-        batch_print::cancel_waiting_office_call();
-        // The stand-in is ended at once, not after the call's limit.
-        ended_at_once = all_exited(words, 20s);
+        // The stand-in is ended at once, not after the call's limit: the run's wait gives the
+        // call up when this returns, and the check runs beside it.
+        check_ = std::thread([this, words] { ended_at_once = all_exited(words, 20s); });
+    }
+    ~StopWhenWaiting() override { joined(); }
+    // Once the run has returned.
+    void joined() {
+        if (check_.joinable()) check_.join();
     }
 
     bool dialog_in_front = false;
-    bool ended_at_once = false;
+    std::atomic<bool> ended_at_once = false;
 
 private:
-    batch_print::StopSignal& stop_;
+    std::thread check_;
+    batch_print::RunStop& stop_;
     const StandInLog& log_;
 };
 
@@ -525,13 +542,14 @@ using OfficeHanging = OfficeTest;
 TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndStopsTheRun) {
     const std::wstring hanging = document(L"HANG-OPEN.doc");
     const std::wstring after = document(L"after.doc");
-    batch_print::StopSignal stop;
+    batch_print::RunStop stop;
     StopWhenWaiting listener(stop, log);
-    batch_print::set_office_wait_listener(&listener);
-    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel);
+    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel, batch_print::PictureFailureMessage::Shown,
+                                          {&stop, &listener});
     OutcomeRecorder recorder;
 
     batch_print::run_print_list({{entry(1, hanging)}, {entry(1, after)}}, u"", target, recorder, stop);
+    listener.joined();
 
     EXPECT_THAT(listener.programs, ElementsAre("Word")) << "told once, after 5 s, which program the run waits for";
     EXPECT_TRUE(listener.dialog_in_front) << "the stand-in's dialog was brought to the front";
@@ -547,7 +565,7 @@ TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndS
 // thread, once the stand-in sits in its dialog and before the run was told that it waits.
 class EarlyStop {
 public:
-    EarlyStop(batch_print::StopSignal& stop, const StandInLog& log, const WaitRecorder& listener)
+    EarlyStop(batch_print::RunStop& stop, const StandInLog& log, const WaitRecorder& listener)
         : stop_(stop), listener_(listener) {
         WNDCLASSW window_class{};
         window_class.lpfnWndProc = on_message;
@@ -577,11 +595,10 @@ private:
         self->pressed = true;
         self->pressed_before_notice = self->listener_.programs.empty();
         self->stop_.request();
-        batch_print::cancel_waiting_office_call();
         return 0;
     }
 
-    batch_print::StopSignal& stop_;
+    batch_print::RunStop& stop_;
     const WaitRecorder& listener_;
     HWND button_ = nullptr;
     std::atomic<bool> done_ = false;
@@ -625,10 +642,10 @@ TEST_F(OfficeHanging, StopBeforeTheNoticeGivesTheCallUpAtTheNotice) {
     ScopedEnvironment long_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"10");
     const std::wstring hanging = document(L"HANG-OPEN.doc");
     const std::wstring after = document(L"after.doc");
-    batch_print::StopSignal stop;
+    batch_print::RunStop stop;
     WaitRecorder listener;
-    batch_print::set_office_wait_listener(&listener);
-    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel);
+    batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel, batch_print::PictureFailureMessage::Shown,
+                                          {&stop, &listener});
     OutcomeRecorder recorder;
     {
         const EarlyStop early(stop, log, listener);

@@ -1,4 +1,4 @@
-#include "batch_print/ui/handoff_folder.h"
+#include "batch_print/handoff/handoff_folder.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "batch_print/ui/default_printer_text.h"
+#include "batch_print/run/default_printer_text.h"
 
 #include "batch_print/core/printer_state_words.h"
 #include "win32/default_printer.h"

@@ -23,6 +23,7 @@ public:
                         std::u16string_view path, std::u16string_view outcome, std::u16string_view note = {}) noexcept;
     void run_ended(const RunSummary& summary) noexcept;
     void office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept;
+    void run_failed(std::u16string_view error) noexcept;
 
     const std::wstring& path() const { return path_; }
 

@@ -1,4 +1,4 @@
-#include "batch_print/ui/run_record.h"
+#include "batch_print/run/run_record_writer.h"
 
 #include "win32/record_file.h"
 #include "win32/wide.h"
@@ -38,6 +38,10 @@ void PrintRunRecord::run_ended(const RunSummary& summary) noexcept {
 
 void PrintRunRecord::office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept {
     add([&] { return office_shutdown_failure_fields(program, reason); });
+}
+
+void PrintRunRecord::run_failed(std::u16string_view error) noexcept {
+    add([&] { return run_error_fields(error); });
 }
 
 }  // namespace batch_print

@@ -2,6 +2,8 @@
 // The print run's printer side on Windows: Word and Excel through automation, pictures through GDI.
 #include <windows.h>
 
+#include <functional>
+
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/picture/picture_printing.h"
@@ -10,10 +12,18 @@ namespace batch_print {
 
 class SystemPrintTarget final : public PrintTarget {
 public:
-    // The Excel instance outlives the run: later runs reuse it until the Office shutdown.
+    // The Excel instance outlives the run: later runs reuse it until the Office shutdown. The
+    // Office calls heed the run's stop and listener while the target lasts.
     SystemPrintTarget(HWND owner, PageSizeMm page, ExcelAutomation& excel,
-                      PictureFailureMessage picture_failure = PictureFailureMessage::Shown)
-        : owner_(owner), page_(page), excel_(excel), picture_failure_(picture_failure) {}
+                      PictureFailureMessage picture_failure = PictureFailureMessage::Shown,
+                      OfficeAttention attention = {})
+        : owner_(owner), page_(page), excel_(excel), picture_failure_(picture_failure) {
+        word_.attend(attention);
+        excel_.attend(attention);
+    }
+    SystemPrintTarget(const SystemPrintTarget&) = delete;
+    SystemPrintTarget& operator=(const SystemPrintTarget&) = delete;
+    ~SystemPrintTarget() override { excel_.attend({}); }
 
     void open_word_document(const std::u16string& path) override;
     void print_word_copy() override { word_.print_copy(); }
@@ -26,12 +36,17 @@ public:
     void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }
     void print_picture(const std::u16string& path) override;
 
+    // A picture that fails calls `show` instead of showing the fixed message itself (the run's
+    // thread has the window's thread show it and waits for the answer).
+    void show_picture_failure_with(std::function<void()> show) { show_picture_failure_ = std::move(show); }
+
 private:
     HWND owner_;
     PageSizeMm page_;
     WordAutomation word_;
     ExcelAutomation& excel_;
     PictureFailureMessage picture_failure_;
+    std::function<void()> show_picture_failure_;
 };
 
 }  // namespace batch_print

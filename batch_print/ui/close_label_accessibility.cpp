@@ -1,4 +1,4 @@
-#include "batch_print/ui/close_label_reading.h"
+#include "batch_print/ui/close_label_accessibility.h"
 
 #include <oleacc.h>
 
