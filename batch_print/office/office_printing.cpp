@@ -166,18 +166,21 @@ int as_number(const win32::unique_variant& value, const wchar_t* what) {
     return number.lVal;
 }
 
-// Whether a WPS instance the creation gave is one the user already had: visible, or with
-// documents (workbooks) open. One that cannot tell is taken for the user's: it is never quit.
-bool already_in_use(OfficeInstance& office, const OfficeObject& application, const std::wstring& open_files) {
+// Whether a WPS instance is in the user's hands: visible, or with documents (workbooks) open
+// besides the tool's own (tools_files). One that cannot tell is taken for the user's: it is
+// never quit. A WPS runs the user's files in one instance, so one the tool started can become
+// the user's while the tool holds it.
+bool in_users_hands(OfficeInstance& office, const OfficeObject& application, const std::wstring& open_files,
+                    int tools_files = 0) {
     try {
         return office.call(
             OfficeCall::Other,
-            [](const InOffice& here, const OfficeObject& app, const std::wstring& collection) {
+            [](const InOffice& here, const OfficeObject& app, const std::wstring& collection, int own) {
                 if (as_number(win32::get_property(app.get(here), L"Visible"), L"\"Visible\"") != 0) return true;
                 const win32::com_ptr<IDispatch> files = win32::get_object_property(app.get(here), collection);
-                return as_number(win32::get_property(files.get(), L"Count"), L"\"Count\"") != 0;
+                return as_number(win32::get_property(files.get(), L"Count"), L"\"Count\"") > own;
             },
-            application, open_files);
+            application, open_files, tools_files);
     } catch (const OfficeNotAnswering&) {
         throw;
     } catch (...) {
@@ -247,7 +250,7 @@ void WordAutomation::open_document(const std::wstring& path) {
         stand_in_program_ = stand_in_program_of(created);
         office_ = std::move(created.office);
         application_ = std::move(created.application);
-        users_instance_ = !created.server->office_itself && already_in_use(office_, application_, L"Documents");
+        users_instance_ = !created.server->office_itself && in_users_hands(office_, application_, L"Documents");
         if (users_instance_) office_.disown_process();
         kept_ = set_guards(office_, application_,
                            {{L"AutomationSecurity", kForceDisableMacros}, {L"DisplayAlerts", kWordAlertsNone}},
@@ -291,6 +294,13 @@ void WordAutomation::print_copy() {
 }
 
 void WordAutomation::quit() noexcept {
+    if (!users_instance_ && application_ && !stand_in_program_.empty() && office_.answering()) {
+        try {
+            users_instance_ = in_users_hands(office_, application_, L"Documents", document_ ? 1 : 0);
+        } catch (...) {
+            // Not answering: that WPS has been ended, and there is nothing left to quit.
+        }
+    }
     if (users_instance_ && application_) {
         // The user's own instance: only the document the tool opened is closed, and what the tool
         // set is put back.
@@ -361,7 +371,7 @@ void ExcelAutomation::open_and_bind(const std::wstring& path) {
             stand_in_program_ = stand_in_program_of(created);
             OfficeInstance& office = created.office;
             OfficeObject& excel = created.application;
-            const bool users = !created.server->office_itself && already_in_use(office, excel, L"Workbooks");
+            const bool users = !created.server->office_itself && in_users_hands(office, excel, L"Workbooks");
             if (users) office.disown_process();
             try {
                 // Once for the instance: no macros, no alerts, no question about links, no events.
@@ -486,6 +496,13 @@ ExcelAutomation::~ExcelAutomation() {
 std::optional<std::u16string> ExcelAutomation::quit() noexcept {
     office_.release(workbook_);
     if (!application_) return std::nullopt;
+    if (!users_instance_ && !stand_in_program_.empty() && office_.answering()) {
+        try {
+            users_instance_ = in_users_hands(office_, application_, L"Workbooks");
+        } catch (...) {
+            // Not answering: that WPS has been ended; the quit below says so.
+        }
+    }
     if (users_instance_) {
         // Never quit: a user's instance is only let go.
         leave_users_instance();

@@ -19,6 +19,7 @@ constexpr UINT check_exit_message = WM_APP + 1;
 constexpr UINT release_running_message = WM_APP + 2;
 
 LONG live_objects = 0;
+DWORD shown_cookie = 0;  // a created object registered as running (OFFICE_STANDIN_SHOW_CREATED)
 bool quit_requested = false;
 DWORD main_thread = 0;
 const ServerIdentity* server = nullptr;
@@ -125,6 +126,10 @@ public:
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         IDispatch* application = create_();
+        // OFFICE_STANDIN_SHOW_CREATED=1: the object made for COM's client is registered as running
+        // too, so a test can reach it as the user would, through the same instance.
+        if (!shown_cookie && environment(L"OFFICE_STANDIN_SHOW_CREATED") == L"1")
+            ::RegisterActiveObject(application, server->class_id, ACTIVEOBJECT_STRONG, &shown_cookie);
         const HRESULT result = application->QueryInterface(id, object);
         application->Release();
         return result;
@@ -650,6 +655,10 @@ int run_server(const ServerIdentity& own_identity, const std::function<IDispatch
         if (message.hwnd == nullptr && message.message == WM_TIMER && message.wParam == lifetime) {
             reason = "timeout";
             break;
+        }
+        if (message.hwnd == nullptr && message.message == release_running_message && shown_cookie) {
+            ::RevokeActiveObject(shown_cookie, nullptr);
+            shown_cookie = 0;
         }
         if (message.hwnd == nullptr && message.message == release_running_message && running) {
             if (class_cookie) ::CoRevokeClassObject(class_cookie);

@@ -16,7 +16,8 @@ std::vector<std::string> order(OfficeProgram kind) {
     std::vector<std::string> servers;
     for (const auto& server : batch_print::office_servers(kind))
         servers.push_back(text::utf16_to_utf8(std::u16string(server.prog_id)) + " " +
-                          text::utf16_to_utf8(std::u16string(server.program)) + (server.office_itself ? " (itself)" : ""));
+                          text::utf16_to_utf8(std::u16string(server.program)) +
+                          (server.office_itself ? " (itself)" : ""));
     return servers;
 }
 

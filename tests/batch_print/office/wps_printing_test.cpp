@@ -43,9 +43,8 @@ const Server kWpsSpreadsheet{kExcel, L"KET.Application"};
 
 // Exactly these servers are registered; every other Office or WPS identifier is not.
 bool register_only(const std::vector<Server>& servers, Registration how = Registration::View64) {
-    for (const auto& [program, prog_id] :
-         {kWordItself, kExcelItself, kWpsWriter, kWpsSpreadsheet, Server{kWord, L"WPS.Application"},
-          Server{kExcel, L"ET.Application"}})
+    for (const auto& [program, prog_id] : {kWordItself, kExcelItself, kWpsWriter, kWpsSpreadsheet,
+                                           Server{kWord, L"WPS.Application"}, Server{kExcel, L"ET.Application"}})
         if (!unregister_standin(program, prog_id)) return false;
     for (const auto& [program, prog_id] : servers)
         if (!register_standin(program, prog_id, how)) return false;
@@ -81,16 +80,17 @@ protected:
         test_support::write_file(path, "stand-in document");
         return path;
     }
-    // The print run over the real adapter, as the tool drives it; then the Office shutdown.
+    // The print run over the real adapter, as the tool drives it.
+    std::vector<std::string> run(const batch_print::PrintList& list) {
+        batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
+        OutcomeRecorder recorder;
+        const batch_print::StopSignal never;
+        batch_print::run_print_list(list, u"", target, recorder, never);
+        return recorder.outcomes;
+    }
+    // The same, then the Office shutdown.
     std::vector<std::string> run_and_close(const batch_print::PrintList& list) {
-        std::vector<std::string> outcomes;
-        {
-            batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
-            OutcomeRecorder recorder;
-            const batch_print::StopSignal never;
-            batch_print::run_print_list(list, u"", target, recorder, never);
-            outcomes = recorder.outcomes;
-        }
+        const auto outcomes = run(list);
         excel.quit();
         return outcomes;
     }
@@ -144,19 +144,24 @@ TEST_F(WpsTest, WhereOnlyWpsIsInstalledADocumentAndAWorkbookOfTwoCopiesPrintThro
     EXPECT_THAT(summaries(invocations(entries, "Word.Application")),
                 ElementsAre("Word.Application get Visible()", "Word.Application get Documents()",
                             "Word.Application put AutomationSecurity(I4:3)", "Word.Application put DisplayAlerts(I4:0)",
-                            "Word.Application get Documents()", "Word.Application call Quit()"));
+                            "Word.Application get Documents()", "Word.Application get Visible()",
+                            "Word.Application get Documents()", "Word.Application call Quit()"))
+        << "whether the instance is the user's is asked after its creation and again before its quit";
     EXPECT_THAT(summaries(invocations(entries, "Word.Documents")),
-                ElementsAre("Word.Documents get Count()", document_open(folder.file(L"报告.docx"))));
+                ElementsAre("Word.Documents get Count()", document_open(folder.file(L"报告.docx")),
+                            "Word.Documents get Count()"));
     EXPECT_THAT(invocations(entries, "Word.Document"), SizeIs(2));
-    EXPECT_THAT(summaries(invocations(entries, "Excel.Application")),
-                ElementsAre("Excel.Application get Visible()", "Excel.Application get Workbooks()",
-                            "Excel.Application put AutomationSecurity(I4:3)",
-                            "Excel.Application put DisplayAlerts(BOOL:false)",
-                            "Excel.Application put AskToUpdateLinks(BOOL:false)",
-                            "Excel.Application put EnableEvents(BOOL:false)", "Excel.Application get Workbooks()",
-                            "Excel.Application get ActiveWorkbook()", "Excel.Application call Quit()"));
+    EXPECT_THAT(
+        summaries(invocations(entries, "Excel.Application")),
+        ElementsAre("Excel.Application get Visible()", "Excel.Application get Workbooks()",
+                    "Excel.Application put AutomationSecurity(I4:3)", "Excel.Application put DisplayAlerts(BOOL:false)",
+                    "Excel.Application put AskToUpdateLinks(BOOL:false)",
+                    "Excel.Application put EnableEvents(BOOL:false)", "Excel.Application get Workbooks()",
+                    "Excel.Application get ActiveWorkbook()", "Excel.Application get Visible()",
+                    "Excel.Application get Workbooks()", "Excel.Application call Quit()"));
     EXPECT_THAT(summaries(invocations(entries, "Excel.Workbooks")),
-                ElementsAre("Excel.Workbooks get Count()", workbook_open(folder.file(L"账目.xlsx"))));
+                ElementsAre("Excel.Workbooks get Count()", workbook_open(folder.file(L"账目.xlsx")),
+                            "Excel.Workbooks get Count()"));
     EXPECT_THAT(summaries(invocations(entries, "Excel.Workbook")),
                 ElementsAre(workbook_printout, workbook_printout, "Excel.Workbook get ReadOnly()",
                             "Excel.Workbook call Save()", "Excel.Workbook call Close(OMITTED, OMITTED, OMITTED)"));
@@ -230,6 +235,29 @@ TEST_F(WpsTest, TheUsersRunningWpsPrintsTheEntriesButIsNeverQuitAndKeepsItsFiles
     EXPECT_EQ(number(sheet.get(), L"AutomationSecurity"), 1);
 }
 
+// WPS runs the user's files in the instance that is there: one the tool started becomes the
+// user's when the user opens a workbook in it.
+TEST_F(WpsTest, TheToolsOwnWpsSpreadsheetInWhichTheUserOpenedAWorkbookIsNotQuitAtClose) {
+    ASSERT_TRUE(register_only({kWpsSpreadsheet}));
+    const ScopedEnvironment shown(L"OFFICE_STANDIN_SHOW_CREATED", L"1");
+    EXPECT_THAT(run({{entry(1, document(L"b.xlsx"))}}), ElementsAre("已打印 | WPS 表格"));
+    const auto sheet = win32::get_running_object(L"KET.Application");
+    ASSERT_TRUE(sheet);
+    const auto workbooks = win32::get_object_property(sheet.get(), L"Workbooks");
+    win32::call_method(workbooks.get(), L"Open", {document(L"mine.xlsx")});
+
+    EXPECT_FALSE(excel.quit().has_value());
+
+    const auto entries = log.entries();
+    EXPECT_THAT(entries_of(entries, "call", "Quit"), IsEmpty()) << "the user's workbook is not closed by a quit";
+    const auto count = win32::get_property(workbooks.get(), L"Count");
+    EXPECT_EQ(count.get().lVal, 1);
+    const auto spreadsheets = started_processes(entries, "Excel");
+    ASSERT_THAT(spreadsheets, SizeIs(1));
+    EXPECT_FALSE(all_exited(spreadsheets, 0ms)) << "that WPS is still running";
+    win32::call_method(sheet.get(), L"Quit");  // as the user closes it
+}
+
 // ---- a WPS that does not answer ----
 
 struct HangCase {
@@ -254,9 +282,9 @@ TEST_P(WpsNotAnswering, TheRunGoesOnAndTheToolsWpsProcessIsEnded) {
     const auto dialogs = entries_of(entries, "dialog");
     ASSERT_THAT(dialogs, SizeIs(1)) << ::testing::PrintToString(outcomes);
     const unsigned long hung = dialogs[0].pid;
-    EXPECT_THAT(outcomes, ElementsAre("失败：WPS 文字 在 6 秒内没有响应 | WPS 文字 ended (process " +
-                                          std::to_string(hung) + ")",
-                                      "已打印 | WPS 文字"));
+    EXPECT_THAT(outcomes,
+                ElementsAre("失败：WPS 文字 在 6 秒内没有响应 | WPS 文字 ended (process " + std::to_string(hung) + ")",
+                            "已打印 | WPS 文字"));
     EXPECT_TRUE(wait_for_exit(hung, 15s)) << "the WPS that hung was ended";
     EXPECT_TRUE(all_exited(started_processes(entries, "Word"), 15s)) << "no WPS is left running";
 }
