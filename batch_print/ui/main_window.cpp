@@ -277,7 +277,9 @@ void MainWindow::on_close_query(bool& /*can_close*/) {
     // The Office shutdown: only after a confirmed run, and it never keeps the window open.
     if (!office_used_) return;
     if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
-    if (const auto failure = excel_.quit()) record_.office_shutdown_failed(u"Excel", *failure);
+    if (const auto failure = excel_.quit())
+        record_.office_shutdown_failed(excel_.stand_in_program().empty() ? u"Excel" : excel_.stand_in_program(),
+                                       *failure);
 }
 
 void MainWindow::on_close() {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,23 +122,28 @@ const std::string workbook_printout =
 
 // ---- where only WPS is installed ----
 
+// An automatic run of the real Gravelin.exe over these entries of the folder; its exit code.
+std::optional<DWORD> automatic_run(const test_support::ScratchFolder& temp, const test_support::ScratchFolder& docs,
+                                   const std::vector<std::wstring>& entries) {
+    test_support::write_file(
+        temp.file(L"GravelinParaSP.Dat"),
+        gravelin_test::utf8_with_mark({docs.path(), L"1", L"40", L"30", L"700", L"500", L"210", L"297"}));
+    test_support::write_file(temp.file(L"GravelinDataSP.Dat"), gravelin_test::utf8_with_mark(entries));
+    auto temp_folder = temp.path();
+    temp_folder.pop_back();
+    test_support::ChildProcess gravelin(gravelin_test::gravelin_program(),
+                                        {{L"TMP", temp_folder}, {L"TEMP", temp_folder}});
+    return gravelin.wait_for_exit(120s);
+}
+
 // The real Gravelin.exe: the record names the program that printed each entry.
 TEST_F(WpsTest, WhereOnlyWpsIsInstalledADocumentAndAWorkbookOfTwoCopiesPrintThroughItWithTheGuards) {
     ASSERT_TRUE(register_only({kWpsWriter, kWpsSpreadsheet}));
-    const std::wstring doc = document(L"报告.docx");
-    const std::wstring book = document(L"账目.xlsx");
+    document(L"报告.docx");
+    document(L"账目.xlsx");
     test_support::ScratchFolder temp;
-    test_support::write_file(
-        temp.file(L"GravelinParaSP.Dat"),
-        gravelin_test::utf8_with_mark({folder.path(), L"1", L"40", L"30", L"700", L"500", L"210", L"297"}));
-    test_support::write_file(temp.file(L"GravelinDataSP.Dat"),
-                             gravelin_test::utf8_with_mark({L"   2  报告.docx", L"   2  账目.xlsx"}));
-    auto temp_folder = temp.path();
-    temp_folder.pop_back();
-
-    test_support::ChildProcess gravelin(gravelin_test::gravelin_program(),
-                                        {{L"TMP", temp_folder}, {L"TEMP", temp_folder}});
-    ASSERT_EQ(gravelin.wait_for_exit(120s), 0u) << "the automatic run ends by itself";
+    ASSERT_EQ(automatic_run(temp, folder, {L"   2  报告.docx", L"   2  账目.xlsx"}), 0u)
+        << "the automatic run ends by itself";
 
     const auto entries = log.entries();
     EXPECT_THAT(started_as(entries), ElementsAre("embedding KWPS.Application", "embedding KET.Application"));
@@ -175,6 +181,22 @@ TEST_F(WpsTest, WhereOnlyWpsIsInstalledADocumentAndAWorkbookOfTwoCopiesPrintThro
     const auto excels = started_processes(entries, "Excel");
     standins.insert(excels.begin(), excels.end());
     EXPECT_TRUE(all_exited(standins, 15s)) << "the tool's WPS programs were quit";
+}
+
+// The record of a failed Office shutdown names the WPS program too.
+TEST_F(WpsTest, AWpsSpreadsheetThatDoesNotQuitAtCloseIsEndedAndTheRecordNamesIt) {
+    ASSERT_TRUE(register_only({kWpsSpreadsheet}));
+    const ScopedEnvironment short_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05");
+    const ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+    document(L"b.xlsx");
+    test_support::ScratchFolder temp;
+    ASSERT_EQ(automatic_run(temp, folder, {L"   1  b.xlsx"}), 0u) << "the automatic run ends by itself";
+
+    const auto record = gravelin_test::record_fields_after_time(gravelin_test::record_lines(temp));
+    ASSERT_EQ(record.size(), 4u);
+    EXPECT_THAT(record[1], ::testing::MatchesRegex("entry\t1/1\tcopies 1\t.*b\\.xlsx\t已打印\tWPS 表格"));
+    EXPECT_THAT(record[3], ::testing::StartsWith("office shutdown\tWPS 表格\tfailed\tWPS 表格 在 "));
+    EXPECT_TRUE(all_exited(started_processes(log.entries(), "Excel"), 15s)) << "the tool's WPS was ended";
 }
 
 // ---- where Word and Excel are installed beside WPS ----
