@@ -18,7 +18,7 @@ std::u16string office_failure_reason(const OfficeFailure& failure) {
     const bool word = failure.program == OfficeProgram::Word;
     switch (failure.code) {
         case kClassStringInvalid:
-        case kClassNotRegistered: return word ? u"未安装 Word" : u"未安装 Excel";
+        case kClassNotRegistered: return word ? u"未安装 Word 或 WPS 文字" : u"未安装 Excel 或 WPS 表格";
         case kSystemFileNotFound:
         case kSystemPathNotFound: return kMissingFileReason;
         default: break;

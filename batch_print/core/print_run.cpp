@@ -1,5 +1,6 @@
 #include "print_run.h"
 
+#include <utility>
 #include <vector>
 
 #include "print_entry.h"
@@ -132,10 +133,21 @@ EntryOutcome print_picture(const PrintEntry& entry, PrintTarget& target, const S
     return copies_printed == copies ? printed(copies_printed) : stopped(copies_printed);
 }
 
+EntryOutcome served_by(EntryOutcome outcome, std::u16string program) {
+    outcome.served_by = std::move(program);
+    return outcome;
+}
+
 EntryOutcome print_entry(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
     switch (entry.kind) {
-        case EntryKind::WordDoc: return print_word_document(entry, target, stop);
-        case EntryKind::ExcelBook: return print_workbook(entry, target, stop);
+        case EntryKind::WordDoc: {
+            EntryOutcome outcome = print_word_document(entry, target, stop);
+            return served_by(std::move(outcome), target.document_server());
+        }
+        case EntryKind::ExcelBook: {
+            EntryOutcome outcome = print_workbook(entry, target, stop);
+            return served_by(std::move(outcome), target.workbook_server());
+        }
         case EntryKind::Picture: return print_picture(entry, target, stop);
         case EntryKind::Other: break;
     }

@@ -34,6 +34,11 @@ public:
     // After a failed step or a stop, so the workbook is not left open and locked. Never raises.
     virtual void close_workbook_unsaved() noexcept = 0;
 
+    // The program that opened the last document (workbook) where it is not Word (Excel) itself:
+    // "WPS 文字" ("WPS 表格"); empty otherwise, also when none could be started.
+    virtual std::u16string document_server() const { return {}; }
+    virtual std::u16string workbook_server() const { return {}; }
+
     // One copy of one picture as its own print job.
     virtual void print_picture(const std::u16string& path) = 0;
 };

@@ -39,8 +39,10 @@ std::u16string outcome_text(const EntryOutcome& outcome) {
 
 std::u16string record_note(const EntryOutcome& outcome) {
     if (!outcome.office_note.empty()) return outcome.office_note;
-    if (outcome.kind != OutcomeKind::Printed || !outcome.not_saved_on_purpose) return {};
-    return u"未保存：" + outcome.not_saved;
+    std::u16string note = outcome.served_by;
+    if (outcome.kind == OutcomeKind::Printed && outcome.not_saved_on_purpose)
+        note += (note.empty() ? u"" : u"；") + (u"未保存：" + outcome.not_saved);
+    return note;
 }
 
 std::u16string progress_text(std::size_t ordinal, std::size_t count) {

@@ -23,6 +23,8 @@ struct EntryOutcome {
     std::u16string reason;
     // For the run record, when Office did not answer: whether that Office was ended or left running.
     std::u16string office_note = {};
+    // The program that served the entry where it was not Word or Excel ("WPS 文字", "WPS 表格").
+    std::u16string served_by = {};
     // A printed workbook that was not saved: why. The list shows it after "已打印，未保存：" when
     // the save failed; when the workbook was left unsaved on purpose (it could only be opened
     // read-only) the list shows "已打印" and only the run record says why.
@@ -51,8 +53,9 @@ inline constexpr char16_t kReadOnlyWorkbookReason[] = u"工作簿只能以只读
 // "已跳过：不打印此类文件", "未打印：已停止", "已停止：第 3 份起未打印" (cut short after 2 copies).
 std::u16string outcome_text(const EntryOutcome& outcome);
 
-// What the run record adds to the outcome text: what became of an Office that did not answer;
-// "未保存：" + why for a workbook left unsaved on purpose; empty otherwise.
+// What the run record adds to the outcome text: the program that served the entry where it was
+// not Word or Excel, what became of an Office that did not answer (which names the program),
+// "未保存：" + why for a workbook left unsaved on purpose, joined by "；"; empty otherwise.
 std::u16string record_note(const EntryOutcome& outcome);
 
 // "正在打印 3/12": the ordinal of the entry being printed among the entries to print.

@@ -33,7 +33,7 @@ RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std
 // copies field that did not convert ended it); and the counts by outcome.
 RecordFields run_end_fields(const RunSummary& summary);
 
-// "office shutdown", the program ("Word", "Excel"), "failed", the reason.
+// "office shutdown", the program ("Word", "Excel", "WPS 表格"), "failed", the reason.
 RecordFields office_shutdown_failure_fields(std::u16string_view program, std::u16string_view reason);
 // The error that ended a run, after its end line.
 RecordFields run_error_fields(std::u16string_view error);

@@ -4,6 +4,7 @@
 
 #include "batch_print/office/run_stop.h"
 #include "win32/com_dispatch.h"
+#include "win32/com_error.h"
 #include "win32/message_pump.h"
 #include "win32/one_shot_timer.h"
 #include "win32/wide.h"
@@ -26,6 +27,18 @@ std::u16string ended_note(const std::wstring& program, DWORD process_id) {
 }
 std::u16string left_running_note(const std::wstring& program) {
     return win32::u16(program + L" left running (process not identified)");
+}
+
+// A new object of the class registered under the identifier, found as COM finds it (the user's
+// classes too).
+win32::com_ptr<IDispatch> create_registered(const std::wstring& prog_id) {
+    const std::optional<CLSID> class_id = registered_class(prog_id);
+    if (!class_id) throw win32::com_error(L"class of \"" + prog_id + L"\"", CO_E_CLASSSTRING);
+    win32::com_ptr<IDispatch> object;
+    win32::check_hresult(::CoCreateInstance(*class_id, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                            IID_IDispatch, object.put_void()),
+                         L"starting \"" + prog_id + L"\"");
+    return object;
 }
 
 }  // namespace
@@ -119,7 +132,7 @@ OfficeObject OfficeInstance::create(const wchar_t* prog_id) {
             started.adopt(watch.new_process());
             return started.end() ? started.id() : DWORD{0};
         },
-        [](const InOffice&, const std::wstring& id) { return win32::create_object(id); }, std::wstring(prog_id));
+        [](const InOffice&, const std::wstring& id) { return create_registered(id); }, std::wstring(prog_id));
     process_.adopt(watch.new_process());
     return object;
 }

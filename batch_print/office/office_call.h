@@ -166,6 +166,9 @@ public:
     bool answering() const { return calls_ && !calls_->abandoned(); }
     // Ends the tool's own process of it (see OfficeProcess::end).
     bool end() const noexcept { return process_.end(); }
+    // The instance turned out to be the user's own: its process is never ended, and a call it does
+    // not answer is walked away from.
+    void disown_process() { process_ = OfficeProcess(); }
     // Lets go of the process and of the thread; the thread ends once the objects are released.
     void forget() {
         process_ = OfficeProcess();

@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "batch_print/core/office_failure_reason.h"
+#include "batch_print/core/office_servers.h"
 #include "batch_print/core/print_failure.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
+#include "win32/scope_exit.h"
 #include "win32/wide.h"
 
 namespace batch_print {
@@ -131,14 +133,128 @@ void put_on(OfficeInstance& office, const OfficeObject& application, const std::
         application, name, value);
 }
 
+// The first installed server of the kind, created in an instance of its own. One that is not
+// registered or whose program cannot be started gives way to the next; when none is left, the
+// creation fails as for a class that is not registered. Any other failure is the entry's.
+struct CreatedServer {
+    OfficeInstance office;
+    OfficeObject application;
+    const OfficeServer* server;
+};
+
+CreatedServer create_first_installed(OfficeProgram kind) {
+    for (const OfficeServer& server : office_servers(kind)) {
+        OfficeInstance office(win32::wide(server.program));
+        try {
+            OfficeObject application = office.create(win32::wide(server.prog_id).c_str());
+            return {std::move(office), std::move(application), &server};
+        } catch (const win32::com_error& error) {
+            if (!server_unavailable(static_cast<std::uint32_t>(error.result()))) throw;
+        }
+    }
+    throw win32::com_error(L"no server of the kind is installed", REGDB_E_CLASSNOTREG);
+}
+
+std::u16string stand_in_program_of(const CreatedServer& created) {
+    return created.server->office_itself ? std::u16string() : std::u16string(created.server->program);
+}
+
+int as_number(const win32::unique_variant& value, const wchar_t* what) {
+    VARIANT number;
+    ::VariantInit(&number);
+    win32::check_hresult(::VariantChangeType(&number, const_cast<VARIANT*>(&value.get()), 0, VT_I4), what);
+    return number.lVal;
+}
+
+// Whether a WPS instance is in the user's hands: visible, or with documents (workbooks) open
+// besides the tool's own (tools_files). One that cannot tell is taken for the user's: it is
+// never quit. A WPS runs the user's files in one instance, so one the tool started can become
+// the user's while the tool holds it.
+bool in_users_hands(OfficeInstance& office, const OfficeObject& application, const std::wstring& open_files,
+                    int tools_files = 0) {
+    try {
+        return office.call(
+            OfficeCall::Other,
+            [](const InOffice& here, const OfficeObject& app, const std::wstring& collection, int own) {
+                if (as_number(win32::get_property(app.get(here), L"Visible"), L"\"Visible\"") != 0) return true;
+                const win32::com_ptr<IDispatch> files = win32::get_object_property(app.get(here), collection);
+                return as_number(win32::get_property(files.get(), L"Count"), L"\"Count\"") > own;
+            },
+            application, open_files, tools_files);
+    } catch (const OfficeNotAnswering&) {
+        throw;
+    } catch (...) {
+        return true;
+    }
+}
+
+void put_setting(OfficeInstance& office, const OfficeObject& application, const KeptSetting& setting);
+
+// Puts back the settings of a user's instance, the last changed first. Failures are swallowed:
+// the user's instance is left as well as it can be.
+void put_back(OfficeInstance& office, const OfficeObject& application, std::vector<KeptSetting>& kept) noexcept {
+    for (auto setting = kept.rbegin(); setting != kept.rend(); ++setting) {
+        try {
+            put_setting(office, application, *setting);
+        } catch (...) {
+            // The next one may still be put back.
+        }
+    }
+    kept.clear();
+}
+
+// Sets the guards on the application. On a user's instance (keep_previous) the values before
+// are read first and returned, to be put back after the work; a failure puts back what was set.
+std::vector<KeptSetting> set_guards(OfficeInstance& office, const OfficeObject& application,
+                                    const std::vector<KeptSetting>& guards, bool keep_previous) {
+    std::vector<KeptSetting> kept;
+    try {
+        for (const KeptSetting& guard : guards) {
+            if (keep_previous) {
+                KeptSetting before = guard;
+                before.value = office.call(
+                    OfficeCall::Other,
+                    [](const InOffice& here, const OfficeObject& app, const std::wstring& name) {
+                        return as_number(win32::get_property(app.get(here), name, 0), L"a setting");
+                    },
+                    application, guard.name);
+                kept.push_back(std::move(before));
+            }
+            put_setting(office, application, guard);
+        }
+    } catch (...) {
+        put_back(office, application, kept);
+        throw;
+    }
+    return kept;
+}
+
+void put_setting(OfficeInstance& office, const OfficeObject& application, const KeptSetting& setting) {
+    if (setting.boolean)
+        put_on(office, application, setting.name, setting.value != 0);
+    else
+        put_on(office, application, setting.name, setting.value);
+}
+
+// Word's wdDoNotSaveChanges: the document the tool opened in a user's instance is closed unsaved.
+constexpr int kWordDoNotSaveChanges = 0;
+
 }  // namespace
 
 void WordAutomation::open_document(const std::wstring& path) {
     quit();
+    stand_in_program_.clear();
+    users_instance_ = false;
     office_step(OfficeProgram::Word, &path, nullptr, [&] {
-        application_ = office_.create(L"word.Application");
-        put_on(office_, application_, L"AutomationSecurity", kForceDisableMacros);
-        put_on(office_, application_, L"DisplayAlerts", kWordAlertsNone);
+        CreatedServer created = create_first_installed(OfficeProgram::Word);
+        stand_in_program_ = stand_in_program_of(created);
+        office_ = std::move(created.office);
+        application_ = std::move(created.application);
+        users_instance_ = !created.server->office_itself && in_users_hands(office_, application_, L"Documents");
+        if (users_instance_) office_.disown_process();
+        kept_ = set_guards(office_, application_,
+                           {{L"AutomationSecurity", kForceDisableMacros}, {L"DisplayAlerts", kWordAlertsNone}},
+                           users_instance_);
         const OfficeObject documents = office_.call(
             OfficeCall::Other,
             [](const InOffice& here, const OfficeObject& word) {
@@ -178,8 +294,32 @@ void WordAutomation::print_copy() {
 }
 
 void WordAutomation::quit() noexcept {
+    if (!users_instance_ && application_ && !stand_in_program_.empty() && office_.answering()) {
+        try {
+            users_instance_ = in_users_hands(office_, application_, L"Documents", document_ ? 1 : 0);
+        } catch (...) {
+            // Not answering: that WPS has been ended, and there is nothing left to quit.
+        }
+    }
+    if (users_instance_ && application_) {
+        // The user's own instance: only the document the tool opened is closed, and what the tool
+        // set is put back.
+        if (document_) {
+            try {
+                office_.call(
+                    OfficeCall::Other,
+                    [](const InOffice& here, const OfficeObject& document) {
+                        win32::call_method(document.get(here), L"Close", {kWordDoNotSaveChanges});
+                    },
+                    document_);
+            } catch (...) {
+                // Failures stay silent here as well; the user's instance is never quit.
+            }
+        }
+        put_back(office_, application_, kept_);
+    }
     office_.release(document_);
-    if (application_) {
+    if (application_ && !users_instance_) {
         try {
             office_.call(
                 OfficeCall::Other,
@@ -188,9 +328,10 @@ void WordAutomation::quit() noexcept {
         } catch (...) {
             // Word's failures stay silent; one past its limit has been ended all the same.
         }
-        office_.release(application_);
     }
+    office_.release(application_);
     office_.forget();
+    kept_.clear();
 }
 
 template <typename Step>
@@ -212,24 +353,44 @@ void ExcelAutomation::forget_if_gone() noexcept {
 }
 
 void ExcelAutomation::open_workbook(const std::wstring& path) {
+    try {
+        open_and_bind(path);
+    } catch (...) {
+        // Nothing of the tool's stays open in the user's instance: it is let go at once.
+        if (users_instance_) leave_users_instance();
+        throw;
+    }
+}
+
+void ExcelAutomation::open_and_bind(const std::wstring& path) {
     step(&path, [&] {
         if (!application_) {
-            OfficeInstance office(L"Excel");
-            OfficeObject excel = office.create(L"Excel.Application");
+            stand_in_program_.clear();
+            users_instance_ = false;
+            CreatedServer created = create_first_installed(OfficeProgram::Excel);
+            stand_in_program_ = stand_in_program_of(created);
+            OfficeInstance& office = created.office;
+            OfficeObject& excel = created.application;
+            const bool users = !created.server->office_itself && in_users_hands(office, excel, L"Workbooks");
+            if (users) office.disown_process();
             try {
                 // Once for the instance: no macros, no alerts, no question about links, no events.
-                put_on(office, excel, L"AutomationSecurity", kForceDisableMacros);
-                for (const wchar_t* setting : {L"DisplayAlerts", L"AskToUpdateLinks", L"EnableEvents"})
-                    put_on(office, excel, setting, false);
+                kept_ = set_guards(office, excel,
+                                   {{L"AutomationSecurity", kForceDisableMacros},
+                                    {L"DisplayAlerts", 0, true},
+                                    {L"AskToUpdateLinks", 0, true},
+                                    {L"EnableEvents", 0, true}},
+                                   users);
             } catch (...) {
                 // Not kept: an Excel that would run a workbook's macros or ask questions opens nothing.
                 try {
-                    office.call(
-                        OfficeCall::Other,
-                        [](const InOffice& here, const OfficeObject& application) {
-                            win32::call_method(application.get(here), L"Quit", {}, {}, 0);
-                        },
-                        excel);
+                    if (!users)
+                        office.call(
+                            OfficeCall::Other,
+                            [](const InOffice& here, const OfficeObject& application) {
+                                win32::call_method(application.get(here), L"Quit", {}, {}, 0);
+                            },
+                            excel);
                 } catch (...) {
                     // The failure to disable macros is what the caller reports; this one adds nothing.
                 }
@@ -238,6 +399,7 @@ void ExcelAutomation::open_workbook(const std::wstring& path) {
             }
             application_ = std::move(excel);
             office_ = std::move(office);
+            users_instance_ = users;
         }
         const OfficeObject opened = open_workbook_in(office_, application_, path);
         try {
@@ -300,6 +462,9 @@ void ExcelAutomation::save_workbook() {
 
 void ExcelAutomation::close_workbook() {
     // SaveChanges, Filename, RouteWorkbook: left out.
+    const win32::scope_exit leave([this] {
+        if (users_instance_) leave_users_instance();
+    });
     step([&] {
         office_.call(
             OfficeCall::Other,
@@ -312,6 +477,15 @@ void ExcelAutomation::close_workbook() {
 
 void ExcelAutomation::close_workbook_unsaved() noexcept {
     if (workbook_) close_unsaved(office_, workbook_);
+    if (users_instance_) leave_users_instance();
+}
+
+void ExcelAutomation::leave_users_instance() noexcept {
+    office_.release(workbook_);
+    if (application_ && office_.answering()) put_back(office_, application_, kept_);
+    kept_.clear();
+    office_.release(application_);
+    office_.forget();
 }
 
 ExcelAutomation::~ExcelAutomation() {
@@ -322,6 +496,18 @@ ExcelAutomation::~ExcelAutomation() {
 std::optional<std::u16string> ExcelAutomation::quit() noexcept {
     office_.release(workbook_);
     if (!application_) return std::nullopt;
+    if (!users_instance_ && !stand_in_program_.empty() && office_.answering()) {
+        try {
+            users_instance_ = in_users_hands(office_, application_, L"Workbooks");
+        } catch (...) {
+            // Not answering: that WPS has been ended; the quit below says so.
+        }
+    }
+    if (users_instance_) {
+        // Never quit: a user's instance is only let go.
+        leave_users_instance();
+        return std::nullopt;
+    }
     auto failure = shutdown_failure(OfficeProgram::Excel, [&] {
         office_.call(
             OfficeCall::Other,

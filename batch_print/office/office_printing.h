@@ -8,10 +8,25 @@
 // Office was ended or left running.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch_print/office/office_call.h"
 
 namespace batch_print {
+
+// Where Word or Excel is not installed, the WPS Office program that follows its object model
+// serves instead (batch_print/core/office_servers.h), through the same calls. A WPS instance that
+// the creation attached to and that the user already had (visible, or with documents or
+// workbooks open) is printed through: the tool closes only what it opened, puts back the settings
+// it changed, never quits it and never ends its process.
+
+// An application setting changed for the tool's work on an instance of the user's, and its value
+// before, put back after the work.
+struct KeptSetting {
+    std::wstring name;
+    int value = 0;
+    bool boolean = false;
+};
 
 // Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
 inline constexpr int kForceDisableMacros = 3;
@@ -19,7 +34,7 @@ inline constexpr int kForceDisableMacros = 3;
 // set on a Word the tool did not start.
 inline constexpr int kWordAlertsNone = 0;
 
-// One Word document through a Word of its own, created for it and quit after it.
+// One Word document through a Word of its own, created for it and quit after it (or a WPS writer).
 class WordAutomation {
 public:
     WordAutomation() = default;
@@ -37,14 +52,23 @@ public:
     void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
 
     const OfficeProcess& process() const { return office_.process(); }
+    // The program that served the last document where it was not Word ("WPS 文字"), else empty.
+    const std::u16string& stand_in_program() const { return stand_in_program_; }
+    // Whether that program was the user's own instance.
+    bool users_instance() const { return users_instance_; }
 
 private:
     OfficeInstance office_{L"Word"};
     OfficeObject application_;
     OfficeObject document_;
+    std::u16string stand_in_program_;
+    bool users_instance_ = false;
+    std::vector<KeptSetting> kept_;
 };
 
-// The tool's own Excel: a new instance started on the first workbook and kept until quit().
+// The tool's own Excel: a new instance started on the first workbook and kept until quit() (or a
+// WPS spreadsheet). A WPS spreadsheet of the user's is held for one workbook only: let go once
+// the workbook is closed, so nothing the tool set stays on it.
 class ExcelAutomation {
 public:
     ExcelAutomation() = default;
@@ -71,8 +95,14 @@ public:
     // The run whose stop and listener the following calls heed.
     void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
     const OfficeProcess& process() const { return office_.process(); }
+    // The program that served the last workbook where it was not Excel ("WPS 表格"), else empty.
+    const std::u16string& stand_in_program() const { return stand_in_program_; }
+    bool users_instance() const { return users_instance_; }
 
 private:
+    // After the workbook of a user's instance was closed: the settings put back, the instance let go.
+    void leave_users_instance() noexcept;
+    void open_and_bind(const std::wstring& path);
     const OfficeObject& bound_workbook() const;
     // After the Excel was ended or died: the next workbook starts a new one.
     void forget_if_gone() noexcept;
@@ -87,6 +117,9 @@ private:
     OfficeInstance office_{L"Excel"};
     OfficeObject application_;
     OfficeObject workbook_;
+    std::u16string stand_in_program_;
+    bool users_instance_ = false;
+    std::vector<KeptSetting> kept_;
 };
 
 // The Office shutdown's Word part: tells a running Word to quit, with whatever documents it has

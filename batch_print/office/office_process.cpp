@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <cwchar>
+#include <map>
 
 #include "batch_print/core/server_command.h"
 #include "win32/long_path.h"
@@ -12,10 +13,11 @@
 namespace batch_print {
 namespace {
 
-// The class's LocalServer32 command in one registry view; empty when that view has none.
-std::wstring server_command(const std::wstring& key, REGSAM view) {
+// The default value of a key in one registry view, with environment variables expanded; empty
+// when the view has none.
+std::wstring default_value(HKEY root, const std::wstring& key, REGSAM view) {
     HKEY opened = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return {};
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) return {};
     const win32::unique_registry_key server(opened);
     wchar_t command[2048];
     DWORD size = sizeof command - sizeof(wchar_t);
@@ -31,6 +33,9 @@ std::wstring server_command(const std::wstring& key, REGSAM view) {
     return length && length <= 4096 ? expanded : command;
 }
 
+// Where per-user installs register their classes; Windows reads it before the machine's.
+constexpr wchar_t kUserClasses[] = L"Software\\Classes\\";
+
 // The program's file name as the process list shows it: short names made long where the file
 // is there to ask ("C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE" -> "WINWORD.EXE").
 std::wstring program_file_of(const std::wstring& command) {
@@ -38,32 +43,44 @@ std::wstring program_file_of(const std::wstring& command) {
     return win32::wide(file_name_of(win32::u16(win32::long_path(path))));
 }
 
-// COM starts a class registered in either registry view: the program's own view is read first,
-// then the other one (a 32-bit Office on 64-bit Windows registers in the 32-bit view).
+// COM starts a class registered in either registry view: the user's classes are read first (a
+// per-user registration may lack a usable server entry; the machine's then serves), then the
+// program's own view, then the other one (a 32-bit Office on 64-bit Windows registers in the
+// 32-bit view).
 std::wstring server_program_file(const std::wstring& prog_id) {
-    CLSID class_id{};
-    if (FAILED(::CLSIDFromProgID(prog_id.c_str(), &class_id))) return {};
+    const std::optional<CLSID> class_id = registered_class(prog_id);
+    if (!class_id) return {};
     wchar_t id[64];
-    ::StringFromGUID2(class_id, id, 64);
+    ::StringFromGUID2(*class_id, id, 64);
     const std::wstring key = L"CLSID\\" + std::wstring(id) + L"\\LocalServer32";
     constexpr REGSAM own_view = sizeof(void*) == 8 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
     constexpr REGSAM other_view = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
-    for (const REGSAM view : {own_view, other_view}) {
-        const std::wstring command = server_command(key, view);
-        if (!command.empty()) return program_file_of(command);
-    }
-    return {};
+    std::wstring command = default_value(HKEY_CURRENT_USER, kUserClasses + key, 0);
+    for (const REGSAM view : {own_view, other_view})
+        if (command.empty()) command = default_value(HKEY_CLASSES_ROOT, key, view);
+    return command.empty() ? std::wstring() : program_file_of(command);
 }
 
-std::set<DWORD> processes_of(const std::wstring& program_file) {
-    std::set<DWORD> ids;
-    if (program_file.empty()) return ids;
+struct ProcessEntry {
+    DWORD parent = 0;
+    std::wstring program_file;
+};
+
+// Every running process by id.
+std::map<DWORD, ProcessEntry> running_processes() {
+    std::map<DWORD, ProcessEntry> processes;
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return ids;
+    if (!snapshot) return processes;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
-        if (::_wcsicmp(entry.szExeFile, program_file.c_str()) == 0) ids.insert(entry.th32ProcessID);
+        processes[entry.th32ProcessID] = {entry.th32ParentProcessID, entry.szExeFile};
+    return processes;
+}
+
+std::set<DWORD> ids_of(const std::map<DWORD, ProcessEntry>& processes) {
+    std::set<DWORD> ids;
+    for (const auto& [id, entry] : processes) ids.insert(id);
     return ids;
 }
 
@@ -104,17 +121,46 @@ void OfficeProcess::adopt(DWORD id) {
     id_ = process_ ? id : 0;
 }
 
+std::optional<CLSID> registered_class(const std::wstring& prog_id) {
+    CLSID class_id{};
+    // A per-user identifier may only name its current version.
+    for (const std::wstring& name :
+         {prog_id, default_value(HKEY_CURRENT_USER, kUserClasses + prog_id + L"\\CurVer", 0)}) {
+        if (name.empty()) continue;
+        const std::wstring id = default_value(HKEY_CURRENT_USER, kUserClasses + name + L"\\CLSID", 0);
+        if (!id.empty() && SUCCEEDED(::CLSIDFromString(id.c_str(), &class_id))) return class_id;
+    }
+    if (SUCCEEDED(::CLSIDFromProgID(prog_id.c_str(), &class_id))) return class_id;
+    return std::nullopt;
+}
+
 ServerProcessWatch::ServerProcessWatch(const std::wstring& prog_id)
-    : program_file_(server_program_file(prog_id)), before_(processes_of(program_file_)) {}
+    : program_file_(server_program_file(prog_id)), before_(ids_of(running_processes())) {}
 
 DWORD ServerProcessWatch::new_process() const {
-    DWORD found = 0;
-    for (DWORD id : processes_of(program_file_)) {
-        if (before_.count(id)) continue;
-        if (found) return 0;  // more than one: not known which is the tool's
-        found = id;
-    }
-    return found;
+    if (program_file_.empty()) return 0;
+    const std::map<DWORD, ProcessEntry> now = running_processes();
+    const auto is_new = [&](DWORD id) { return !before_.count(id); };
+    // The new processes of the registered program; a launcher among them has started the one
+    // that serves.
+    std::set<DWORD> serving;
+    for (const auto& [id, entry] : now)
+        if (is_new(id) && ::_wcsicmp(entry.program_file.c_str(), program_file_.c_str()) == 0) serving.insert(id);
+    std::set<DWORD> launchers;
+    std::set<DWORD> started;
+    for (const auto& [id, entry] : now)
+        if (is_new(id) && serving.count(entry.parent)) {
+            launchers.insert(entry.parent);
+            started.insert(id);
+        }
+    for (const DWORD launcher : launchers) serving.erase(launcher);
+    serving.insert(started.begin(), started.end());
+    // A launcher that has ended already: its child is the one new process whose parent began and
+    // ended during the creation.
+    if (serving.empty())
+        for (const auto& [id, entry] : now)
+            if (is_new(id) && is_new(entry.parent) && !now.count(entry.parent)) serving.insert(id);
+    return serving.size() == 1 ? *serving.begin() : 0;  // more than one: not known which is the tool's
 }
 
 }  // namespace batch_print

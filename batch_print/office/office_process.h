@@ -3,13 +3,16 @@
 // be ended, and only it.
 //
 // Its process id is learnt when the tool creates the object: the server program of the class
-// (its LocalServer32 entry) is looked up, the processes of that program are listed before the
-// creating call, and the one process of it that came into being during the call is the tool's.
-// When none or more than one appeared (the user started one at that moment, the object came
-// from a process that was already running, or a launcher program started Office and ended), the
-// process stays unknown and is never ended.
+// (its LocalServer32 entry) is looked up, the processes are listed before the creating call, and
+// the one process of that program that came into being during the call is the tool's. Where that
+// program is a launcher, the process it started during the call serves: a new child of the
+// launcher still running, or, once the launcher has ended, the one new process whose parent
+// began and ended during the call. When none or more than one qualifies (the user started one
+// at that moment, the object came from a process that was already running), the process stays
+// unknown and is never ended.
 #include <windows.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -42,16 +45,20 @@ private:
     DWORD id_ = 0;
 };
 
+// The class registered under the programmatic identifier, as COM finds it: the user's own
+// classes (HKCU\Software\Classes, where per-user installs register) first, then the machine's.
+std::optional<CLSID> registered_class(const std::wstring& prog_id);
+
 // The processes of the program that serves this class, before and while it is created.
 class ServerProcessWatch {
 public:
     explicit ServerProcessWatch(const std::wstring& prog_id);
-    // The one process of the server program that was not there before, or 0.
+    // The one process that serves the class and was not there before, or 0.
     DWORD new_process() const;
 
 private:
     std::wstring program_file_;  // "EXCEL.EXE"
-    std::set<DWORD> before_;
+    std::set<DWORD> before_;     // every process
 };
 
 }  // namespace batch_print

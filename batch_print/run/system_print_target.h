@@ -35,6 +35,8 @@ public:
     void close_workbook() override { excel_.close_workbook(); }
     void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }
     void print_picture(const std::u16string& path) override;
+    std::u16string document_server() const override { return word_.stand_in_program(); }
+    std::u16string workbook_server() const override { return excel_.stand_in_program(); }
 
     // A picture that fails calls `show` instead of showing the fixed message itself (the run's
     // thread has the window's thread show it and waits for the answer).

@@ -363,7 +363,9 @@ void MainWindow::start_office_shutdown() {
     }
     auto work = [this](RunJob&) {
         if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
-        if (const auto failure = excel_.quit()) record_.office_shutdown_failed(u"Excel", *failure);
+        if (const auto failure = excel_.quit())
+            record_.office_shutdown_failed(excel_.stand_in_program().empty() ? u"Excel" : excel_.stand_in_program(),
+                                           *failure);
     };
     try {
         job_ = std::make_unique<RunJob>(reports_, std::move(work), [this](std::exception_ptr) {

@@ -1,5 +1,6 @@
-// The real Gravelin.exe on a machine without Word and Excel: a Wine prefix of its own in which
-// neither class is registered. Each document and workbook fails at once and says so.
+// The real Gravelin.exe on a machine without Word and Excel and without WPS Office: a Wine prefix
+// of its own in which no such class is registered. Each document and workbook fails at once and
+// says so.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -27,6 +28,8 @@ TEST(GravelinWithoutOffice, EachDocumentAndWorkbookFailsAtOnceSayingOfficeIsNotI
         const win32::com_apartment apartment;
         ASSERT_FALSE(registered(L"Word.Application")) << "this prefix must have no Word";
         ASSERT_FALSE(registered(L"Excel.Application")) << "this prefix must have no Excel";
+        for (const wchar_t* wps : {L"KWPS.Application", L"WPS.Application", L"KET.Application", L"ET.Application"})
+            ASSERT_FALSE(registered(wps)) << "this prefix must have no WPS Office";
     }
     ScratchFolder docs;
     test_support::write_file(docs.file(L"a.doc"), "content");
@@ -42,8 +45,8 @@ TEST(GravelinWithoutOffice, EachDocumentAndWorkbookFailsAtOnceSayingOfficeIsNotI
     ASSERT_EQ(gravelin.wait_for_exit(60s), 0u) << "the automatic run ends by itself";
 
     const std::string record = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
-    EXPECT_NE(record.find("a.doc\t失败：未安装 Word\r\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("b.xlsx\t失败：未安装 Excel\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("a.doc\t失败：未安装 Word 或 WPS 文字\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("b.xlsx\t失败：未安装 Excel 或 WPS 表格\r\n"), std::string::npos) << record;
     EXPECT_NE(record.find("\tend\tcompleted\tprinted 0\tfailed 2\tskipped 0\tstopped 0\r\n"), std::string::npos)
         << record;
 }

@@ -1,7 +1,8 @@
 // The real Gravelin.exe in an automatic run whose Word and Excel hang in a dialog, with the
 // stand-ins registered as the Office installs register: in the 64-bit registry view, in the
-// 32-bit view only, and through a launcher program that starts Office and ends. In a Wine prefix
-// of its own: the rows change the registration.
+// 32-bit view only, and through a launcher program that starts Office and ends (the process the
+// launcher started is the one that serves, and the one ended). In a Wine prefix of its own: the
+// rows change the registration.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
 INSTANTIATE_TEST_SUITE_P(Registrations, GravelinOfficeRegistration,
                          testing::Values(RegistrationCase{"View64", Registration::View64, true},
                                          RegistrationCase{"View32Only", Registration::View32Only, true},
-                                         RegistrationCase{"ThroughLauncher", Registration::ThroughLauncher, false}),
+                                         RegistrationCase{"ThroughLauncher", Registration::ThroughLauncher, true}),
                          [](const testing::TestParamInfo<RegistrationCase>& row) { return row.param.name; });
 
 }  // namespace

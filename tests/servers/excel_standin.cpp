@@ -104,7 +104,8 @@ public:
                            {L"Filename", L"UpdateLinks", L"ReadOnly", L"Format", L"Password", L"WriteResPassword",
                             L"IgnoreReadOnlyRecommended", L"Origin", L"Delimiter", L"Editable", L"Notify", L"Converter",
                             L"AddToMru", L"Local", L"CorruptLoad"},
-                           1}}),
+                           1},
+                          {L"Count", MemberKind::Property, {}}}),
           application_(application),
           workbooks_(workbooks),
           settings_(settings) {
@@ -113,7 +114,12 @@ public:
     ~Workbooks() override { application_->Release(); }
 
 protected:
-    void invoke_member(const Member&, const Arguments& arguments, VARIANT& result) override {
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
+        if (member.name == L"Count") {
+            result.vt = VT_I4;
+            result.lVal = static_cast<LONG>(workbooks_.open.size());
+            return;
+        }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
         if (!standin::file_exists(path))
@@ -175,7 +181,16 @@ public:
                                                {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}},
                                                {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}},
                                                {L"AskToUpdateLinks", MemberKind::ReadWriteProperty, {}},
-                                               {L"EnableEvents", MemberKind::ReadWriteProperty, {}}}) {}
+                                               {L"EnableEvents", MemberKind::ReadWriteProperty, {}},
+                                               {L"Visible", MemberKind::ReadWriteProperty, {}}}) {
+        // Started as a program it is the user's: shown, with the workbook /Open names open.
+        visible_ = standin::started_as_program();
+        if (const auto path = standin::switch_value(L"Open")) {
+            auto* workbook = new Workbook(*path, workbooks_, false);
+            workbooks_.add(workbook);
+            workbook->Release();
+        }
+    }
     ~Application() override { workbooks_.close_all(); }
 
 protected:
@@ -197,6 +212,8 @@ protected:
             standin::invoke_flag_property(arguments, result, settings_.ask_to_update_links);
         } else if (member.name == L"EnableEvents") {
             standin::invoke_flag_property(arguments, result, settings_.enable_events);
+        } else if (member.name == L"Visible") {
+            standin::invoke_flag_property(arguments, result, visible_);
         } else {
             automation_security_.invoke(arguments, result);
         }
@@ -206,6 +223,7 @@ private:
     OpenWorkbooks workbooks_;
     ExcelSettings settings_;
     standin::AutomationSecurityProperty automation_security_;
+    bool visible_ = false;
 };
 
 }  // namespace

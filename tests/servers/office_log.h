@@ -14,7 +14,8 @@
 //   object    Word.Application | Word.Documents | Word.Document |
 //             Excel.Application | Excel.Workbooks | Excel.Workbook
 //             (start, reject and exit lines name the application object)
-//   kind      start   member = embedding (started by COM) | running (started as a program)
+//   kind      start   member = embedding (started by COM) | running (started as a program);
+//                     argument = the identifier served, when /ProgID named another ("KWPS.Application")
 //             names   a GetIDsOfNames request: member = the name as asked, arguments = the
 //                     further names (of named arguments) as asked
 //             get | put | call   an Invoke: member = the member's own spelling
@@ -40,6 +41,8 @@
 // last until the test sets it. HANG-OPEN and HANG-PRINT make that step wait in a
 // modal window, as an Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n
 // makes each stand-in refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
+// OFFICE_STANDIN_SHOW_CREATED=1 registers the application made for COM's client as running, until
+// its Quit.
 //
 // Questions at Open, as a real Office asks them, each a dialog unless its guard was given:
 //   PASSWORD       Word: PasswordDocument given, then fails 0x800A1520 ("The password is

@@ -67,6 +67,67 @@ bool register_standins(Registration how) {
     return true;
 }
 
+namespace {
+
+bool run_to_end(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    ::WaitForSingleObject(process.hProcess, 30000);
+    DWORD exit_code = 1;
+    ::GetExitCodeProcess(process.hProcess, &exit_code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return exit_code == 0;
+}
+
+}  // namespace
+
+bool register_standin(const std::wstring& program, const std::wstring& prog_id, Registration how) {
+    std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer /ProgID:" + prog_id;
+    if (how == Registration::View32Only) command += L" /View:32";
+    if (how == Registration::ThroughLauncher)
+        command += L" \"/Via:" + standin_program(L"OfficeStandInLauncher.exe") + L"\"";
+    if (how == Registration::UserIdentifier) command += L" /User";
+    return run_to_end(command);
+}
+
+bool unregister_standin(const std::wstring& program, const std::wstring& prog_id) {
+    return run_to_end(L"\"" + standin_program(program) + L"\" /UnregServer /ProgID:" + prog_id);
+}
+
+UsersStandIn::UsersStandIn(const std::wstring& program, const std::wstring& switches) {
+    std::wstring command = L"\"" + standin_program(program) + L"\" " + switches;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                          &startup, &process_))
+        return;
+    const std::wstring name = L"OfficeStandInRegistered-" + std::to_wstring(process_.dwProcessId);
+    HANDLE registered = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    ::ResumeThread(process_.hThread);
+    HANDLE either[] = {registered, process_.hProcess};
+    ready_ = ::WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+    ::CloseHandle(registered);
+}
+
+UsersStandIn::~UsersStandIn() {
+    if (!process_.hProcess) return;
+    // Ended as the user closes it: its message loop ends and it revokes its registrations (Wine
+    // keeps the class registration of a process that was terminated, and hands it out).
+    ::PostThreadMessageW(process_.dwThreadId, WM_QUIT, 0, 0);
+    if (::WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
+    ::WaitForSingleObject(process_.hProcess, 10000);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+}
+
+bool UsersStandIn::running() const {
+    return process_.hProcess && ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
 void end_processes(const std::set<unsigned long>& pids) {
     for (const unsigned long pid : pids) {
         if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {

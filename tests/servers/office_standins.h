@@ -60,12 +60,38 @@ std::wstring standin_program(const std::wstring& name);
 // Where the stand-ins' class is registered: in the 64-bit registry view (as a 64-bit Office),
 // in the 32-bit view only (as a 32-bit Office on 64-bit Windows), or in the 64-bit view with a
 // launcher program as its server, which starts the stand-in and ends (so the tool cannot tell
-// which process serves it).
-enum class Registration { View64, View32Only, ThroughLauncher };
+// which process serves it); or (UserIdentifier) the identifier in the user's own classes only,
+// whose class key there has no server entry, as per-user installs register.
+enum class Registration { View64, View32Only, ThroughLauncher, UserIdentifier };
 
 // Registers both stand-ins in this process's Wine prefix (runs each with /RegServer), in one
 // way only: a registration in the other view is removed.
 bool register_standins(Registration how = Registration::View64);
+
+// Registers one stand-in ("WordStandIn.exe") under a programmatic identifier of its choice
+// ("KWPS.Application"), in the 64-bit view or through the launcher; or removes that registration.
+bool register_standin(const std::wstring& program, const std::wstring& prog_id,
+                      Registration how = Registration::View64);
+bool unregister_standin(const std::wstring& program, const std::wstring& prog_id);
+
+// A stand-in started as the user's own program (shown, registered as running), with switches
+// such as /ProgID:KWPS.Application /Shared /Open:C:\file.doc; ready once constructed. Closed at
+// the end of its scope.
+class UsersStandIn {
+public:
+    UsersStandIn(const std::wstring& program, const std::wstring& switches);
+    UsersStandIn(const UsersStandIn&) = delete;
+    UsersStandIn& operator=(const UsersStandIn&) = delete;
+    ~UsersStandIn();
+
+    bool ready() const { return ready_; }
+    DWORD id() const { return process_.dwProcessId; }
+    bool running() const;
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool ready_ = false;
+};
 
 // Ends the processes (a stand-in the tool left running).
 void end_processes(const std::set<unsigned long>& pids);

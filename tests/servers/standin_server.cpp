@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 
 #include "office_log.h"
 #include "win32/unique_handle.h"
@@ -18,6 +19,7 @@ constexpr UINT check_exit_message = WM_APP + 1;
 constexpr UINT release_running_message = WM_APP + 2;
 
 LONG live_objects = 0;
+DWORD shown_cookie = 0;  // a created object registered as running (OFFICE_STANDIN_SHOW_CREATED)
 bool quit_requested = false;
 DWORD main_thread = 0;
 const ServerIdentity* server = nullptr;
@@ -124,6 +126,10 @@ public:
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         IDispatch* application = create_();
+        // OFFICE_STANDIN_SHOW_CREATED=1: the object made for COM's client is registered as running
+        // too, so a test can reach it as the user would, through the same instance.
+        if (!shown_cookie && environment(L"OFFICE_STANDIN_SHOW_CREATED") == L"1")
+            ::RegisterActiveObject(application, server->class_id, ACTIVEOBJECT_STRONG, &shown_cookie);
         const HRESULT result = application->QueryInterface(id, object);
         application->Release();
         return result;
@@ -147,7 +153,7 @@ std::wstring class_key() {
 }
 
 // The value of a switch "/Name:value", or nothing.
-std::optional<std::wstring> switch_value(const wchar_t* name) {
+std::optional<std::wstring> find_switch_value(const wchar_t* name) {
     int count = 0;
     LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     const std::wstring prefix = std::wstring(name) + L":";
@@ -162,58 +168,7 @@ std::optional<std::wstring> switch_value(const wchar_t* name) {
 }
 
 // The registry view the registration goes to: /View:32 the 32-bit one, else the 64-bit one.
-REGSAM registry_view() { return switch_value(L"View") == L"32" ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
-
-void set_value(REGSAM view, const std::wstring& key, const std::wstring& value) {
-    HKEY opened = nullptr;
-    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened,
-                          nullptr) != ERROR_SUCCESS)
-        return;
-    ::RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(opened);
-}
-
-void delete_tree(REGSAM view, const std::wstring& key) {
-    HKEY opened = nullptr;
-    if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_ALL_ACCESS | view, &opened) != ERROR_SUCCESS) return;
-    ::RegDeleteTreeW(opened, nullptr);
-    ::RegCloseKey(opened);
-    ::RegDeleteKeyExW(HKEY_CLASSES_ROOT, key.c_str(), view, 0);
-}
-
-int unregister_server() {
-    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-        delete_tree(view, server->prog_id);
-        delete_tree(view, class_key());
-    }
-    return 0;
-}
-
-// HKEY_CLASSES_ROOT: under Wine that is the machine's classes, which COM reads. The class is
-// registered in one view only (/View:32: the 32-bit one, as a 32-bit Office on 64-bit Windows),
-// its programmatic identifier in both, as Windows shares it between them;
-// /Via:"launcher.exe" registers a launcher program that starts the stand-in and ends.
-int register_server() {
-    wchar_t path[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    wchar_t id[64];
-    ::StringFromGUID2(server->class_id, id, 64);
-    unregister_server();
-    const REGSAM view = registry_view();
-    std::wstring command = L"\"" + std::wstring(path) + L"\"";
-    if (const auto launcher = switch_value(L"Via")) command = L"\"" + *launcher + L"\" " + command;
-    // The programmatic identifier is shared by both views on Windows; the class is not.
-    for (const REGSAM prog_id_view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-        set_value(prog_id_view, server->prog_id, server->description);
-        set_value(prog_id_view, std::wstring(server->prog_id) + L"\\CLSID", id);
-    }
-    set_value(view, class_key(), server->description);
-    set_value(view, class_key() + L"\\ProgID", server->prog_id);
-    set_value(view, class_key() + L"\\LocalServer32", command);
-    CLSID found{};
-    return SUCCEEDED(::CLSIDFromProgID(server->prog_id, &found)) && found == server->class_id ? 0 : 1;
-}
+REGSAM registry_view() { return find_switch_value(L"View") == L"32" ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
 
 bool has_switch(const wchar_t* name) {
     int count = 0;
@@ -227,6 +182,91 @@ bool has_switch(const wchar_t* name) {
     ::LocalFree(arguments);
     return found;
 }
+
+// Where a per-user install registers its classes.
+const std::wstring user_classes = L"Software\\Classes\\";
+
+void set_value(REGSAM view, const std::wstring& key, const std::wstring& value, HKEY root = HKEY_CLASSES_ROOT) {
+    HKEY opened = nullptr;
+    if (::RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    ::RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(opened);
+}
+
+void delete_tree(REGSAM view, const std::wstring& key, HKEY root = HKEY_CLASSES_ROOT) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(root, key.c_str(), 0, KEY_ALL_ACCESS | view, &opened) != ERROR_SUCCESS) return;
+    ::RegDeleteTreeW(opened, nullptr);
+    ::RegCloseKey(opened);
+    ::RegDeleteKeyExW(root, key.c_str(), view, 0);
+}
+
+int unregister_server() {
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        delete_tree(view, server->prog_id);
+        delete_tree(view, class_key());
+    }
+    delete_tree(0, user_classes + server->prog_id, HKEY_CURRENT_USER);
+    delete_tree(0, user_classes + class_key(), HKEY_CURRENT_USER);
+    return 0;
+}
+
+// HKEY_CLASSES_ROOT: under Wine that is the machine's classes, which COM reads. The class is
+// registered in one view only (/View:32: the 32-bit one, as a 32-bit Office on 64-bit Windows),
+// its programmatic identifier in both, as Windows shares it between them;
+// /Via:"launcher.exe" registers a launcher program that starts the stand-in and ends. /User
+// registers the identifier in the user's own classes only, as per-user installs do, with a class
+// key there that has no server entry: the machine's class serves.
+int register_server() {
+    wchar_t path[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    wchar_t id[64];
+    ::StringFromGUID2(server->class_id, id, 64);
+    unregister_server();
+    const REGSAM view = registry_view();
+    std::wstring command = L"\"" + std::wstring(path) + L"\"";
+    if (const auto launcher = find_switch_value(L"Via")) command = L"\"" + *launcher + L"\" " + command;
+    if (find_switch_value(L"ProgID")) command += L" /ProgID:" + std::wstring(server->prog_id);
+    if (has_switch(L"User")) {
+        set_value(0, user_classes + server->prog_id, server->description, HKEY_CURRENT_USER);
+        set_value(0, user_classes + server->prog_id + L"\\CLSID", id, HKEY_CURRENT_USER);
+        set_value(0, user_classes + class_key() + L"\\ProgID", server->prog_id, HKEY_CURRENT_USER);
+        set_value(view, class_key(), server->description);
+        set_value(view, class_key() + L"\\LocalServer32", command);
+        return 0;
+    }
+    // The programmatic identifier is shared by both views on Windows; the class is not.
+    for (const REGSAM prog_id_view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        set_value(prog_id_view, server->prog_id, server->description);
+        set_value(prog_id_view, std::wstring(server->prog_id) + L"\\CLSID", id);
+    }
+    set_value(view, class_key(), server->description);
+    set_value(view, class_key() + L"\\ProgID", server->prog_id);
+    set_value(view, class_key() + L"\\LocalServer32", command);
+    CLSID found{};
+    return SUCCEEDED(::CLSIDFromProgID(server->prog_id, &found)) && found == server->class_id ? 0 : 1;
+}
+
+// The identity served: the program's own, or the one /ProgID names under a class of its own
+// (the own class identifier with the name's hash folded into its first field).
+const ServerIdentity& served_identity(const ServerIdentity& own) {
+    static std::wstring prog_id;
+    static ServerIdentity served;
+    const auto named = find_switch_value(L"ProgID");
+    if (!named || ::_wcsicmp(named->c_str(), own.prog_id) == 0) return own;
+    prog_id = *named;
+    served = own;
+    served.prog_id = prog_id.c_str();
+    unsigned long hash = 2166136261u;
+    for (const wchar_t c : prog_id) hash = (hash ^ static_cast<unsigned long>(::towlower(c))) * 16777619u;
+    served.class_id.Data1 ^= hash;
+    return served;
+}
+
+bool embedded = false;
 
 // Logs the exit and ends the process, without uninitialising COM: under Wine a stand-in that had
 // logged its exit sometimes never ended, stuck in tearing down an apartment that clients had just
@@ -242,6 +282,10 @@ DWORD WINAPI end_when_stuck(void* delay_ms) {
 }
 
 }  // namespace
+
+std::optional<std::wstring> switch_value(const wchar_t* name) { return find_switch_value(name); }
+
+bool started_as_program() { return !embedded; }
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
@@ -549,17 +593,21 @@ HRESULT STDMETHODCALLTYPE DispatchObject::Invoke(DISPID id, REFIID, LCID lcid, W
 
 // ---- the program ----
 
-int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>& create_application) {
+int run_server(const ServerIdentity& own_identity, const std::function<IDispatch*()>& create_application) {
+    const ServerIdentity& identity = served_identity(own_identity);
     server = &identity;
     main_thread = ::GetCurrentThreadId();
     if (has_switch(L"RegServer")) return register_server();
     if (has_switch(L"UnregServer")) return unregister_server();
 
     const bool embedding = has_switch(L"Embedding");
+    embedded = embedding;
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     MSG message;
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for posted messages
-    log_event(identity.log_name, "start", embedding ? "embedding" : "running", 0, S_OK);
+    std::vector<std::string> served;
+    if (&identity != &own_identity) served.push_back(utf8(identity.prog_id));
+    log_event(identity.log_name, "start", embedding ? "embedding" : "running", 0, S_OK, served);
 
     BusyFilter busy(_wtoi(environment(L"OFFICE_STANDIN_BUSY").c_str()));
     ::CoRegisterMessageFilter(&busy, nullptr);
@@ -567,21 +615,30 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
     ClassFactory factory(create_application);
     DWORD class_cookie = 0;
     IDispatch* running = nullptr;
+    // Every creation gets the running application object.
+    ClassFactory shared_factory([&running] {
+        running->AddRef();
+        return running;
+    });
     DWORD running_cookie = 0;
     if (embedding) {
         // Single use: the next client to ask for this class gets a new process.
         ::CoRegisterClassObject(identity.class_id, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &class_cookie);
-        // A launcher that started this process waits for this before it ends (standin_launcher.cpp).
-        const std::wstring registered = L"OfficeStandInRegistered-" + std::to_wstring(::GetCurrentProcessId());
-        if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, registered.c_str())) {
-            ::SetEvent(event);
-            ::CloseHandle(event);
-        }
     } else {
         running = create_application();
         // Strong: under Wine a weak registration gives an empty object to every look-up after
         // the first client let go of it. The registration is revoked at Quit either way.
         ::RegisterActiveObject(running, identity.class_id, ACTIVEOBJECT_STRONG, &running_cookie);
+        if (has_switch(L"Shared"))
+            ::CoRegisterClassObject(identity.class_id, &shared_factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                                    &class_cookie);
+    }
+    // A launcher that started this process, or a test that started it as the user's, waits for
+    // this (standin_launcher.cpp, office_standins.h).
+    const std::wstring registered = L"OfficeStandInRegistered-" + std::to_wstring(::GetCurrentProcessId());
+    if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, registered.c_str())) {
+        ::SetEvent(event);
+        ::CloseHandle(event);
     }
 
     // A stand-in nobody quits still ends, so a failed test leaves no process for long.
@@ -599,7 +656,13 @@ int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>
             reason = "timeout";
             break;
         }
+        if (message.hwnd == nullptr && message.message == release_running_message && shown_cookie) {
+            ::RevokeActiveObject(shown_cookie, nullptr);
+            shown_cookie = 0;
+        }
         if (message.hwnd == nullptr && message.message == release_running_message && running) {
+            if (class_cookie) ::CoRevokeClassObject(class_cookie);
+            class_cookie = 0;
             ::RevokeActiveObject(running_cookie, nullptr);
             running->Release();
             running = nullptr;

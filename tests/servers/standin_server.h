@@ -115,7 +115,18 @@ void request_quit();
 
 // The program: /RegServer, /UnregServer, -Embedding (started by COM: one application object for
 // one client) or no switch (started as a program: its application object registered as running).
+// /ProgID:name serves that identifier instead of the identity's own ("KWPS.Application"), under
+// a class identifier of its own, in each of these: the stand-ins answer to any identifier they
+// are registered under. Started as a program, /Shared also hands its one application object to
+// every client that creates the class, as a suite that attaches its creations to the running
+// instance does.
 int run_server(const ServerIdentity& identity, const std::function<IDispatch*()>& create_application);
+
+// The value of a switch "/Name:value" of the command line, or nothing.
+std::optional<std::wstring> switch_value(const wchar_t* name);
+
+// Started as a program (the user's own instance), not by COM.
+bool started_as_program();
 
 bool has_marker(const std::wstring& path, const wchar_t* marker);
 

@@ -11,20 +11,36 @@ using standin::MemberKind;
 // {FA9841A6-BC1F-47E1-997D-CDEE5E53CCE3}
 constexpr CLSID word_class_id = {0xfa9841a6, 0xbc1f, 0x47e1, {0x99, 0x7d, 0xcd, 0xee, 0x5e, 0x53, 0xcc, 0xe3}};
 
+// How many documents the application has open.
+struct OpenDocuments {
+    int count = 0;
+};
+
 class Document final : public standin::DispatchObject {
 public:
-    explicit Document(std::wstring path)
+    Document(std::wstring path, OpenDocuments& open)
         : DispatchObject(
               "Word.Document",
               {{L"PrintOut",
                 MemberKind::Method,
                 {L"Background", L"Append", L"Range", L"OutputFileName", L"From", L"To", L"Item", L"Copies", L"Pages",
                  L"PageType", L"PrintToFile", L"Collate", L"FileName", L"ActivePrinterMacGX", L"ManualDuplexPrint",
-                 L"PrintZoomColumn", L"PrintZoomRow", L"PrintZoomPaperWidth", L"PrintZoomPaperHeight"}}}),
-          path_(std::move(path)) {}
+                 L"PrintZoomColumn", L"PrintZoomRow", L"PrintZoomPaperWidth", L"PrintZoomPaperHeight"}},
+               {L"Close", MemberKind::Method, {L"SaveChanges", L"OriginalFormat", L"RouteDocument"}}}),
+          path_(std::move(path)),
+          open_(&open) {
+        ++open_->count;
+    }
 
 protected:
-    void invoke_member(const Member&, const Arguments& arguments, VARIANT&) override {
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT&) override {
+        if (member.name == L"Close") {
+            arguments.check_plain_from(0);
+            if (!open_) standin::fail(L"This object is no longer there.", static_cast<HRESULT>(0x800A16D2));
+            --open_->count;
+            open_ = nullptr;
+            return;
+        }
         arguments.optional_boolean(0);
         arguments.check_plain_from(1);
         if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Word.Document");
@@ -34,6 +50,7 @@ protected:
 
 private:
     std::wstring path_;
+    OpenDocuments* open_;
 };
 
 // Open's parameters that guard against its questions.
@@ -58,7 +75,7 @@ void ask_unless_guarded(const std::wstring& path, const Arguments& arguments) {
 
 class Documents final : public standin::DispatchObject {
 public:
-    Documents()
+    Documents(IDispatch* application, OpenDocuments& open)
         : DispatchObject(
               "Word.Documents",
               {{L"Open",
@@ -66,10 +83,21 @@ public:
                 {L"FileName", L"ConfirmConversions", L"ReadOnly", L"AddToRecentFiles", L"PasswordDocument",
                  L"PasswordTemplate", L"Revert", L"WritePasswordDocument", L"WritePasswordTemplate", L"Format",
                  L"Encoding", L"Visible", L"OpenAndRepair", L"DocumentDirection", L"NoEncodingDialog", L"XMLTransform"},
-                1}}) {}
+                1},
+               {L"Count", MemberKind::Property, {}}}),
+          application_(application),
+          open_(open) {
+        application_->AddRef();  // the collection keeps its application (and the count) alive
+    }
+    ~Documents() override { application_->Release(); }
 
 protected:
-    void invoke_member(const Member&, const Arguments& arguments, VARIANT& result) override {
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
+        if (member.name == L"Count") {
+            result.vt = VT_I4;
+            result.lVal = open_.count;
+            return;
+        }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
         if (!standin::file_exists(path))
@@ -78,10 +106,14 @@ protected:
         if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Word.Documents", "Open");
         ask_unless_guarded(path, arguments);
         if (arguments.flag(kAddToRecentFiles) != false) standin::log_recent_file("Word.Documents", path);
-        auto* document = new Document(path);
+        auto* document = new Document(path, open_);
         standin::return_object(result, document);
         document->Release();
     }
+
+private:
+    IDispatch* application_;
+    OpenDocuments& open_;
 };
 
 class Application final : public standin::DispatchObject {
@@ -91,12 +123,20 @@ public:
                          {{L"Documents", MemberKind::Property, {}},
                           {L"Quit", MemberKind::Method, {L"SaveChanges", L"OriginalFormat", L"RouteDocument"}},
                           {L"AutomationSecurity", MemberKind::ReadWriteProperty, {}},
-                          {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}}}) {}
+                          {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}},
+                          {L"Visible", MemberKind::ReadWriteProperty, {}}}) {
+        // Started as a program it is the user's: shown, with the document /Open names open.
+        visible_ = standin::started_as_program();
+        if (const auto path = standin::switch_value(L"Open")) users_document_ = new Document(*path, open_);
+    }
+    ~Application() override {
+        if (users_document_) users_document_->Release();
+    }
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         if (member.name == L"Documents") {
-            auto* documents = new Documents();
+            auto* documents = new Documents(this, open_);
             standin::return_object(result, documents);
             documents->Release();
         } else if (member.name == L"Quit") {
@@ -114,6 +154,8 @@ protected:
                 result.vt = VT_I4;
                 result.lVal = display_alerts_;
             }
+        } else if (member.name == L"Visible") {
+            standin::invoke_flag_property(arguments, result, visible_);
         } else {
             automation_security_.invoke(arguments, result);
         }
@@ -122,6 +164,9 @@ protected:
 private:
     standin::AutomationSecurityProperty automation_security_;
     int display_alerts_ = -1;
+    bool visible_ = false;
+    OpenDocuments open_;
+    Document* users_document_ = nullptr;
 };
 
 }  // namespace

@@ -34,10 +34,10 @@ OfficeFailure failure(OfficeProgram program, std::uint32_t code, bool file_missi
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OfficeFailureReason,
-    testing::Values(ReasonCase{"WordClassString", failure(Word, 0x800401F3), u"未安装 Word"},
-                    ReasonCase{"WordClassNotRegistered", failure(Word, 0x80040154), u"未安装 Word"},
-                    ReasonCase{"ExcelClassString", failure(Excel, 0x800401F3), u"未安装 Excel"},
-                    ReasonCase{"ExcelClassNotRegistered", failure(Excel, 0x80040154), u"未安装 Excel"},
+    testing::Values(ReasonCase{"WordClassString", failure(Word, 0x800401F3), u"未安装 Word 或 WPS 文字"},
+                    ReasonCase{"WordClassNotRegistered", failure(Word, 0x80040154), u"未安装 Word 或 WPS 文字"},
+                    ReasonCase{"ExcelClassString", failure(Excel, 0x800401F3), u"未安装 Excel 或 WPS 表格"},
+                    ReasonCase{"ExcelClassNotRegistered", failure(Excel, 0x80040154), u"未安装 Excel 或 WPS 表格"},
                     ReasonCase{"WordWrongPassword", failure(Word, 0x800A1520), u"文档有密码保护"},
                     // Excel's wrong password is its general error 1004: the number does not tell it apart.
                     ReasonCase{"ExcelGeneralError", failure(Excel, 0x800A03EC), std::u16string(own)},

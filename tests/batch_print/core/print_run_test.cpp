@@ -32,6 +32,8 @@ public:
     std::string stop_at;  // the call during which a stop is requested
     int stop_at_occurrence = 1;
     bool stopping_call_fails = false;  // as an Office call that the stop abandons
+    std::u16string document_program;   // what document_server() answers
+    std::u16string workbook_program;   // what workbook_server() answers
 
     void open_word_document(const std::u16string& file) override { opened("word open", file); }
     void print_word_copy() override { copy("word print"); }
@@ -46,6 +48,8 @@ public:
     void save_workbook() override { step("save", "FAIL-SAVE"); }
     void close_workbook() override { step("close", "FAIL-CLOSE"); }
     void close_workbook_unsaved() noexcept override { record("close unsaved"); }
+    std::u16string document_server() const override { return document_program; }
+    std::u16string workbook_server() const override { return workbook_program; }
     void print_picture(const std::u16string& file) override {
         // Copies of one picture entry come one after another.
         if (u8(file) != current_) copies_ = 0;
@@ -336,6 +340,48 @@ INSTANTIATE_TEST_SUITE_P(
                  {"open FAIL-READONLY.xls", "printout", "read-only?", "close unsaved"},
                  "已打印，未保存：reason of FAIL-READONLY",
                  ""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct ServedByCase {
+    const char* name;
+    std::u16string entry;
+    std::u16string document_program;
+    std::u16string workbook_program;
+    std::string record_note;
+};
+
+void PrintTo(const ServedByCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintRunServedBy : public testing::TestWithParam<ServedByCase> {};
+
+// The record names the program that served a document or workbook where it was not Word or Excel.
+TEST_P(PrintRunServedBy, TheRecordNamesTheProgramThatServedTheEntry) {
+    const PrintList list = {{GetParam().entry, true}};
+    FakeTarget target;
+    target.document_program = GetParam().document_program;
+    target.workbook_program = GetParam().workbook_program;
+    std::vector<EntryOutcome> outcomes;
+    struct Outcomes : batch_print::RunObserver {
+        std::vector<EntryOutcome>& seen;
+        explicit Outcomes(std::vector<EntryOutcome>& s) : seen(s) {}
+        void entry_finished(size_t, const EntryOutcome& outcome) override { seen.push_back(outcome); }
+    } observer(outcomes);
+    batch_print::run_print_list(list, u"", target, observer, target.stop);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(u8(batch_print::record_note(outcomes[0])), GetParam().record_note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintRunServedBy,
+    testing::Values(ServedByCase{"word", u"   1  a.doc", u"", u"WPS 表格", ""},
+                    ServedByCase{"writer", u"   1  a.doc", u"WPS 文字", u"", "WPS 文字"},
+                    ServedByCase{"writer_failed", u"   1  FAIL-OPEN.doc", u"WPS 文字", u"", "WPS 文字"},
+                    ServedByCase{"spreadsheet", u"   2  b.xls", u"WPS 文字", u"WPS 表格", "WPS 表格"},
+                    ServedByCase{"spreadsheet_read_only", u"   1  READ-ONLY.xls", u"", u"WPS 表格",
+                                 "WPS 表格；未保存：工作簿只能以只读方式打开"},
+                    // What became of the program that did not answer names it already.
+                    ServedByCase{"not_answering", u"   1  NO-ANSWER.xls", u"", u"WPS 表格", "Office left running"},
+                    ServedByCase{"picture", u"   1  c.jpg", u"WPS 文字", u"WPS 表格", ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct StopCase {
