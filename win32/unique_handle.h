@@ -65,6 +65,13 @@ struct menu_traits {
 };
 using unique_hmenu = unique_resource<HMENU, menu_traits>;
 
+struct hook_traits {
+    static HHOOK invalid() { return nullptr; }
+    static bool valid(HHOOK h) { return h != nullptr; }
+    static void close(HHOOK h) { ::UnhookWindowsHookEx(h); }
+};
+using unique_hhook = unique_resource<HHOOK, hook_traits>;
+
 struct registry_key_traits {
     static HKEY invalid() { return nullptr; }
     static bool valid(HKEY h) { return h != nullptr; }

@@ -352,7 +352,7 @@ void MainWindow::on_automatic_run_timer() {
     } catch (...) {
         win32::report_exception(handle(), std::current_exception());
     }
-    // A list shown from the icon goes with the run; a notice keeps the tool, hidden, until it is over.
+    // A list shown from the icon goes with the run; a notice keeps the tool, hidden, until it is seen.
     ::ShowWindow(handle(), SW_HIDE);
     if (run_icon_.notice_pending()) return;
     close();

@@ -122,7 +122,7 @@ private:
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
     PrintRunRecord record_;
-    // Shown during an automatic run, and until its notice is over.
+    // Shown during an automatic run, and until the user has seen its notice.
     NotificationIcon run_icon_{
         {[this] { stop_print_run(); }, [this] { show_print_list_during_run(); }, [this] { close(); }}};
 };

@@ -102,7 +102,9 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     EXPECT_EQ(gravelin.wait_for_message_box(0ms), nullptr);
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "nothing is shown, the tool closes by itself";
+    const auto ended = end_after_the_notice(gravelin, temp, kRunTimeout);
+    EXPECT_TRUE(ended.waited) << "nothing is shown but the notice, which waits to be seen";
+    ASSERT_EQ(ended.exit_code, 0u);
 
     const auto entries = log.entries();
     EXPECT_EQ(opened_files(entries).back(), "Word.Documents last.doc");
@@ -123,7 +125,8 @@ TEST(GravelinPrintRun, AutomaticRunWithACopiesFieldThatDoesNotConvertReportsAndC
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(test_support::read_message_box(box).text, L"'x1' 不是有效的整数值");
     test_support::press_button(box, IDOK);
-    ASSERT_EQ(gravelin.wait_for_exit(30s), 0u);
+    // b.doc was not printed: the notice waits to be seen.
+    ASSERT_EQ(end_after_the_notice(gravelin, temp, 30s).exit_code, 0u);
     EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc"));
 }
 
@@ -468,7 +471,9 @@ TEST_F(GravelinOfficeNotAnswering, AutomaticRunGoesOnAfterADocumentHangsInOpenAn
     write_page_handoff(temp_, docs.path(), "1", {"   1  a.doc", "   1  HANG-OPEN.doc", "   1  c.doc", "   1  d.xlsx"});
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp_));
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the automatic run ends by itself";
+    const auto ended = end_after_the_notice(gravelin, temp_, kRunTimeout);
+    EXPECT_TRUE(ended.waited) << "the run ends by itself, and its notice waits to be seen";
+    ASSERT_EQ(ended.exit_code, 0u);
 
     const auto entries = log_.entries();
     EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(1));
@@ -491,7 +496,7 @@ TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcel
     write_page_handoff(temp_, docs.path(), "1", {"   1  HANG-PRINT.xlsx", "   1  next.xlsx"});
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp_));
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u);
+    ASSERT_EQ(end_after_the_notice(gravelin, temp_, kRunTimeout).exit_code, 0u) << "HANG-PRINT.xlsx was not printed";
 
     const auto entries = log_.entries();
     const auto excels = office_standins::started_processes(entries, "Excel");

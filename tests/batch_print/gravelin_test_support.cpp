@@ -62,6 +62,39 @@ std::vector<std::string> record_fields_after_time(const std::vector<std::string>
     return rest;
 }
 
+namespace {
+
+// The process's main window, shown or hidden.
+HWND main_window_of(DWORD process) {
+    HWND window = nullptr;
+    while ((window = ::FindWindowExW(nullptr, window, batch_print::ui::kMainWindowClass, nullptr)) != nullptr) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == process) return window;
+    }
+    return nullptr;
+}
+
+bool record_has_ended(const test_support::ScratchFolder& temporary_folder) {
+    const auto lines = record_lines(temporary_folder);
+    return !lines.empty() && lines.back().find("\tend\t") != std::string::npos;
+}
+
+}  // namespace
+
+EndAfterNotice end_after_the_notice(test_support::ChildProcess& gravelin,
+                                    const test_support::ScratchFolder& temporary_folder,
+                                    std::chrono::milliseconds run_timeout) {
+    EndAfterNotice result;
+    if (!eventually([&] { return record_has_ended(temporary_folder) || !gravelin.running(); }, run_timeout))
+        return result;
+    const HWND main = gravelin.running() ? main_window_of(gravelin.id()) : nullptr;
+    result.waited = main != nullptr;
+    if (main) ::PostMessageW(main, WM_CLOSE, 0, 0);
+    result.exit_code = gravelin.wait_for_exit(30s);
+    return result;
+}
+
 std::wstring gravelin_program() { return program_folder() + L"Gravelin.exe"; }
 
 std::wstring window_class(HWND window) {
