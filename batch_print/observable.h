@@ -14,9 +14,9 @@ inline constexpr wchar_t kCopiesDialogClass[] = L"TfrmInputAFloat";
 inline constexpr wchar_t kCloseLabelText[] = L" < ";
 // What a screen reader calls the close label (which keeps its text) and the print list.
 inline constexpr wchar_t kCloseLabelName[] = L"关闭";
+inline constexpr wchar_t kPrintListName[] = L"打印列表";
 // The close label's default action, as a screen reader names it: a push button's.
 inline constexpr wchar_t kCloseLabelActionName[] = L"按下";
-inline constexpr wchar_t kPrintListName[] = L"打印列表";
 inline constexpr wchar_t kTitleText[] = L"Quillora在线-文书批量打印";
 inline constexpr wchar_t kPrintButtonText[] = L"连续打印";
 inline constexpr wchar_t kStopPrintButtonText[] = L"停止打印";
