@@ -15,11 +15,16 @@ inline constexpr wchar_t kCloseLabelText[] = L" < ";
 // What a screen reader calls the close label (which keeps its text) and the print list.
 inline constexpr wchar_t kCloseLabelName[] = L"关闭";
 inline constexpr wchar_t kPrintListName[] = L"打印列表";
+// The close label's default action, as a screen reader names it: a push button's.
+inline constexpr wchar_t kCloseLabelActionName[] = L"按下";
 inline constexpr wchar_t kTitleText[] = L"Quillora在线-文书批量打印";
 inline constexpr wchar_t kPrintButtonText[] = L"连续打印";
 inline constexpr wchar_t kStopPrintButtonText[] = L"停止打印";
 // The notification icon's menu during an automatic run: the stop (as the button's) and the list.
 inline constexpr wchar_t kShowPrintListText[] = L"显示打印列表";
+// Its menu while it waits for the user to see what the run did not print.
+inline constexpr wchar_t kOpenRunRecordText[] = L"打开打印记录";
+inline constexpr wchar_t kCloseIconText[] = L"关闭";
 inline constexpr wchar_t kFolderLabelText[] = L"文档源目录";
 inline constexpr wchar_t kSelectionMenuButtonText[] = L"选择操作";
 inline constexpr wchar_t kSelectAllText[] = L"全选";

@@ -147,7 +147,7 @@ if [ "${#office_missing[@]}" -gt 0 ]; then
   echo "does wherever Office is missing, and names them in its notice. The pictures are printed by Gravelin itself."
 fi
 
-step "9. The automatic run: Gravelin prints everything, reports the missing picture and closes by itself"
+step "9. The automatic run: Gravelin prints everything, reports the missing picture and waits until that is seen"
 record="$temp_folder/GravelinPrintLog.txt"
 rm -f "$record"
 CUPS_SERVER="$printer_dir/cups.sock" timeout 300 tools/wine-run.sh "$root" "$exe" &
@@ -168,6 +168,8 @@ if [[ "$tray" =~ ^[0-9]+x[0-9]+\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
   convert "$notice" -crop "640x320+$left+$top" +repage "$notice"
 fi
 echo "saved $notice"
+# The icon stays until the user has seen the notice; the demo closes Gravelin as "关闭" would.
+wine_run taskkill.exe /im Gravelin.exe >/dev/null 2>&1 || true
 wait "$automatic" || { echo "the automatic run did not end" >&2; exit 1; }
 rm -f "$temp_folder/GravelinParaSP.Dat" "$temp_folder/GravelinDataSP.Dat"
 

@@ -28,27 +28,29 @@ HRESULT answer_text(const std::wstring& text, BSTR* out) {
 }
 
 // IIDs by __uuidof: IID_IAccessible is defined in two of mingw-w64's libraries, which clash.
-class overridden_accessible final : public IAccessible {
+// The interfaces beside IAccessible are the system object's where it has them, behind this object's
+// own IUnknown, so that a client that goes from one to another never reaches the system object.
+class overridden_accessible final : public IAccessible,
+                                    public IOleWindow,
+                                    public IEnumVARIANT,
+                                    public IServiceProvider {
 public:
     overridden_accessible(com_ptr<IAccessible> system, std::shared_ptr<binding> bound)
-        : system_(std::move(system)), bound_(std::move(bound)) {}
+        : system_(std::move(system)), bound_(std::move(bound)) {
+        system_->QueryInterface(IID_IOleWindow, system_window_.put_void());
+        // Items counted here are not the system's children: its enumeration would contradict them.
+        if (!counts_children()) system_->QueryInterface(IID_IEnumVARIANT, system_children_.put_void());
+    }
     overridden_accessible(const overridden_accessible&) = delete;
     overridden_accessible& operator=(const overridden_accessible&) = delete;
 
-    // IUnknown: other interfaces (IOleWindow, IEnumVARIANT...) are the system object's.
+    // IUnknown, of every interface
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (!object) return E_POINTER;
-        if (id == IID_IUnknown || id == IID_IDispatch || id == __uuidof(IAccessible)) {
-            *object = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        // Items counted here are not the system's children: its enumeration would contradict them.
-        if (id == IID_IEnumVARIANT && counts_children()) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        return system_->QueryInterface(id, object);
+        *object = interface_for(id);
+        if (!*object) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references_)); }
     ULONG STDMETHODCALLTYPE Release() override {
@@ -57,7 +59,34 @@ public:
         return static_cast<ULONG>(left);
     }
 
-    // IDispatch
+    // IServiceProvider: asked for the accessible object, this one; no other service.
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID id, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (service != __uuidof(IAccessible)) return E_NOINTERFACE;
+        return QueryInterface(id, object);
+    }
+
+    // IOleWindow
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override { return system_window_->GetWindow(window); }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enter) override {
+        return system_window_->ContextSensitiveHelp(enter);
+    }
+
+    // IEnumVARIANT
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* children, ULONG* fetched) override {
+        return system_children_->Next(count, children, fetched);
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override { return system_children_->Skip(count); }
+    HRESULT STDMETHODCALLTYPE Reset() override { return system_children_->Reset(); }
+    // A copy would be the system's object, without the overrides: a client enumerates afresh instead.
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = nullptr;
+        return E_NOTIMPL;
+    }
+
+    // IDispatch: the system's type information, with the calls made on this object
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return system_->GetTypeInfoCount(count); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
         return system_->GetTypeInfo(index, locale, info);
@@ -65,9 +94,13 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
         return system_->GetIDsOfNames(id, names, count, locale, ids);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags, DISPPARAMS* parameters,
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID locale, WORD flags, DISPPARAMS* parameters,
                                      VARIANT* result, EXCEPINFO* exception, UINT* argument_error) override {
-        return system_->Invoke(member, id, locale, flags, parameters, result, exception, argument_error);
+        com_ptr<ITypeInfo> info;
+        const HRESULT found = system_->GetTypeInfo(0, locale, info.put());
+        if (FAILED(found)) return found;
+        return ::DispInvoke(static_cast<IAccessible*>(this), info.get(), member, flags, parameters, result, exception,
+                            argument_error);
     }
 
     // IAccessible: what is overridden
@@ -79,6 +112,17 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
         return text(child, shortcut, &accessible_overrides::keyboard_shortcut, &IAccessible::get_accKeyboardShortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return text(child, action, &accessible_overrides::default_action, &IAccessible::get_accDefaultAction);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        return guarded([&]() -> HRESULT {
+            const auto* overrides = current();
+            const auto id = child_of(child);
+            if (overrides && id && overrides->do_default_action(*id)) return S_OK;
+            return system_->accDoDefaultAction(child);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         return guarded([&]() -> HRESULT {
@@ -143,9 +187,6 @@ public:
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
         return system_->get_accSelection(children);
     }
-    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-        return system_->get_accDefaultAction(child, action);
-    }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override { return system_->accSelect(flags, child); }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override {
         return system_->accLocation(left, top, width, height, child);
@@ -156,7 +197,6 @@ public:
     HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* child) override {
         return system_->accHitTest(left, top, child);
     }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override { return system_->accDoDefaultAction(child); }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
         return system_->put_accName(child, name);
     }
@@ -168,6 +208,15 @@ private:
     ~overridden_accessible() = default;
 
     const accessible_overrides* current() const { return bound_->overrides.get(); }
+
+    void* interface_for(REFIID id) {
+        if (id == IID_IUnknown || id == IID_IDispatch || id == __uuidof(IAccessible))
+            return static_cast<IAccessible*>(this);
+        if (id == IID_IServiceProvider) return static_cast<IServiceProvider*>(this);
+        if (id == IID_IOleWindow && system_window_) return static_cast<IOleWindow*>(this);
+        if (id == IID_IEnumVARIANT && system_children_) return static_cast<IEnumVARIANT*>(this);
+        return nullptr;
+    }
 
     bool counts_children() const {
         const auto* overrides = current();
@@ -204,6 +253,8 @@ private:
     }
 
     com_ptr<IAccessible> system_;
+    com_ptr<IOleWindow> system_window_;
+    com_ptr<IEnumVARIANT> system_children_;
     std::shared_ptr<binding> bound_;
     LONG references_ = 1;
 };
@@ -221,7 +272,7 @@ LRESULT CALLBACK accessible_subclass(HWND window, UINT message, WPARAM wparam, L
                 break;
             auto* ours = new (std::nothrow) overridden_accessible(std::move(system), *bound);
             if (!ours) break;
-            const LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wparam, ours);
+            const LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wparam, static_cast<IAccessible*>(ours));
             ours->Release();
             return result;
         }

@@ -9,6 +9,15 @@ void remembered_focus::remember(HWND window) {
 
 void remembered_focus::restore(HWND window, WPARAM activate_wparam) const {
     if (HIWORD(activate_wparam)) return;  // minimised: nothing is to have the focus
+    give_to_control(window);
+}
+
+void remembered_focus::restore_from(HWND window, HWND previous) {
+    if (previous && ::IsChild(window, previous)) control_ = previous;
+    if (!::IsIconic(window)) give_to_control(window);
+}
+
+void remembered_focus::give_to_control(HWND window) const {
     if (control_ && ::IsChild(window, control_) && ::IsWindowVisible(control_) && ::IsWindowEnabled(control_))
         ::SetFocus(control_);
 }

@@ -73,6 +73,13 @@ struct icon_traits {
 // An icon loaded without LR_SHARED (shared icons are never destroyed).
 using unique_hicon = unique_resource<HICON, icon_traits>;
 
+struct hook_traits {
+    static HHOOK invalid() { return nullptr; }
+    static bool valid(HHOOK h) { return h != nullptr; }
+    static void close(HHOOK h) { ::UnhookWindowsHookEx(h); }
+};
+using unique_hhook = unique_resource<HHOOK, hook_traits>;
+
 struct registry_key_traits {
     static HKEY invalid() { return nullptr; }
     static bool valid(HKEY h) { return h != nullptr; }

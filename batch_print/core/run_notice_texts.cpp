@@ -71,6 +71,7 @@ Notice unprinted_notice(const std::vector<UnprintedEntry>& entries, std::size_t 
     }
     if (listed < unprinted) notice.text += u"另有 " + decimal(unprinted - listed) + u" 项未列出\n";
     notice.text += kClickLine;
+    notice.waiting_tip = shortened_in_middle(notice.title + u"\n" + std::u16string(kClickLine), kTipLimit);
     return notice;
 }
 

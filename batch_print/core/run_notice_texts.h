@@ -33,11 +33,14 @@ struct UnprintedEntry {
 struct Notice {
     std::u16string title;
     std::u16string text;
+    // The icon's tip while it waits for the user to see what was not printed.
+    std::u16string waiting_tip = {};
 };
 
 // Title "连续打印：2 项未打印". Text: a line per entry ("报告.docx：失败：文件不存在") as far as
 // they fit, then "另有 3 项未列出" when some did not (`unprinted` counts every entry not printed,
-// named or not), and a last line saying that a click shows the run record.
+// named or not), and a last line saying that a click shows the run record. Waiting tip: the title
+// and that click line, "连续打印：2 项未打印\n单击查看打印记录".
 Notice unprinted_notice(const std::vector<UnprintedEntry>& entries, std::size_t unprinted);
 
 // Text shortened to `limit` code units by an ellipsis in its middle, never splitting a

@@ -128,10 +128,16 @@ void CheckList::clear_outcomes() {
     refresh();
 }
 
+// Screen readers know a row by its place counted from 1, the control itself being 0.
+void CheckList::tell_screen_readers(DWORD event, size_t index) const {
+    ::NotifyWinEvent(event, window_, OBJID_CLIENT, static_cast<LONG>(index + 1));
+}
+
 void CheckList::set_outcome(size_t index, std::u16string_view text) {
     if (index >= outcomes_.size()) return;
     outcomes_[index] = text;
     ListView_RedrawItems(window_, static_cast<int>(index), static_cast<int>(index));
+    tell_screen_readers(EVENT_OBJECT_DESCRIPTIONCHANGE, index);  // the row's outcome is its description
 }
 
 void CheckList::show_entry(size_t index) {
@@ -175,6 +181,7 @@ void CheckList::toggle(int index) {
     if (index < 0 || static_cast<size_t>(index) >= model_.size()) return;
     model_.set_checked(static_cast<size_t>(index), !model_.checked(static_cast<size_t>(index)));
     ListView_RedrawItems(window_, index, index);
+    tell_screen_readers(EVENT_OBJECT_STATECHANGE, static_cast<size_t>(index));
 }
 
 // A click on a box toggles it and makes its row the current one; other clicks are the control's.

@@ -3,7 +3,8 @@
 // the last run did with each entry. The texts and marks stay in the PrintList, the outcomes
 // here; the control asks for the rows it draws, so 100,000 entries show at once.
 // Marks toggle by a click on the box (or a double click, as two clicks) and by the space bar.
-// A screen reader hears the list by its name and each row with its mark and outcome.
+// A screen reader hears the list by its name and each row with its mark and outcome, and is told
+// when a mark or an outcome changes.
 #include <windows.h>
 
 #include <optional>
@@ -47,6 +48,7 @@ private:
     static LRESULT CALLBACK subclass_procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     bool on_mouse_down(LPARAM point);
     void toggle(int index);
+    void tell_screen_readers(DWORD event, size_t index) const;
     // The focus is always on a row that the user sees, so the space bar's row is never a guess.
     void focus_a_row();
     // Keeps the columns as wide as the rows, on every change of the control's width: the entries'

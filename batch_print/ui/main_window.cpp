@@ -520,6 +520,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return result;
         }
+        case WM_SETFOCUS: focus_.restore_from(handle(), reinterpret_cast<HWND>(wparam)); return 0;
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_MINIMIZE) focus_.remember(handle());
+            break;
         case WM_CHANGEUISTATE:
         case WM_UPDATEUISTATE: return default_procedure(message, win32::without_hiding_focus(wparam), lparam);
         case WM_COMMAND: on_command(LOWORD(wparam), HIWORD(wparam)); return 0;

@@ -139,7 +139,7 @@ private:
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
     PrintRunRecord record_;
-    // Shown during an automatic run, and until its notice is over.
+    // Shown during an automatic run, and until the user has seen its notice.
     NotificationIcon run_icon_{{[this] { command(WindowCommand::Stop); },
                                 [this] {
                                     if (state_.on(WindowCommand::ShowList) == CommandEffect::Allow)

@@ -15,11 +15,11 @@ namespace {
 
 constexpr UINT kIconId = 1;
 constexpr UINT kIconMessage = WM_APP + 1;
-// The owner's timer for the notice's time limit; the automatic run's timer is 1.
-constexpr UINT_PTR kNoticeTimer = 2;
 
 constexpr UINT kStopCommand = 1;
 constexpr UINT kShowListCommand = 2;
+constexpr UINT kOpenRecordCommand = 3;
+constexpr UINT kCloseCommand = 4;
 
 UINT taskbar_created_message() {
     static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
@@ -57,32 +57,65 @@ POINT cursor_position() {
     return point;
 }
 
+// Whether a menu of this thread was closed from the keyboard: the last key or button that its
+// loop saw was a key.
+class menu_input_watch {
+public:
+    menu_input_watch() noexcept
+        : hook_(::SetWindowsHookExW(WH_MSGFILTER, &menu_input_watch::filter, nullptr, ::GetCurrentThreadId())) {
+        last_was_key_ = false;
+    }
+    bool closed_from_keyboard() const noexcept { return hook_ && last_was_key_; }
+
+private:
+    static LRESULT CALLBACK filter(int code, WPARAM wparam, LPARAM lparam) {
+        if (code == MSGF_MENU) {
+            const UINT message = reinterpret_cast<const MSG*>(lparam)->message;
+            if (message >= WM_KEYFIRST && message <= WM_KEYLAST) last_was_key_ = true;
+            const bool button = (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+                                (message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONDBLCLK);
+            if (button) last_was_key_ = false;
+        }
+        return ::CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    static inline thread_local bool last_was_key_ = false;
+    win32::unique_hhook hook_;
+};
+
 }  // namespace
 
 void NotificationIcon::show(HWND owner, std::wstring record) {
     owner_ = owner;
     record_ = std::move(record);
     tip_ = u"连续打印";
-    add();
+    add(NIM_ADD);
 }
 
-bool NotificationIcon::add() noexcept {
+bool NotificationIcon::add(DWORD request) noexcept {
     // The program's own icon, at the small icon's size for the owner's DPI.
     NOTIFYICONDATAW data = icon_data(owner_, NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP);
     data.uCallbackMessage = kIconMessage;
     icon_ = win32::load_program_icon(win32::icon_size::small, win32::window_dpi(owner_));
     data.hIcon = icon_ ? icon_.get() : reinterpret_cast<HICON>(::GetClassLongPtrW(owner_, GCLP_HICON));
     copy_text(data.szTip, tip_);
-    added_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    added_ = ::Shell_NotifyIconW(request, &data) != FALSE;
     if (!added_) return false;
     data.uVersion = NOTIFYICON_VERSION_4;
     version_4_ = ::Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
     return true;
 }
 
+// Whatever the new taskbar knows of the old icon: one that it still holds is taken away first, and
+// where it refuses both that and a new one, the one it holds is set anew.
+void NotificationIcon::add_again() noexcept {
+    NOTIFYICONDATAW data = icon_data(owner_, 0);
+    ::Shell_NotifyIconW(NIM_DELETE, &data);  // refused where the area knows nothing of the icon
+    if (!add(NIM_ADD)) add(NIM_MODIFY);
+}
+
 void NotificationIcon::remove() noexcept {
     notice_pending_ = false;
-    if (owner_) ::KillTimer(owner_, kNoticeTimer);
     if (!added_) return;
     NOTIFYICONDATAW data = icon_data(owner_, 0);
     ::Shell_NotifyIconW(NIM_DELETE, &data);
@@ -98,7 +131,13 @@ void NotificationIcon::set_tip(std::u16string_view tip) noexcept {
     if (!added_) return;
     NOTIFYICONDATAW data = icon_data(owner_, NIF_TIP | NIF_SHOWTIP);
     copy_text(data.szTip, tip_);
-    ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    modify(data);
+}
+
+bool NotificationIcon::modify(NOTIFYICONDATAW& data) noexcept {
+    if (::Shell_NotifyIconW(NIM_MODIFY, &data)) return true;
+    added_ = false;
+    return false;
 }
 
 void NotificationIcon::run_ended(std::u16string_view tip, const std::optional<Notice>& notice) noexcept {
@@ -110,18 +149,23 @@ void NotificationIcon::run_ended(std::u16string_view tip, const std::optional<No
     } catch (...) {  // no memory: no notice
         return;
     }
-    if (!show_notice()) return;
-    notice_pending_ = true;
-    ::SetTimer(owner_, kNoticeTimer, kNoticeWaitMs, nullptr);
+    // Where the notice cannot be shown, nothing waits.
+    notice_pending_ = show_notice();
 }
 
+// With the tip that the icon keeps until the user has seen what the notice says.
 bool NotificationIcon::show_notice() noexcept {
-    NOTIFYICONDATAW data = icon_data(owner_, NIF_INFO);
+    try {
+        tip_ = notice_->waiting_tip;
+    } catch (...) {  // no memory: the tip stays as it was
+    }
+    NOTIFYICONDATAW data = icon_data(owner_, NIF_INFO | NIF_TIP | NIF_SHOWTIP);
+    copy_text(data.szTip, tip_);
     copy_text(data.szInfoTitle, notice_->title);
     copy_text(data.szInfo, notice_->text);
     data.dwInfoFlags = NIIF_WARNING;
-    data.uTimeout = kNoticeWaitMs;  // Wine keeps a notice this long; Windows has a setting of its own
-    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    data.uTimeout = kNoticeShownMs;
+    return modify(data);
 }
 
 std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -129,13 +173,10 @@ std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam,
         on_icon_event(wparam, lparam);
         return 0;
     }
-    if (message == WM_TIMER && wparam == kNoticeTimer) {
-        end_notice(false);
-        return 0;
-    }
     if (message == taskbar_created_message() && owner_) {
-        // The new taskbar knows nothing of the icon; a notice not yet over is shown again.
-        if (add() && notice_pending_) show_notice();
+        add_again();
+        // A notice not yet seen is shown again; where the icon cannot be, nothing is left to wait for.
+        if (notice_pending_ && !(added_ && show_notice())) end_notice(false);
         return 0;
     }
     if (message == WM_DESTROY) {
@@ -161,9 +202,8 @@ void NotificationIcon::on_icon_event(WPARAM wparam, LPARAM lparam) {
         case WM_LBUTTONUP:
             if (!version_4_) on_select();
             break;
+        // A notice that went unseen (NIN_BALLOONTIMEOUT, NIN_BALLOONHIDE) leaves the icon waiting.
         case NIN_BALLOONUSERCLICK: end_notice(true); break;
-        case NIN_BALLOONTIMEOUT:
-        case NIN_BALLOONHIDE: end_notice(false); break;
     }
 }
 
@@ -176,26 +216,50 @@ void NotificationIcon::on_select() {
     }
 }
 
+// During the run: the stop and the list. Afterwards, while a notice waits to be seen: the record,
+// and the end of the wait without it.
 void NotificationIcon::open_menu(POINT at) {
     win32::unique_hmenu menu(::CreatePopupMenu());
     if (!menu) return;
-    const UINT state = run_in_progress_ ? MF_ENABLED : MF_GRAYED;
-    ::AppendMenuW(menu.get(), MF_STRING | state, kStopCommand, ui::kStopPrintButtonText);
-    ::AppendMenuW(menu.get(), MF_STRING | state, kShowListCommand, ui::kShowPrintListText);
+    if (notice_pending_) {
+        ::AppendMenuW(menu.get(), MF_STRING, kOpenRecordCommand, ui::kOpenRunRecordText);
+        ::AppendMenuW(menu.get(), MF_STRING, kCloseCommand, ui::kCloseIconText);
+    } else {
+        const UINT state = run_in_progress_ ? MF_ENABLED : MF_GRAYED;
+        ::AppendMenuW(menu.get(), MF_STRING | state, kStopCommand, ui::kStopPrintButtonText);
+        ::AppendMenuW(menu.get(), MF_STRING | state, kShowListCommand, ui::kShowPrintListText);
+    }
     // A menu of a window that is not in front would stay open when the user clicks elsewhere.
     ::SetForegroundWindow(owner_);
+    const menu_input_watch input;
     const UINT command = static_cast<UINT>(::TrackPopupMenu(
         menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN, at.x, at.y, 0, owner_, nullptr));
     ::PostMessageW(owner_, WM_NULL, 0, 0);
-    if (!run_in_progress_) return;  // the run may have ended while the menu was open
-    if (command == kStopCommand) actions_.stop_run();
-    if (command == kShowListCommand) actions_.show_print_list();
+    // Where the choice brings a window of its own, that window takes the focus.
+    if (input.closed_from_keyboard() && command != kShowListCommand && command != kOpenRecordCommand) give_focus_back();
+    on_menu_command(command);
+}
+
+// The run may have ended, or the notice been seen, while the menu was open.
+void NotificationIcon::on_menu_command(UINT command) {
+    if (run_in_progress_) {
+        if (command == kStopCommand) actions_.stop_run();
+        if (command == kShowListCommand) actions_.show_print_list();
+    } else if (command == kOpenRecordCommand || command == kCloseCommand) {
+        end_notice(command == kOpenRecordCommand);
+    }
+}
+
+// The area's refusal says nothing of the icon: Wine's takes no focus and keeps the icon.
+void NotificationIcon::give_focus_back() noexcept {
+    if (!added_) return;
+    NOTIFYICONDATAW data = icon_data(owner_, 0);
+    ::Shell_NotifyIconW(NIM_SETFOCUS, &data);
 }
 
 void NotificationIcon::end_notice(bool show_record) {
     if (!notice_pending_) return;
     notice_pending_ = false;
-    ::KillTimer(owner_, kNoticeTimer);
     if (show_record) open_record(record_);
     actions_.notice_over();
 }

@@ -216,7 +216,10 @@ TEST(GravelinHandoff, PagePairWithFlagOneRunsAutomaticallyAndKeepsThePair) {
     EXPECT_EQ(record[0], "start\tautomatic\tentries 1\tno default printer");
     EXPECT_NE(record[1].find("b.jpg\t失败：没有默认打印机"), std::string::npos) << record[1];
 
-    EXPECT_EQ(gravelin.wait_for_exit(30s), std::optional<DWORD>(0)) << "the tool closes after the run";
+    // The picture was not printed: the tool waits, hidden, until its notice is seen.
+    const auto ended = end_after_the_notice(gravelin, temp, 30s);
+    EXPECT_TRUE(ended.waited) << "the tool waits for its notice";
+    EXPECT_EQ(ended.exit_code, std::optional<DWORD>(0)) << "the tool closes when asked";
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinParaSP.Dat")));
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinDataSP.Dat")));
 }

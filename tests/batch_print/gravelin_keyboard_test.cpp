@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch_print/observable.h"
@@ -164,6 +166,33 @@ TEST_F(GravelinKeyboard, FocusIsBackOnItsControlAfterAnotherWindowWasInFront) {
     ::DestroyWindow(other);
 }
 
+// As the taskbar restores a window: it is activated while still minimised, and then restored,
+// which focuses the window itself.
+TEST_F(GravelinKeyboard, FocusIsBackOnItsControlAfterMinimiseAndRestore) {
+    press_key(VK_TAB, {VK_SHIFT});
+    ASSERT_TRUE(focus_on(ids::selection_menu_button));
+    ::PostMessageW(app->main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(eventually([&] { return ::IsIconic(app->main()) != FALSE; })) << "not minimised";
+    ASSERT_TRUE(test_support::bring_to_front(app->main())) << "not activated while minimised";
+    ::ShowWindow(app->main(), SW_RESTORE);
+    ASSERT_TRUE(eventually([&] { return !::IsIconic(app->main()); })) << "not restored";
+    EXPECT_TRUE(focus_on(ids::selection_menu_button))
+        << "the focus is on " << test_support::utf8(window_class(focus_of(app->main())));
+}
+
+// Where the system focuses the window itself (as a restore from the taskbar does on Windows), the
+// focus goes on to its control. The test shares the window's input to focus it as the system does.
+TEST_F(GravelinKeyboard, FocusGivenToTheWindowItselfGoesOnToItsControl) {
+    press_key(VK_TAB, {VK_SHIFT});
+    ASSERT_TRUE(focus_on(ids::selection_menu_button));
+    const DWORD window_thread = ::GetWindowThreadProcessId(app->main(), nullptr);
+    ASSERT_TRUE(::AttachThreadInput(::GetCurrentThreadId(), window_thread, TRUE));
+    ::SetFocus(app->main());
+    ::AttachThreadInput(::GetCurrentThreadId(), window_thread, FALSE);
+    EXPECT_TRUE(focus_on(ids::selection_menu_button))
+        << "the focus is on " << test_support::utf8(window_class(focus_of(app->main())));
+}
+
 TEST_F(GravelinKeyboard, EscapeClosesTheWindowAsTheCloseLabelDoes) {
     press_key(VK_ESCAPE);
     EXPECT_EQ(app->process().wait_for_exit(10s), std::optional<DWORD>(0));
@@ -219,6 +248,71 @@ win32::com_ptr<IAccessible> accessible_of(HWND control) {
     if (FAILED(result)) object.reset();
     return object;
 }
+
+// What a screen reader is told of another process's objects: an out-of-context hook, on a thread of
+// its own whose message loop the events come to.
+struct ObjectEvent {
+    DWORD event = 0;
+    HWND window = nullptr;
+    LONG object = 0;
+    LONG child = 0;
+    bool operator==(const ObjectEvent&) const = default;
+};
+
+void PrintTo(const ObjectEvent& e, std::ostream* os) {
+    *os << "event 0x" << std::hex << e.event << std::dec << " object " << e.object << " child " << e.child;
+}
+
+class ObjectEventRecorder {
+public:
+    explicit ObjectEventRecorder(DWORD process) : ready_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        thread_ = std::thread([this, process] { run(process); });
+        ::WaitForSingleObject(ready_, INFINITE);
+    }
+    ObjectEventRecorder(const ObjectEventRecorder&) = delete;
+    ObjectEventRecorder& operator=(const ObjectEventRecorder&) = delete;
+    ~ObjectEventRecorder() {
+        ::PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+        thread_.join();
+        ::CloseHandle(ready_);
+    }
+    bool hooked() const { return hooked_; }
+    // The events of the kind, in order.
+    std::vector<ObjectEvent> of(DWORD event) const {
+        const std::lock_guard lock(mutex_);
+        std::vector<ObjectEvent> seen;
+        for (const ObjectEvent& e : events_)
+            if (e.event == event) seen.push_back(e);
+        return seen;
+    }
+
+private:
+    void run(DWORD process) {
+        thread_id_ = ::GetCurrentThreadId();
+        MSG message;
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for the events and the quit
+        current = this;
+        const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                                                     on_event, process, 0, WINEVENT_OUTOFCONTEXT);
+        hooked_ = hook != nullptr;
+        ::SetEvent(ready_);
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+        if (hook) ::UnhookWinEvent(hook);
+        current = nullptr;
+    }
+    static void CALLBACK on_event(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        const std::lock_guard lock(current->mutex_);
+        current->events_.push_back({event, window, object, child});
+    }
+
+    static inline ObjectEventRecorder* current = nullptr;
+    HANDLE ready_;
+    DWORD thread_id_ = 0;
+    bool hooked_ = false;
+    mutable std::mutex mutex_;
+    std::vector<ObjectEvent> events_;
+    std::thread thread_;
+};
 
 class GravelinScreenReader : public GravelinKeyboard {
 protected:
@@ -285,6 +379,52 @@ TEST_F(GravelinScreenReader, ReadsTheListByItsNameAndEachRowWithItsMarkAndOutcom
     EXPECT_FALSE(second.state & STATE_SYSTEM_CHECKED);
     EXPECT_FALSE(second.state & STATE_SYSTEM_FOCUSED);
     EXPECT_EQ(second.description, L"") << "not checked: no outcome";
+}
+
+TEST_F(GravelinScreenReader, IsToldOfEachMarkToggledAndEachOutcomeSetOnItsRow) {
+    ObjectEventRecorder recorder(app->process().id());
+    ASSERT_TRUE(recorder.hooked());
+    HWND list = app->list();
+    const auto on_row = [&](DWORD event, LONG row) { return ObjectEvent{event, list, OBJID_CLIENT, row}; };
+    // The events of the kind on the list's rows, once `count` of them have come.
+    const auto told = [&](DWORD event, size_t count) {
+        std::vector<ObjectEvent> seen;
+        eventually([&] {
+            seen = recorder.of(event);
+            std::erase_if(seen, [&](const ObjectEvent& e) { return e.window != list || e.object != OBJID_CLIENT; });
+            return seen.size() >= count;
+        });
+        return seen;
+    };
+    using Events = std::vector<ObjectEvent>;
+
+    ASSERT_TRUE(focus_on(ids::print_list));
+    press_key(VK_DOWN);
+    press_key(VK_SPACE);
+    EXPECT_EQ(told(EVENT_OBJECT_STATECHANGE, 1), Events{on_row(EVENT_OBJECT_STATECHANGE, 2)})
+        << "the second row's mark";
+    press_key(VK_SPACE);
+    EXPECT_EQ(told(EVENT_OBJECT_STATECHANGE, 2),
+              (Events{on_row(EVENT_OBJECT_STATECHANGE, 2), on_row(EVENT_OBJECT_STATECHANGE, 2)}));
+
+    // A run skips both entries: each row's outcome is its description.
+    press_key(VK_TAB);
+    ASSERT_TRUE(focus_on(ids::print_button));
+    press_key(VK_SPACE);
+    HWND box = app->process().wait_for_message_box(10s);
+    ASSERT_NE(box, nullptr);
+    test_support::press_button(box, IDYES);
+    EXPECT_EQ(told(EVENT_OBJECT_DESCRIPTIONCHANGE, 2),
+              (Events{on_row(EVENT_OBJECT_DESCRIPTIONCHANGE, 1), on_row(EVENT_OBJECT_DESCRIPTIONCHANGE, 2)}));
+}
+
+TEST_F(GravelinScreenReader, TheCloseLabelsDefaultActionIsTheClose) {
+    const auto label = accessible_of(control(ids::close_label));
+    ASSERT_TRUE(label);
+    const VARIANT self = child_id(CHILDID_SELF);
+    EXPECT_EQ(text_of([&](BSTR* text) { return label->get_accDefaultAction(self, text); }), L"按下");
+    EXPECT_EQ(label->accDoDefaultAction(self), S_OK);
+    EXPECT_EQ(app->process().wait_for_exit(10s), std::optional<DWORD>(0));
 }
 
 }  // namespace

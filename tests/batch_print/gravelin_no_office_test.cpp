@@ -42,7 +42,9 @@ TEST(GravelinWithoutOffice, EachDocumentAndWorkbookFailsAtOnceSayingOfficeIsNotI
     folder.pop_back();
 
     ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
-    ASSERT_EQ(gravelin.wait_for_exit(60s), 0u) << "the automatic run ends by itself";
+    const auto ended = end_after_the_notice(gravelin, temp, 60s);
+    EXPECT_TRUE(ended.waited) << "the run ends by itself, and its notice waits to be seen";
+    ASSERT_EQ(ended.exit_code, 0u);
 
     const std::string record = test_support::read_file(temp.file(L"GravelinPrintLog.txt"));
     EXPECT_NE(record.find("a.doc\t失败：未安装 Word 或 WPS 文字\r\n"), std::string::npos) << record;

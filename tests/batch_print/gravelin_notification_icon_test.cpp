@@ -80,6 +80,17 @@ HWND notice_window() {
     return found;
 }
 
+// The run record shown in a viewer: true once its window is there; the viewer is ended.
+bool record_opened() {
+    HWND record_window = nullptr;
+    if (!eventually([&] { return (record_window = window_with_caption(L"GravelinPrintLog")) != nullptr; }))
+        return false;
+    DWORD viewer = 0;
+    ::GetWindowThreadProcessId(record_window, &viewer);
+    office_standins::end_processes({viewer});
+    return true;
+}
+
 class GravelinNotificationIcon : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(area_.found_first()) << "Shell_NotifyIconW would not find the test's area"; }
@@ -139,7 +150,8 @@ TEST_F(GravelinNotificationIcon, MixedRunCountsUpInTheTipAsksNothingAndNoticesTh
     EXPECT_TRUE(calls.front().flags & NIF_ICON) << "the program's icon";
     EXPECT_THAT(tips(calls),
                 ElementsAre(L"连续打印", L"连续打印：正在打印 1/3 pic.jpg", L"连续打印：正在打印 2/3 FAIL-OPEN.doc",
-                            L"连续打印：正在打印 3/3 missing.jpg", L"连续打印：完成：已打印 1，失败 2，跳过 0"));
+                            L"连续打印：正在打印 3/3 missing.jpg", L"连续打印：完成：已打印 1，失败 2，跳过 0",
+                            L"连续打印：2 项未打印\n单击查看打印记录"));
     const IconCall notice = notices(calls).front();
     EXPECT_EQ(notice.info_title, L"连续打印：2 项未打印");
     EXPECT_EQ(notice.info_flags & NIIF_ICON_MASK, static_cast<DWORD>(NIIF_WARNING));
@@ -150,14 +162,7 @@ TEST_F(GravelinNotificationIcon, MixedRunCountsUpInTheTipAsksNothingAndNoticesTh
     // A click on the notice opens the run record, and the tool ends.
     TestNotificationArea::send_event(calls.front(), NIN_BALLOONUSERCLICK);
     ASSERT_EQ(gravelin_->wait_for_exit(30s), 0u);
-    HWND record_window = nullptr;
-    EXPECT_TRUE(eventually([&] { return (record_window = window_with_caption(L"GravelinPrintLog")) != nullptr; }))
-        << "the run record was not opened";
-    if (record_window) {
-        DWORD viewer = 0;
-        ::GetWindowThreadProcessId(record_window, &viewer);
-        office_standins::end_processes({viewer});
-    }
+    EXPECT_TRUE(record_opened()) << "the run record was not opened";
     EXPECT_EQ(area_.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "the icon is removed at the end";
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_EQ(record.size(), 5u);
@@ -165,7 +170,7 @@ TEST_F(GravelinNotificationIcon, MixedRunCountsUpInTheTipAsksNothingAndNoticesTh
     EXPECT_THAT(record[3], HasSubstr("missing.jpg\t失败：文件不存在")) << "the record keeps the reason";
 }
 
-TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAndTheToolEndsAfterTheNotice) {
+TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAndTheToolWaitsUntilTheNoticeIsSeen) {
     start({L"HANG-OPEN.doc", L"after.doc"}, {"   1  HANG-OPEN.doc", "   1  after.doc"});
     ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "dialog").empty(); }, kRunTimeout))
         << "Word did not get stuck";
@@ -187,7 +192,21 @@ TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAn
     ASSERT_TRUE(eventually([&] { return !notices(area_.calls()).empty(); }, 60s)) << "the run did not end";
     EXPECT_EQ(notices(area_.calls()).front().info_title, L"连续打印：2 项未打印");
     EXPECT_FALSE(::IsWindowVisible(icon.owner)) << "the list goes with the run";
-    ASSERT_EQ(gravelin_->wait_for_exit(60s), 0u) << "the tool ends by itself after the notice";
+
+    // The notice went unseen, and Explorer made its taskbar again: the icon comes back with what
+    // waits, and the notice with it.
+    TestNotificationArea::send_event(icon, NIN_BALLOONTIMEOUT);
+    area_.forget_icons();
+    ::PostMessageW(icon.owner, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_TRUE(eventually([&] { return adds(area_.calls()).size() == 3; }));
+    EXPECT_TRUE(adds(area_.calls()).back().accepted);
+    EXPECT_EQ(adds(area_.calls()).back().tip, L"连续打印：2 项未打印\n单击查看打印记录");
+    ASSERT_TRUE(eventually([&] { return notices(area_.calls()).size() == 2; })) << "the notice is shown again";
+    EXPECT_TRUE(gravelin_->running()) << "the tool waits until the notice is seen";
+
+    // "关闭": the user has seen it.
+    choose_from_menu(icon, 2);
+    ASSERT_EQ(gravelin_->wait_for_exit(30s), 0u);
 
     EXPECT_TRUE(office_standins::entries_of(log_.entries(), "call", "Open").empty()) << "after.doc was not reached";
     const auto record = record_fields_after_time(record_lines(temp_));
@@ -195,6 +214,42 @@ TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAn
     EXPECT_EQ(record.back(), "end\tstopped\tprinted 0\tfailed 0\tskipped 0\tstopped 2");
     EXPECT_EQ(area_.calls().back().code, static_cast<DWORD>(NIM_DELETE));
 }
+
+// How the user sees, later, a notice that went unseen.
+struct Seeing {
+    const char* label;
+    UINT icon_event;    // sent to the icon; 0: chosen from its menu instead
+    int menu_position;  // counted from 1
+};
+
+void PrintTo(const Seeing& c, std::ostream* os) { *os << c.label; }
+
+class GravelinUnseenNotice : public GravelinNotificationIcon, public testing::WithParamInterface<Seeing> {};
+
+TEST_P(GravelinUnseenNotice, KeepsTheIconUntilTheUserOpensTheRecordFromIt) {
+    const Seeing& c = GetParam();
+    start({}, {"   1  missing.jpg"});
+    ASSERT_TRUE(eventually([&] { return !notices(area_.calls()).empty(); }, kRunTimeout)) << "no notice";
+    const IconCall icon = added();
+
+    // The notice timed out, or was closed, unseen; what comes after it is still handled.
+    TestNotificationArea::send_event(icon, NIN_BALLOONTIMEOUT);
+    TestNotificationArea::send_event(icon, NIN_BALLOONHIDE);
+    if (c.icon_event)
+        TestNotificationArea::send_event(icon, c.icon_event);
+    else
+        choose_from_menu(icon, c.menu_position);
+
+    ASSERT_EQ(gravelin_->wait_for_exit(30s), 0u);
+    EXPECT_TRUE(record_opened()) << "the run record was not opened";
+    EXPECT_EQ(area_.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "the icon goes at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GravelinUnseenNotice,
+                         testing::Values(Seeing{"ClickOnTheIcon", NIN_SELECT, 0},
+                                         Seeing{"IconChosenFromTheKeyboard", NIN_KEYSELECT, 0},
+                                         Seeing{"MenuOpenTheRecord", 0, 1}),
+                         [](const testing::TestParamInfo<Seeing>& param_info) { return param_info.param.label; });
 
 TEST_F(GravelinNotificationIcon, RunInWhichEverythingPrintsShowsNoNoticeAndRemovesTheIcon) {
     test_printer::TestPrinter printer;
@@ -233,16 +288,45 @@ TEST(GravelinWithoutNotificationArea, RunAndRecordAreUnchanged) {
     EXPECT_EQ(record[3], "end\tcompleted\tprinted 1\tfailed 1\tskipped 0\tstopped 0");
 }
 
-TEST(GravelinWithWinesNotificationArea, TheIconIsAcceptedAndTheNoticeAppears) {
+// A click on the one icon in Wine's own area. Wine's display driver shows each icon as a window of
+// its own, in a tray window of its own where the display has no tray, and tells the icon's owner
+// of the mouse messages it gets.
+bool click_the_icon() {
+    // Wine finds any window for a class that nobody registered: each find is checked.
+    const auto find = [](HWND parent, const std::wstring& type) {
+        HWND found = ::FindWindowExW(parent, nullptr, type.c_str(), nullptr);
+        return found && window_class(found) == type ? found : nullptr;
+    };
+    const std::wstring icon_class = L"__winex11_tray_icon";
+    HWND tray = find(nullptr, L"__winex11_standalone_tray");
+    HWND icon = tray ? find(tray, icon_class) : nullptr;
+    if (!icon) icon = find(nullptr, icon_class);
+    if (!icon) return false;
+    RECT client{};
+    ::GetClientRect(icon, &client);
+    const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
+    ::PostMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(icon, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
+TEST(GravelinWithWinesNotificationArea, TheIconIsAcceptedTheNoticeAppearsAndTheIconWaitsAfterIt) {
     ASSERT_NE(::FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr), nullptr) << "Wine made no area";
     DocumentFolder docs({});
     ScratchFolder temp;
     write_page_handoff(temp, docs.path(), "1", {"   1  missing.jpg"});
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
-    ASSERT_TRUE(eventually([] { return notice_window() != nullptr; }, kRunTimeout)) << "no notice appeared";
+    HWND notice = nullptr;
+    ASSERT_TRUE(eventually([&] { return (notice = notice_window()) != nullptr; }, kRunTimeout)) << "no notice appeared";
     EXPECT_TRUE(gravelin.running()) << "the tool waits for the notice";
-    ASSERT_EQ(gravelin.wait_for_exit(60s), 0u) << "and ends by itself";
+    // Wine's area takes the notice away after its time; nobody saw it.
+    ASSERT_TRUE(eventually([&] { return !::IsWindow(notice) || !::IsWindowVisible(notice); }, 60s));
+    EXPECT_TRUE(gravelin.running()) << "the icon waits after the notice";
+
+    ASSERT_TRUE(click_the_icon()) << "Wine's area shows no icon";
+    ASSERT_EQ(gravelin.wait_for_exit(30s), 0u) << "a click on the icon ends the wait";
+    EXPECT_TRUE(record_opened()) << "and opens the record";
 }
 
 // The default printer in the progress area before a run, following a change of it. Windows

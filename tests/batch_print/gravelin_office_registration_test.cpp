@@ -81,10 +81,11 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
     folder.pop_back();
 
     ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
-    const auto exit_code = gravelin.wait_for_exit(kRunTimeout);
+    const auto ended = end_after_the_notice(gravelin, temp_, kRunTimeout);
     const auto entries = log_.entries();
     const auto standins = all_standins(entries);
-    ASSERT_EQ(exit_code, 0u) << "the automatic run ends by itself";
+    EXPECT_TRUE(ended.waited) << "the run ends by itself, and its notice waits to be seen";
+    ASSERT_EQ(ended.exit_code, 0u);
 
     EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(2));
     EXPECT_THAT(opened_files(entries),

@@ -103,7 +103,9 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     EXPECT_EQ(gravelin.wait_for_message_box(0ms), nullptr);
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "nothing is shown, the tool closes by itself";
+    const auto ended = end_after_the_notice(gravelin, temp, kRunTimeout);
+    EXPECT_TRUE(ended.waited) << "nothing is shown but the notice, which waits to be seen";
+    ASSERT_EQ(ended.exit_code, 0u);
 
     const auto entries = log.entries();
     EXPECT_EQ(opened_files(entries).back(), "Word.Documents last.doc");
@@ -114,7 +116,7 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
 }
 
 // Nobody is there to click a box away: the error goes to the record (and the notice), and the
-// tool ends. A box would keep it from ending.
+// tool ends once the notice was seen.
 TEST(GravelinPrintRun, AutomaticRunEndedByACopiesFieldThatDoesNotConvertShowsNoBoxRecordsTheErrorAndCloses) {
     DocumentFolder docs({L"a.doc", L"b.doc"});
     ScratchFolder temp;
@@ -122,7 +124,11 @@ TEST(GravelinPrintRun, AutomaticRunEndedByACopiesFieldThatDoesNotConvertShowsNoB
     office_standins::StandInLog log;
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the tool ends by itself";
+    // b.doc was not reached: the notice waits to be seen, with no box meanwhile.
+    const auto ended = end_after_the_notice(gravelin, temp, kRunTimeout);
+    EXPECT_TRUE(ended.waited);
+    EXPECT_FALSE(ended.box_shown);
+    ASSERT_EQ(ended.exit_code, 0u);
     EXPECT_THAT(opened_files(log.entries()), ElementsAre("Word.Documents a.doc"));
     const auto record = record_fields_after_time(record_lines(temp));
     ASSERT_GE(record.size(), 2u);
@@ -471,7 +477,9 @@ TEST_F(GravelinOfficeNotAnswering, AutomaticRunGoesOnAfterADocumentHangsInOpenAn
     write_page_handoff(temp_, docs.path(), "1", {"   1  a.doc", "   1  HANG-OPEN.doc", "   1  c.doc", "   1  d.xlsx"});
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp_));
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u) << "the automatic run ends by itself";
+    const auto ended = end_after_the_notice(gravelin, temp_, kRunTimeout);
+    EXPECT_TRUE(ended.waited) << "the run ends by itself, and its notice waits to be seen";
+    ASSERT_EQ(ended.exit_code, 0u);
 
     const auto entries = log_.entries();
     EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(1));
@@ -494,7 +502,7 @@ TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcel
     write_page_handoff(temp_, docs.path(), "1", {"   1  HANG-PRINT.xlsx", "   1  next.xlsx"});
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp_));
-    ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u);
+    ASSERT_EQ(end_after_the_notice(gravelin, temp_, kRunTimeout).exit_code, 0u) << "HANG-PRINT.xlsx was not printed";
 
     const auto entries = log_.entries();
     const auto excels = office_standins::started_processes(entries, "Excel");

@@ -62,6 +62,45 @@ std::vector<std::string> record_fields_after_time(const std::vector<std::string>
     return rest;
 }
 
+namespace {
+
+// The process's main window, shown or hidden.
+HWND main_window_of(DWORD process) {
+    HWND window = nullptr;
+    while ((window = ::FindWindowExW(nullptr, window, batch_print::ui::kMainWindowClass, nullptr)) != nullptr) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == process) return window;
+    }
+    return nullptr;
+}
+
+bool record_has_ended(const test_support::ScratchFolder& temporary_folder) {
+    const auto lines = record_lines(temporary_folder);
+    // A run ended by an error writes the error's line after its end line.
+    const auto ends_a_run = [](const std::string& line) { return line.find("\tend\t") != std::string::npos; };
+    if (lines.empty()) return false;
+    return ends_a_run(lines.back()) || (lines.size() >= 2 && lines.back().find("\terror\t") != std::string::npos &&
+                                        ends_a_run(lines[lines.size() - 2]));
+}
+
+}  // namespace
+
+EndAfterNotice end_after_the_notice(test_support::ChildProcess& gravelin,
+                                    const test_support::ScratchFolder& temporary_folder,
+                                    std::chrono::milliseconds run_timeout) {
+    EndAfterNotice result;
+    if (!eventually([&] { return record_has_ended(temporary_folder) || !gravelin.running(); }, run_timeout))
+        return result;
+    const HWND main = gravelin.running() ? main_window_of(gravelin.id()) : nullptr;
+    result.waited = main != nullptr;
+    for (HWND window : test_support::top_level_windows(gravelin.id()))
+        if (window_class(window) == L"#32770" && ::IsWindowVisible(window)) result.box_shown = true;
+    if (main) ::PostMessageW(main, WM_CLOSE, 0, 0);
+    result.exit_code = gravelin.wait_for_exit(30s);
+    return result;
+}
+
 std::wstring gravelin_program() { return program_folder() + L"Gravelin.exe"; }
 
 std::wstring window_class(HWND window) {

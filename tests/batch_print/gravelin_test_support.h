@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ std::wstring gravelin_program();
 std::wstring window_class(HWND window);
 
 using test_support::eventually;
+
+// An automatic run that left entries unprinted keeps the tool, hidden, until its notice is seen.
+// Once the run's end is in the record, the tool is asked to close as its icon's "关闭" asks it;
+// `waited` says whether it was still there for that, `box_shown` whether it showed a message box
+// meanwhile. The exit code, if it ended.
+struct EndAfterNotice {
+    bool waited = false;
+    bool box_shown = false;
+    std::optional<DWORD> exit_code;
+};
+EndAfterNotice end_after_the_notice(test_support::ChildProcess& gravelin,
+                                    const test_support::ScratchFolder& temporary_folder,
+                                    std::chrono::milliseconds run_timeout);
 
 class Gravelin {
 public:

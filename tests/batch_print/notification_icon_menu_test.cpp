@@ -1,10 +1,13 @@
 // Gravelin's notification icon in this process, against a notification area of the test's own:
-// the menu that the icon's right click opens, read as it opens.
+// the menu that the icon's right click opens, read as it opens; the wait for a notice to be seen;
+// the icon added again when the taskbar is made again.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_print/ui/notification_icon.h"
@@ -46,9 +49,11 @@ BOOL CALLBACK find_menu_window(HWND window, LPARAM found) {
 }
 
 // The menu's own message loop shows each message to this hook: the first one after the menu has
-// opened reads the menu and closes it again. (The icon asks for no notifications of its menu.)
+// opened reads the menu and closes it again, or presses the keys. (The icon asks for no
+// notifications of its menu.)
 std::vector<MenuItem> menu_seen;
 bool menu_opened = false;
+std::vector<WORD> menu_keys;
 
 LRESULT CALLBACK read_menu(int code, WPARAM wparam, LPARAM lparam) {
     HWND menu_window = nullptr;
@@ -63,13 +68,16 @@ LRESULT CALLBACK read_menu(int code, WPARAM wparam, LPARAM lparam) {
             menu_seen.push_back({text, !(::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED)});
         }
         menu_opened = true;
-        ::EndMenu();
+        if (menu_keys.empty()) ::EndMenu();
+        for (const WORD key : menu_keys) ::PostMessageW(menu_window, WM_KEYDOWN, key, 0);
     }
     return ::CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-std::vector<MenuItem> open_menu(const IconCall& icon) {
+// The menu closed by the program (keys empty), or by the keys pressed in it.
+std::vector<MenuItem> open_menu(const IconCall& icon, std::vector<WORD> keys = {}) {
     menu_opened = false;
+    menu_keys = std::move(keys);
     TestNotificationArea::send_event(icon, WM_CONTEXTMENU);
     // Comes to the menu's loop once the menu is open, if nothing else does.
     ::PostMessageW(icon.owner, WM_NULL, 0, 0);
@@ -78,7 +86,56 @@ std::vector<MenuItem> open_menu(const IconCall& icon) {
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
         return menu_opened;
     });
+    // The menu's loop has ended once the message after it comes.
+    bool after_menu = false;
+    const UINT marker = ::RegisterWindowMessageW(L"GravelinTestAfterMenu");
+    ::PostMessageW(icon.owner, marker, 0, 0);
+    test_support::eventually([&] {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == marker) after_menu = true;
+            ::DispatchMessageW(&message);
+        }
+        return after_menu;
+    });
     return menu_seen;
+}
+
+int count_of(const std::vector<IconCall>& calls, DWORD code) {
+    int count = 0;
+    for (const IconCall& call : calls) count += call.code == code;
+    return count;
+}
+
+// A plain window whose messages go to the icon first, for the length of a test.
+class IconOwner {
+public:
+    explicit IconOwner(batch_print::NotificationIcon& icon)
+        : window_(
+              ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {
+        plain_procedure = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owner_procedure)));
+        owned_icon = &icon;
+    }
+    IconOwner(const IconOwner&) = delete;
+    IconOwner& operator=(const IconOwner&) = delete;
+    ~IconOwner() {
+        if (::IsWindow(window_)) ::DestroyWindow(window_);
+        owned_icon = nullptr;
+    }
+    HWND handle() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+// A run that ended with two entries not printed, its notice shown.
+batch_print::Notice two_unprinted() {
+    return batch_print::unprinted_notice({{u"a.doc", u"失败：x"}, {u"b.jpg", u"失败：文件不存在"}}, 2);
+}
+
+void send_icon_event(const IconCall& added, UINT event) {
+    ::SendMessageW(added.owner, added.callback_message, 0, MAKELPARAM(event, added.id));
 }
 
 TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
@@ -104,11 +161,113 @@ TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
     EXPECT_EQ(open_menu(calls.front()), (std::vector<MenuItem>{{L"停止打印", false}, {L"显示打印列表", false}}))
         << "after the run there is nothing to stop or show";
     EXPECT_EQ(actions, 0) << "a menu closed without a choice does nothing";
+    EXPECT_EQ(count_of(area.calls(), NIM_SETFOCUS), 0) << "a menu not closed from the keyboard leaves the focus";
 
     ::UnhookWindowsHookEx(hook);
     ::DestroyWindow(owner);
     owned_icon = nullptr;
     EXPECT_EQ(area.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "the owner's end removes the icon";
 }
+
+TEST(NotificationIconMenu, WhileAnUnseenNoticeWaitsOffersTheRecordAndClosingAndFromTheKeyboardGivesTheFocusBack) {
+    TestNotificationArea area(TestNotificationArea::Answer::Accept);
+    ASSERT_TRUE(area.found_first());
+    int over = 0;
+    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++over; }});
+    IconOwner owner(icon);
+    const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
+
+    icon.show(owner.handle(), L"");
+    icon.run_started();
+    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    ASSERT_TRUE(icon.notice_pending());
+    const IconCall added = area.calls().front();
+    ASSERT_EQ(gravelin_test::notices(area.calls()).size(), 1u);
+    EXPECT_EQ(gravelin_test::notices(area.calls()).front().tip, L"连续打印：2 项未打印\n单击查看打印记录")
+        << "the tip says what waits";
+
+    // The notice went unseen: the icon stays.
+    send_icon_event(added, NIN_BALLOONTIMEOUT);
+    send_icon_event(added, NIN_BALLOONHIDE);
+    EXPECT_TRUE(icon.notice_pending());
+    EXPECT_EQ(over, 0);
+
+    EXPECT_EQ(open_menu(added, {VK_ESCAPE}), (std::vector<MenuItem>{{L"打开打印记录", true}, {L"关闭", true}}));
+    EXPECT_EQ(count_of(area.calls(), NIM_SETFOCUS), 1) << "Escape gives the focus back to the icon";
+    EXPECT_TRUE(icon.notice_pending()) << "a menu closed without a choice leaves the icon waiting";
+
+    // "关闭": seen; nothing is opened.
+    open_menu(added, {VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(count_of(area.calls(), NIM_SETFOCUS), 2);
+    EXPECT_FALSE(icon.notice_pending());
+    EXPECT_EQ(over, 1);
+
+    ::UnhookWindowsHookEx(hook);
+}
+
+// What the new taskbar knows of the icon when Explorer has made it again.
+struct Recreation {
+    const char* label;
+    void (*taskbar)(TestNotificationArea&);
+    bool comes_back;
+    DWORD restoring_request;  // the call that brings the icon back
+};
+
+void PrintTo(const Recreation& c, std::ostream* os) { *os << c.label; }
+
+class NotificationIconRecreated : public testing::TestWithParam<Recreation> {};
+
+TEST_P(NotificationIconRecreated, BringsTheIconAndItsUnseenNoticeBackOrEndsTheWait) {
+    const Recreation& c = GetParam();
+    TestNotificationArea area(TestNotificationArea::Answer::Accept);
+    ASSERT_TRUE(area.found_first());
+    int over = 0;
+    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++over; }});
+    IconOwner owner(icon);
+    icon.show(owner.handle(), L"");
+    icon.run_started();
+    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    ASSERT_TRUE(icon.notice_pending());
+
+    c.taskbar(area);
+    const size_t before = area.calls().size();
+    ::SendMessageW(owner.handle(), ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    const auto calls = area.calls();
+    const std::vector<IconCall> after(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front().code, static_cast<DWORD>(NIM_DELETE)) << "the old icon is taken away first";
+
+    if (!c.comes_back) {
+        EXPECT_FALSE(icon.notice_pending());
+        EXPECT_EQ(over, 1) << "without an icon nothing waits";
+        return;
+    }
+    const auto restored = std::find_if(after.begin(), after.end(), [](const IconCall& call) {
+        return call.accepted && (call.code == NIM_ADD || call.code == NIM_MODIFY);
+    });
+    ASSERT_NE(restored, after.end()) << "the icon did not come back";
+    EXPECT_EQ(restored->code, c.restoring_request);
+    EXPECT_EQ(restored->flags & (NIF_ICON | NIF_MESSAGE | NIF_TIP),
+              static_cast<UINT>(NIF_ICON | NIF_MESSAGE | NIF_TIP));
+    EXPECT_EQ(restored->tip, L"连续打印：2 项未打印\n单击查看打印记录");
+    EXPECT_TRUE(after.back().accepted && (after.back().flags & NIF_INFO)) << "the unseen notice is shown again";
+    EXPECT_TRUE(icon.notice_pending());
+    EXPECT_EQ(over, 0);
+
+    ::DestroyWindow(owner.handle());
+    EXPECT_EQ(area.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "and is removed at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taskbars, NotificationIconRecreated,
+    testing::Values(
+        Recreation{"HoldsTheOldIcon", [](TestNotificationArea&) {}, true, NIM_ADD},
+        Recreation{"KnowsNothingOfIt", [](TestNotificationArea& area) { area.forget_icons(); }, true, NIM_ADD},
+        Recreation{"HoldsItAndRefusesItsDelete", [](TestNotificationArea& area) { area.refuse_deletes(); }, true,
+                   NIM_MODIFY},
+        Recreation{"RefusesEverything",
+                   [](TestNotificationArea& area) { area.set_answer(TestNotificationArea::Answer::Refuse); }, false,
+                   0}),
+    [](const testing::TestParamInfo<Recreation>& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace

@@ -61,7 +61,9 @@ TEST(PictureAutomaticRun, HugeHeaderIsRefusedAtOnceAndTheGoodPicturePrints) {
     EXPECT_GT(peak, 0u);
     EXPECT_LT(peak, std::size_t{512} << 20);
 
-    ASSERT_EQ(gravelin.wait_for_exit(90s), 0u) << "the tool ends normally after the run";
+    const auto ended = end_after_the_notice(gravelin, temp, 90s);
+    EXPECT_TRUE(ended.waited);
+    ASSERT_EQ(ended.exit_code, 0u) << "the tool ends normally once its notice is seen";
     const auto jobs = printer.jobs();
     ASSERT_EQ(jobs.size(), jobs_before + 1) << "the good picture prints";
     EXPECT_EQ(jobs.back().title, "图片打印 ");

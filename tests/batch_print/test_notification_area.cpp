@@ -106,8 +106,41 @@ LRESULT TestNotificationArea::on_copy_data(HWND sender, const COPYDATASTRUCT& da
     call.info_title = text_of(icon->info_title);
     call.info = text_of(icon->info);
     call.info_flags = icon->info_flags;
+    call.accepted = answer(call);
     calls_.push_back(call);
-    return answer_ == Answer::Accept;
+    return call.accepted;
+}
+
+bool TestNotificationArea::answer(const IconCall& call) {
+    if (answer_ == Answer::Refuse) return false;
+    const std::pair icon{call.owner, call.id};
+    const bool held = icons_.count(icon) > 0;
+    switch (call.code) {
+        case NIM_ADD:
+            if (held) return false;
+            icons_.insert(icon);
+            return true;
+        case NIM_DELETE:
+            if (!held || refuse_deletes_) return false;
+            icons_.erase(icon);
+            return true;
+        default: return held;
+    }
+}
+
+void TestNotificationArea::forget_icons() {
+    const std::lock_guard lock(mutex_);
+    icons_.clear();
+}
+
+void TestNotificationArea::refuse_deletes() {
+    const std::lock_guard lock(mutex_);
+    refuse_deletes_ = true;
+}
+
+void TestNotificationArea::set_answer(Answer answer) {
+    const std::lock_guard lock(mutex_);
+    answer_ = answer;
 }
 
 bool TestNotificationArea::found_first() const {

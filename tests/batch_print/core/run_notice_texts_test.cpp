@@ -114,4 +114,34 @@ TEST(UnprintedNotice, AReasonTooLongForTheNoticeIsShortened) {
     EXPECT_TRUE(notice.text.ends_with(u"x\n单击查看打印记录")) << utf8(notice.text);
 }
 
+struct WaitingTipCase {
+    const char* label;
+    std::vector<UnprintedEntry> entries;
+    std::size_t unprinted;
+    std::u16string expected;
+};
+
+void PrintTo(const WaitingTipCase& c, std::ostream* os) { *os << c.label; }
+
+class WaitingTip : public testing::TestWithParam<WaitingTipCase> {};
+
+TEST_P(WaitingTip, CountsWhatWasNotPrintedAndSaysWhatAClickDoes) {
+    const WaitingTipCase& c = GetParam();
+    const auto notice = batch_print::unprinted_notice(c.entries, c.unprinted);
+    EXPECT_EQ(notice.waiting_tip, c.expected) << utf8(notice.waiting_tip);
+    EXPECT_LE(notice.waiting_tip.size(), batch_print::kTipLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitingTip,
+    testing::Values(
+        WaitingTipCase{"OneNamed", {{u"丢失.jpg", u"失败：文件不存在"}}, 1, u"连续打印：1 项未打印\n单击查看打印记录"},
+        WaitingTipCase{"SomeUnnamed", {{u"a.doc", u"未打印：已停止"}}, 45, u"连续打印：45 项未打印\n单击查看打印记录"},
+        WaitingTipCase{"ALongName",
+                       {{std::u16string(300, u'长') + u".docx", u"失败：x"}},
+                       1,
+                       u"连续打印：1 项未打印\n单击查看打印记录"},
+        WaitingTipCase{"Many", {}, 100000, u"连续打印：100000 项未打印\n单击查看打印记录"}),
+    [](const testing::TestParamInfo<WaitingTipCase>& param_info) { return param_info.param.label; });
+
 }  // namespace
