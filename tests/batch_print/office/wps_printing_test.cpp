@@ -11,7 +11,7 @@
 
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
-#include "batch_print/ui/system_print_target.h"
+#include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "office_standins.h"
 #include "scratch_folder.h"
