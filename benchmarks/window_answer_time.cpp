@@ -111,7 +111,8 @@ struct Scenario {
 struct RunSeen {
     std::vector<Sample> idle;  // before the print button is pressed
     std::vector<Sample> samples;
-    double seconds = 0;  // from the confirmation's Yes to the end of the run
+    double box_going_ms = 0;  // from the confirmation's Yes until the box was gone
+    double seconds = 0;       // from then to the end of the run
     std::wstring summary;  // the progress text at the end
     int boxes_answered = 0;
 };
@@ -168,8 +169,14 @@ RunSeen measure_interactive_run(const Scenario& scenario) {
     HWND confirmation = gravelin.wait_for_message_box(30s);
     if (!confirmation) fail("no confirmation appeared");
     test_support::press_button(confirmation, IDYES);
+    // The box's own going is the system's, not the run's: under Wine without a window manager
+    // (Xvfb) hiding a window waits up to 2 s for one. Timed apart, and the probe starts after it.
+    const auto answered_at = Clock::now();
+    if (!test_support::eventually([&] { return !::IsWindow(confirmation); }, 30s))
+        fail("the confirmation did not go");
+    seen.box_going_ms = std::chrono::duration<double, std::milli>(Clock::now() - answered_at).count();
 
-    HWND last_box = confirmation;  // may still be seen on its way out
+    HWND last_box = confirmation;
     const auto measured_from = Clock::now();
     AnswerProbe probe(main);
     // The button reads the same before and after the run: its end counts only once it has begun.
@@ -249,6 +256,7 @@ void report(const char* name, const RunSeen& seen, const std::string& checked) {
     print_long_answers(seen.samples);
     const Figures idle = figures_of(seen.idle);
     std::printf("\n%-20s idle before the press: samples %zu  max %.1f ms", "", idle.samples, idle.maximum);
+    std::printf("\n%-20s the confirmation took %.0f ms to go after its Yes", "", seen.box_going_ms);
     std::printf("\n%-20s run of %.1f s: %s; %s", "", seen.seconds, utf8(seen.summary).c_str(), checked.c_str());
     if (seen.boxes_answered) std::printf("; %d message boxes answered", seen.boxes_answered);
     std::printf("\n");
