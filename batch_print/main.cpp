@@ -11,7 +11,7 @@
 #include "win32/crash_record.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/wide.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -113,7 +113,7 @@ struct RunSeen {
     std::vector<Sample> samples;
     double box_going_ms = 0;  // from the confirmation's Yes until the box was gone
     double seconds = 0;       // from then to the end of the run
-    std::wstring summary;  // the progress text at the end
+    std::wstring summary;     // the progress text at the end
     int boxes_answered = 0;
 };
 
@@ -172,8 +172,7 @@ RunSeen measure_interactive_run(const Scenario& scenario) {
     // The box's own going is the system's, not the run's: under Wine without a window manager
     // (Xvfb) hiding a window waits up to 2 s for one. Timed apart, and the probe starts after it.
     const auto answered_at = Clock::now();
-    if (!test_support::eventually([&] { return !::IsWindow(confirmation); }, 30s))
-        fail("the confirmation did not go");
+    if (!test_support::eventually([&] { return !::IsWindow(confirmation); }, 30s)) fail("the confirmation did not go");
     seen.box_going_ms = std::chrono::duration<double, std::milli>(Clock::now() - answered_at).count();
 
     HWND last_box = confirmation;
@@ -226,7 +225,8 @@ Figures figures_of(const std::vector<Sample>& samples) {
     std::sort(times.begin(), times.end());
     figures.maximum = times.back();
     const auto rank = [&](double fraction) {
-        const auto index = static_cast<std::size_t>(std::max(1.0, fraction * static_cast<double>(times.size()) + 0.999999));
+        const auto index =
+            static_cast<std::size_t>(std::max(1.0, fraction * static_cast<double>(times.size()) + 0.999999));
         return times[std::min(index, times.size()) - 1];
     };
     figures.p99 = rank(0.99);
@@ -244,14 +244,15 @@ void print_long_answers(const std::vector<Sample>& samples) {
     if (long_ones.empty()) return;
     std::printf("\n%-20s %zu answers over %.0f ms:", "", long_ones.size(), kLongMs);
     for (std::size_t i = 0; i < long_ones.size() && i < kShown; ++i)
-        std::printf("%s %.0f ms sent at %.1f s", i ? "," : "", long_ones[i].milliseconds, long_ones[i].sent_after_seconds);
+        std::printf("%s %.0f ms sent at %.1f s", i ? "," : "", long_ones[i].milliseconds,
+                    long_ones[i].sent_after_seconds);
     if (long_ones.size() > kShown) std::printf(", ...");
 }
 
 void report(const char* name, const RunSeen& seen, const std::string& checked) {
     const Figures figures = figures_of(seen.samples);
-    std::printf("%-20s samples %zu  max %.1f ms  p99 %.1f ms  median %.1f ms", name, figures.samples,
-                figures.maximum, figures.p99, figures.median);
+    std::printf("%-20s samples %zu  max %.1f ms  p99 %.1f ms  median %.1f ms", name, figures.samples, figures.maximum,
+                figures.p99, figures.median);
     if (figures.unanswered) std::printf("  (%zu not answered within %u ms)", figures.unanswered, kProbeGiveUpMs);
     print_long_answers(seen.samples);
     const Figures idle = figures_of(seen.idle);

@@ -5,7 +5,7 @@
 #include "batch_print/core/handoff_settings.h"
 #include "batch_print/core/integer_text.h"
 #include "batch_print/core/print_entry.h"
-#include "common/text_file.h"
+#include "common/text_decoding.h"
 #include "fuzz_input.h"
 
 using namespace batch_print;

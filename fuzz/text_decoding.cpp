@@ -1,6 +1,6 @@
 // Decoding a hand-off or index file and splitting it into lines: no crash, and the line-by-line
 // decoder gives exactly the lines of the whole-text decoder.
-#include "common/text_file.h"
+#include "common/text_decoding.h"
 #include "common/utf.h"
 #include "fuzz_input.h"
 

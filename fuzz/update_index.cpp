@@ -1,5 +1,5 @@
 // The update index: each line's path is the text before its first tab, and never holds one.
-#include "common/text_file.h"
+#include "common/text_decoding.h"
 #include "fuzz_input.h"
 #include "updater/core/update_index.h"
 

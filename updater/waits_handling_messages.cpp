@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 
 namespace updater {
 

@@ -8,7 +8,7 @@
 
 #include "com_error.h"
 #include "com_message_filter.h"
-#include "message_pump.h"
+#include "message_loops.h"
 #include "win32_error.h"
 
 namespace win32 {

@@ -6,7 +6,7 @@
 
 #include "com_error.h"
 #include "com_message_filter.h"
-#include "message_pump.h"
+#include "message_loops.h"
 
 namespace win32 {
 

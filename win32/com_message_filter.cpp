@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "com_error.h"
-#include "message_pump.h"
+#include "message_loops.h"
 
 namespace win32 {
 HRESULT STDMETHODCALLTYPE message_filter::QueryInterface(REFIID id, void** object) {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "record_file.h"
+#include "record_appending.h"
 
 namespace win32 {
 namespace {

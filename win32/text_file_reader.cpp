@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/text_file.h"
+#include "common/text_decoding.h"
 #include "unique_handle.h"
 #include "wide.h"
 #include "win32_error.h"

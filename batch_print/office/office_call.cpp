@@ -5,7 +5,7 @@
 #include "batch_print/office/run_stop.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/one_shot_timer.h"
 #include "win32/wide.h"
 

@@ -4,7 +4,7 @@
 // wait on everything that can end it: the call done, its limit, the run's stop. The caller's
 // messages, if it has any, are handled meanwhile.
 //
-// Every call is bounded (batch_print/core/office_call_limits.h, scaled by the environment
+// Every call is bounded (batch_print/core/office_time_limits.h, scaled by the environment
 // variable GRAVELIN_OFFICE_TIMEOUT_SCALE): when one has not returned in time, the Office process
 // that the tool created for it is ended (never a Word or Excel of the user's), and the call
 // raises OfficeNotAnswering. When that process is not known (a launcher started Office, or the
@@ -26,7 +26,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "batch_print/core/office_call_limits.h"
+#include "batch_print/core/office_time_limits.h"
 #include "batch_print/office/office_process.h"
 #include "win32/apartment_thread.h"
 #include "win32/com_variant.h"

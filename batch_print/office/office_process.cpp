@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <map>
 
-#include "batch_print/core/server_command.h"
+#include "batch_print/core/server_program_path.h"
 #include "win32/long_path.h"
 #include "win32/wide.h"
 

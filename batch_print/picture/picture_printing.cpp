@@ -27,7 +27,7 @@
 #include "win32/com_ptr.h"
 #include "win32/default_printer.h"
 #include "win32/message_box.h"
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"

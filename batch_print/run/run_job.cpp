@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "win32/com_apartment.h"
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/win32_error.h"
 
 namespace batch_print {

@@ -1,6 +1,6 @@
 #include "batch_print/run/run_record_writer.h"
 
-#include "win32/record_file.h"
+#include "win32/record_appending.h"
 #include "win32/wide.h"
 
 namespace batch_print {

@@ -33,7 +33,7 @@ namespace batch_print::ui {
 namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-// Its controls are navigated with the keyboard as in a dialog box (win32/message_pump.h).
+// Its controls are navigated with the keyboard as in a dialog box (win32/message_loops.h).
 constexpr DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
 // Design sizes, at 96 dpi.

@@ -6,7 +6,7 @@
 
 #include "message_box_answerer.h"
 #include "win32/message_box.h"
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/window_base.h"
 
 namespace {

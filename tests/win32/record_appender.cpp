@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "win32/record_file.h"
+#include "win32/record_appending.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 

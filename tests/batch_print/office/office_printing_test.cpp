@@ -24,7 +24,7 @@
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/com_message_filter.h"
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/wide.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The programs' records (KestrowUpdateLog.txt, GravelinPrintLog.txt): text files of
 // tab-separated lines in UTF-8 with a byte-order mark, that never grow past a fixed size.
-// This part decides the bytes; win32/record_file.h writes them.
+// This part decides the bytes; win32/record_appending.h writes them.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "text_decoding.h"
 
 #include "utf.h"
 

@@ -1,10 +1,10 @@
-#include "record_file.h"
+#include "record_appending.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "common/record_log.h"
+#include "common/record_format.h"
 #include "temporary_folder.h"
 #include "unique_handle.h"
 #include "wide.h"

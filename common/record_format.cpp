@@ -1,4 +1,4 @@
-#include "record_log.h"
+#include "record_format.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "win32/record_file.h"
+#include "win32/record_appending.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <stdexcept>
 
-#include "common/record_log.h"
+#include "common/record_format.h"
 #include "scratch_folder.h"
 #include "win32/unique_handle.h"
 

@@ -1,4 +1,4 @@
-#include "batch_print/core/office_call_limits.h"
+#include "batch_print/core/office_time_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/record_log.h"
+#include "common/record_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "server_command.h"
+#include "server_program_path.h"
 
 namespace batch_print {
 namespace {

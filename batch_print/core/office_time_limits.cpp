@@ -1,4 +1,4 @@
-#include "office_call_limits.h"
+#include "office_time_limits.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "message_pump.h"
+#include "message_loops.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "common/text_file.h"
+#include "common/text_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Appending to a program's record (common/record_log.h) in the user's temporary folder. A
+// Appending to a program's record (common/record_format.h) in the user's temporary folder. A
 // record never changes what the program does: a failure to write it is ignored.
 #include <initializer_list>
 #include <string>

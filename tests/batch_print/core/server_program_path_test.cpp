@@ -1,4 +1,4 @@
-#include "batch_print/core/server_command.h"
+#include "batch_print/core/server_program_path.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ServerCommand, ProgramPathOfTheCommandsOfficeAndOthersRegister) {
+TEST(ServerProgramPath, ProgramPathOfTheCommandsOfficeAndOthersRegister) {
     struct Case {
         const char16_t* command;
         const char16_t* path;
@@ -33,7 +33,7 @@ TEST(ServerCommand, ProgramPathOfTheCommandsOfficeAndOthersRegister) {
         EXPECT_EQ(batch_print::server_program_path(c.command), c.path) << text::utf16_to_utf8(c.command);
 }
 
-TEST(ServerCommand, FileNameIsTheLastPartOfThePath) {
+TEST(ServerProgramPath, FileNameIsTheLastPartOfThePath) {
     struct Case {
         const char16_t* path;
         const char16_t* name;

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <thread>
 
-#include "win32/message_pump.h"
+#include "win32/message_loops.h"
 #include "win32/unique_handle.h"
 
 namespace {
