@@ -18,7 +18,7 @@ CommandEffect RunState::on(WindowCommand command) {
             switch (command) {
                 case Print: return to(RunPhase::Confirming, CommandEffect::AskToStart);
                 case AutomaticRunTimer: automatic_ = true; return to(RunPhase::Running, CommandEffect::StartRun);
-                case Close: return to(RunPhase::ShuttingDown, CommandEffect::ShutDownOffice);
+                case Close: close_asked_ = true; return to(RunPhase::ShuttingDown, CommandEffect::ShutDownOffice);
                 case EditSelection: return CommandEffect::Allow;
                 default: return CommandEffect::None;
             }
@@ -32,7 +32,7 @@ CommandEffect RunState::on(WindowCommand command) {
             switch (command) {
                 case Print:
                 case Stop: return to(RunPhase::Stopping, CommandEffect::StopRun);
-                case Close: return to(RunPhase::StoppingToClose, CommandEffect::StopRun);
+                case Close: close_asked_ = true; return to(RunPhase::StoppingToClose, CommandEffect::StopRun);
                 case EditSelection:
                 case ShowList: return CommandEffect::Allow;
                 case RunEnded: return run_over();
@@ -40,7 +40,7 @@ CommandEffect RunState::on(WindowCommand command) {
             }
         case RunPhase::Stopping:
             switch (command) {
-                case Close: return to(RunPhase::StoppingToClose, CommandEffect::None);
+                case Close: close_asked_ = true; return to(RunPhase::StoppingToClose, CommandEffect::None);
                 case EditSelection:
                 case ShowList: return CommandEffect::Allow;
                 case RunEnded: return run_over();
@@ -50,7 +50,9 @@ CommandEffect RunState::on(WindowCommand command) {
             if (command == RunEnded) return to(RunPhase::ShuttingDown, CommandEffect::ShutDownOffice);
             return CommandEffect::None;
         case RunPhase::ShuttingDown:
-            if (command == ShutdownEnded) return to(RunPhase::Closed, CommandEffect::Finish);
+            if (command == Close) close_asked_ = true;
+            if (command == ShutdownEnded)
+                return to(RunPhase::Closed, close_asked_ ? CommandEffect::Destroy : CommandEffect::Finish);
             return CommandEffect::None;
         case RunPhase::Closed:
             if (command == Close || command == NoticeOver) return CommandEffect::Destroy;

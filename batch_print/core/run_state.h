@@ -56,6 +56,8 @@ public:
 private:
     RunPhase phase_ = RunPhase::Idle;
     bool automatic_ = false;
+    // A close was asked for: the window goes right after the Office shutdown, notice or not.
+    bool close_asked_ = false;
 };
 
 std::string_view name_of(RunPhase phase);

@@ -160,6 +160,7 @@ public:
 
     // The stop and the listener of the run that makes the following calls.
     void attend(OfficeAttention attention) noexcept { attention_ = attention; }
+    OfficeAttention attention() const noexcept { return attention_; }
 
     // False once the tool walked away from a call that did not return: the instance's objects are
     // left as they are, and nothing more is asked of it.

@@ -142,9 +142,11 @@ struct CreatedServer {
     const OfficeServer* server;
 };
 
-CreatedServer create_first_installed(OfficeProgram kind) {
+// attention: the run whose stop and listener the creation and the calls after it heed.
+CreatedServer create_first_installed(OfficeProgram kind, OfficeAttention attention) {
     for (const OfficeServer& server : office_servers(kind)) {
         OfficeInstance office(win32::wide(server.program));
+        office.attend(attention);
         try {
             OfficeObject application = office.create(win32::wide(server.prog_id).c_str());
             return {std::move(office), std::move(application), &server};
@@ -246,7 +248,7 @@ void WordAutomation::open_document(const std::wstring& path) {
     stand_in_program_.clear();
     users_instance_ = false;
     office_step(OfficeProgram::Word, &path, nullptr, [&] {
-        CreatedServer created = create_first_installed(OfficeProgram::Word);
+        CreatedServer created = create_first_installed(OfficeProgram::Word, office_.attention());
         stand_in_program_ = stand_in_program_of(created);
         office_ = std::move(created.office);
         application_ = std::move(created.application);
@@ -367,7 +369,7 @@ void ExcelAutomation::open_and_bind(const std::wstring& path) {
         if (!application_) {
             stand_in_program_.clear();
             users_instance_ = false;
-            CreatedServer created = create_first_installed(OfficeProgram::Excel);
+            CreatedServer created = create_first_installed(OfficeProgram::Excel, office_.attention());
             stand_in_program_ = stand_in_program_of(created);
             OfficeInstance& office = created.office;
             OfficeObject& excel = created.application;

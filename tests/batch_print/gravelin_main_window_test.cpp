@@ -73,7 +73,7 @@ class AutomaticRunTimer : public InProcessMainWindow, public testing::WithParamI
 
 // Flag "1" arms the timer; its first tick runs the print run once without asking (here a
 // picture that is not there: no message either, the notice of the run's end says it) and closes
-// the window.
+// the window once that notice was seen.
 TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
                              crlf({"E:\\", GetParam().flag, "10", "10", "700", "500", "148", "210"}));
@@ -84,13 +84,19 @@ TEST_P(AutomaticRunTimer, RunsOnlyForFlagOne) {
     EXPECT_EQ(form->print_button_tag(), GetParam().armed ? batch_print::ui::kAutomaticRunTag : 0);
 
     int ticks = 0;
-    pump_until([&] { return form->handle() == nullptr; }, GetParam().armed ? 30s : 1s,
-               [&](const MSG& message) {
-                   if (message.message == WM_TIMER && message.hwnd == form->handle() &&
-                       message.wParam == ids::automatic_run_timer)
-                       ++ticks;
-               });
+    const auto count_ticks = [&](const MSG& message) {
+        if (message.message == WM_TIMER && message.hwnd == form->handle() && message.wParam == ids::automatic_run_timer)
+            ++ticks;
+    };
+    const auto run_ended = [&] {
+        const auto lines = gravelin_test::record_lines(temp);
+        return !lines.empty() && lines.back().find("\tend\t") != std::string::npos;
+    };
+    pump_until([&] { return form->handle() == nullptr || run_ended(); }, GetParam().armed ? 30s : 1s, count_ticks);
     if (GetParam().armed) {
+        // The picture was not printed: the notice waits to be seen, and the icon's "关闭" ends it.
+        if (form->handle()) form->close();
+        pump_until([&] { return form->handle() == nullptr; }, 30s, count_ticks);
         EXPECT_EQ(ticks, 1) << "the timer stops at its first tick";
         EXPECT_EQ(form->handle(), nullptr) << "the automatic run closes the window";
     } else {

@@ -155,7 +155,33 @@ const StateRow kTable[] = {
        {none, shutting_down},
        {none, shutting_down},
        {none, shutting_down},
+       {destroy, closed}}}},
+    {"shutting down Office after an automatic run",
+     {AutomaticRunTimer, RunEnded},
+     {{{none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
        {finish, closed}}}},
+    {"shutting down Office after an automatic run, asked to close meanwhile",
+     {AutomaticRunTimer, RunEnded, Close},
+     {{{none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {none, shutting_down},
+       {destroy, closed}}}},
     {"closed",
      {Close, ShutdownEnded},
      {{{none, closed},
@@ -189,7 +215,8 @@ TEST_P(RunStateTable, EachCommandHasOneEffectAndLeavesOnePhase) {
 
 INSTANTIATE_TEST_SUITE_P(States, RunStateTable, testing::ValuesIn(kTable), [](const auto& param_info) {
     std::string name;
-    for (const char* c = param_info.param.name; *c; ++c) name += *c == ' ' ? '_' : *c;
+    for (const char* c = param_info.param.name; *c; ++c)
+        if (*c != ',') name += *c == ' ' ? '_' : *c;
     return name;
 });
 
