@@ -27,7 +27,6 @@
 #include "win32/com_ptr.h"
 #include "win32/default_printer.h"
 #include "win32/message_box.h"
-#include "win32/message_loops.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -392,7 +391,6 @@ void print_one_copy(const std::wstring& file, PageSizeMm page, PictureDetail det
     PrintJob job(printer.get(), ui::kPictureJobTitle);
     if (::StartPage(printer.get()) <= 0) win32::throw_last_error(L"StartPage");
     draw_picture(printer.get(), drawable, placement.target);
-    win32::process_pending_messages();
     if (::EndPage(printer.get()) <= 0) win32::throw_last_error(L"EndPage");
     job.end();
 }
