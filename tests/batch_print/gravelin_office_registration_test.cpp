@@ -63,8 +63,9 @@ void PrintTo(const RegistrationCase& row, std::ostream* out) { *out << row.name;
 
 class GravelinOfficeRegistration : public testing::TestWithParam<RegistrationCase> {
 protected:
-    // Limits scaled down to a twentieth: open 6 s, print 30 s, other 3 s.
-    office_standins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05"};
+    // Limits scaled down to a tenth: open 12 s, print 60 s, other 6 s. (At a twentieth the first
+    // Word of a newly registered class once took longer than its 6 s on a busy machine.)
+    office_standins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.1"};
     office_standins::StandInLog log_;
     ScratchFolder temp_;
     ScratchFolder docs_;
@@ -98,6 +99,9 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
     ASSERT_NE(hung_excel, 0u);
 
     const auto record = record_fields_after_time(record_lines(temp_));
+    std::string whole_record;
+    for (const auto& line : record) whole_record += line + "\n";
+    SCOPED_TRACE("the record:\n" + whole_record);
     ASSERT_EQ(record.size(), 7u);
     std::string word_fate = "Word left running \\(process not identified\\)";
     std::string excel_fate = "Excel left running \\(process not identified\\)";
