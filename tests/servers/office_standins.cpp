@@ -18,6 +18,21 @@ std::wstring new_log_path() {
     return path;
 }
 
+// Runs a stand-in's registration command and waits for it: true when it ended with 0.
+bool run_to_end(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    ::WaitForSingleObject(process.hProcess, 30000);
+    DWORD exit_code = 1;
+    ::GetExitCodeProcess(process.hProcess, &exit_code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return exit_code == 0;
+}
+
 }  // namespace
 
 ScopedEnvironment::ScopedEnvironment(std::wstring name, const std::wstring& value) : name_(std::move(name)) {
@@ -51,39 +66,10 @@ bool register_standins(Registration how) {
         if (how == Registration::View32Only) command += L" /View:32";
         if (how == Registration::ThroughLauncher)
             command += L" \"/Via:" + standin_program(L"OfficeStandInLauncher.exe") + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process))
-            return false;
-        ::WaitForSingleObject(process.hProcess, 30000);
-        DWORD exit_code = 1;
-        ::GetExitCodeProcess(process.hProcess, &exit_code);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-        if (exit_code != 0) return false;
+        if (!run_to_end(command)) return false;
     }
     return true;
 }
-
-namespace {
-
-bool run_to_end(std::wstring command) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    ::WaitForSingleObject(process.hProcess, 30000);
-    DWORD exit_code = 1;
-    ::GetExitCodeProcess(process.hProcess, &exit_code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return exit_code == 0;
-}
-
-}  // namespace
 
 bool register_standin(const std::wstring& program, const std::wstring& prog_id, Registration how) {
     std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer /ProgID:" + prog_id;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "batch_print/core/print_list.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/run_stop.h"
 #include "batch_print/run/system_print_target.h"
@@ -58,8 +59,7 @@ std::string file_case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 std::u16string entry(int copies, const std::wstring& name) {
-    std::u16string text = win32::u16(std::to_wstring(copies));
-    return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(name);
+    return batch_print::pad_left(win32::u16(std::to_wstring(copies)), 4) + u"  " + win32::u16(name);
 }
 
 // Notes each entry's outcome in the column's words.

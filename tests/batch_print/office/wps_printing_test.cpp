@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch_print/core/print_list.h"
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/run/system_print_target.h"
@@ -61,8 +62,7 @@ std::vector<std::string> started_as(const std::vector<LogEntry>& entries) {
 }
 
 std::u16string entry(int copies, const std::wstring& path) {
-    std::u16string text = win32::u16(std::to_wstring(copies));
-    return std::u16string(4 - text.size(), u' ') + text + u"  " + win32::u16(path);
+    return batch_print::pad_left(win32::u16(std::to_wstring(copies)), 4) + u"  " + win32::u16(path);
 }
 
 // Each entry's outcome in the column's words and the record's note, as "outcome | note".
