@@ -113,6 +113,13 @@ public:
     }
 };
 
+// Each entry's outcome as it is.
+class OutcomeCollector : public batch_print::RunObserver {
+public:
+    std::vector<EntryOutcome> outcomes;
+    void entry_finished(size_t, const EntryOutcome& outcome) override { outcomes.push_back(outcome); }
+};
+
 TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
     const PrintList list = {
         {u"   3  a.doc", true},        {u"   2  b.xlsx", true}, {u"   1  skipped.doc", false}, {u"   2  c.jpg", true},
@@ -300,12 +307,8 @@ class PrintRunSave : public testing::TestWithParam<SaveCase> {};
 TEST_P(PrintRunSave, OnlyWhatCanBeSavedIsSavedAndTheEntryStaysPrinted) {
     const PrintList list = {{GetParam().entry, true}};
     FakeTarget target;
-    std::vector<EntryOutcome> outcomes;
-    struct Outcomes : batch_print::RunObserver {
-        std::vector<EntryOutcome>& seen;
-        explicit Outcomes(std::vector<EntryOutcome>& s) : seen(s) {}
-        void entry_finished(size_t, const EntryOutcome& outcome) override { seen.push_back(outcome); }
-    } observer(outcomes);
+    OutcomeCollector observer;
+    const std::vector<EntryOutcome>& outcomes = observer.outcomes;
     const RunSummary summary = batch_print::run_print_list(list, u"", target, observer, target.stop);
     EXPECT_EQ(target.calls, GetParam().calls);
     ASSERT_EQ(outcomes.size(), 1u);
@@ -360,12 +363,8 @@ TEST_P(PrintRunServedBy, TheRecordNamesTheProgramThatServedTheEntry) {
     FakeTarget target;
     target.document_program = GetParam().document_program;
     target.workbook_program = GetParam().workbook_program;
-    std::vector<EntryOutcome> outcomes;
-    struct Outcomes : batch_print::RunObserver {
-        std::vector<EntryOutcome>& seen;
-        explicit Outcomes(std::vector<EntryOutcome>& s) : seen(s) {}
-        void entry_finished(size_t, const EntryOutcome& outcome) override { seen.push_back(outcome); }
-    } observer(outcomes);
+    OutcomeCollector observer;
+    const std::vector<EntryOutcome>& outcomes = observer.outcomes;
     batch_print::run_print_list(list, u"", target, observer, target.stop);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(u8(batch_print::record_note(outcomes[0])), GetParam().record_note);
