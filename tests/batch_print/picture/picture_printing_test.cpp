@@ -61,20 +61,24 @@ const char* name(Mark m) {
     }
 }
 
-struct PrinterDevice {
-    int dpi_x, dpi_y, offset_x, offset_y;
-};
-
-PrinterDevice default_printer() {
+// What the default printer's device context says of its paper, as the picture printing reads it.
+batch_print::PrinterSheet default_printer_sheet() {
     wchar_t printer_name[256];
     DWORD size = 256;
     if (!::GetDefaultPrinterW(printer_name, &size)) return {};
     const HDC dc = ::CreateDCW(L"WINSPOOL", printer_name, nullptr, nullptr);
     if (!dc) return {};
-    const PrinterDevice device{::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
-                               ::GetDeviceCaps(dc, PHYSICALOFFSETX), ::GetDeviceCaps(dc, PHYSICALOFFSETY)};
+    const batch_print::PrinterSheet sheet = batch_print::printer_sheet(dc);
     ::DeleteDC(dc);
-    return device;
+    return sheet;
+}
+
+// Where a picture drawn as `drawn` (after any turn) must lie on the sheet, in printer dots.
+batch_print::DotRect expected_on_sheet(const batch_print::PrinterSheet& printer, PageSizeMm mm,
+                                       batch_print::PictureSize drawn) {
+    using batch_print::PageGeometry;
+    const auto page = PageGeometry::page_size(mm.width, mm.height, printer.dpi.across, printer.dpi.down);
+    return PageGeometry::fit(drawn, page, printer.dpi, PageGeometry::printable_part(page, printer));
 }
 
 class PictureQuality : public testing::Test {
@@ -115,26 +119,24 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     ASSERT_EQ(jobs.size(), before + 1) << "one job per call";
     EXPECT_EQ(jobs.back().title, "图片打印 ");
 
-    // Where the picture must be: the target rectangle in printer dots, from the printer's
-    // drawing origin (the printable area's corner), in rendered pixels.
-    const PrinterDevice device = default_printer();
-    ASSERT_GT(device.dpi_x, 0);
-    const auto page = batch_print::PageGeometry::page_size(c.page.width, c.page.height, device.dpi_x, device.dpi_y);
-    const auto target = batch_print::PageGeometry::fit(c.drawn, page);
-    const auto to_pixels_x = [&](int dots) { return (dots + device.offset_x) * render_dpi / double(device.dpi_x); };
-    const auto to_pixels_y = [&](int dots) { return (dots + device.offset_y) * render_dpi / double(device.dpi_y); };
+    // Where the picture must be on the sheet, in rendered pixels: the page that the queue
+    // received is the whole sheet, its corner the sheet's.
+    const batch_print::PrinterSheet sheet = default_printer_sheet();
+    ASSERT_GT(sheet.dpi.across, 0);
+    ASSERT_GT(sheet.printable_left, 0) << "the test printer has margins";
+    const batch_print::DotRect target = expected_on_sheet(sheet, c.page, c.drawn);
+    const auto to_pixels_x = [&](int dots) { return dots * render_dpi / double(sheet.dpi.across); };
+    const auto to_pixels_y = [&](int dots) { return dots * render_dpi / double(sheet.dpi.down); };
     const double left = to_pixels_x(target.left), right = to_pixels_x(target.right);
     const double top = to_pixels_y(target.top), bottom = to_pixels_y(target.bottom);
 
     const test_printer::Page rendered = printer.render(jobs.back(), render_dpi);
     const test_printer::Box ink = test_printer::ink_box(rendered, 240);
     const double tolerance = 1.5;  // pixels of the rendering
-    // The configured page starts at the drawing origin, inside the paper's margin, so a full
-    // A4 target runs past the A4 paper's edge and is cut there.
     EXPECT_NEAR(ink.left, left, tolerance);
     EXPECT_NEAR(ink.top, top, tolerance);
-    EXPECT_NEAR(ink.right, std::min<double>(right, rendered.width), tolerance);
-    EXPECT_NEAR(ink.bottom, std::min<double>(bottom, rendered.height), tolerance);
+    EXPECT_NEAR(ink.right, right, tolerance);
+    EXPECT_NEAR(ink.bottom, bottom, tolerance);
 
     // The corner marks, sampled inside each corner, and the body in the middle.
     const auto sample = [&](double fx, double fy) {
@@ -198,23 +200,21 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     test_support::MessageBoxAnswerer answerer;
     batch_print::PictureRoute route;
 
-    batch_print::print_picture(nullptr, picture("smooth_landscape.jpg"), a4, batch_print::PictureDetail::PrinterPixels,
-                               &route);
+    batch_print::PictureCopies(nullptr, picture("smooth_landscape.jpg"), a4).print_copy(&route);
 
     ASSERT_TRUE(answerer.seen().empty()) << "the failure message was shown";
     const auto jobs = printer.jobs();
     ASSERT_EQ(jobs.size(), before + 1);
-    const PrinterDevice device = default_printer();
-    ASSERT_GT(device.dpi_x, 0);
-    const auto page = batch_print::PageGeometry::page_size(a4.width, a4.height, device.dpi_x, device.dpi_y);
+    const batch_print::PrinterSheet sheet = default_printer_sheet();
+    ASSERT_GT(sheet.dpi.across, 0);
     // 4800 by 3200, turned for the portrait page.
-    const auto target = batch_print::PageGeometry::fit({3200, 4800}, page);
+    const batch_print::DotRect target = expected_on_sheet(sheet, a4, {3200, 4800});
     const int width = target.right - target.left, height = target.bottom - target.top;
     EXPECT_TRUE(route.banded);
     EXPECT_EQ(route.sent_width, width);
     EXPECT_EQ(route.sent_height, height);
 
-    const test_printer::Page rendered = printer.render(jobs.back(), device.dpi_x);
+    const test_printer::Page rendered = printer.render(jobs.back(), sheet.dpi.across);
     const char* fixtures = std::getenv("PICTURE_FIXTURES");
     ASSERT_NE(fixtures, nullptr);
     const std::string folder = fixtures;
@@ -229,7 +229,7 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     ASSERT_EQ(reference.height, height);
 
     // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's edges.
-    const int origin_x = target.left + device.offset_x, origin_y = target.top + device.offset_y;
+    const int origin_x = target.left, origin_y = target.top;
     double squares = 0;
     std::size_t samples = 0;
     for (int y = 2; y < height - 2 && origin_y + y < rendered.height; ++y)
