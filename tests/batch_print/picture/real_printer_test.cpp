@@ -1,0 +1,359 @@
+// Pictures printed through print queues made from real printers' PPDs. Each page is rendered as
+// the queue received it, which is the whole sheet (PostScript pages are in sheet coordinates), and
+// measured against what the PPD itself declares of A4: the paper and its imageable area.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <winspool.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_print/core/page_geometry.h"
+#include "batch_print/picture/picture_printing.h"
+#include "message_box_answerer.h"
+#include "test_printer.h"
+
+namespace {
+
+using batch_print::PageSizeMm;
+using test_printer::Rgb;
+
+constexpr int render_dpi = 150;
+constexpr double tolerance_mm = 0.5;
+constexpr PageSizeMm a4{210, 297};
+
+double to_mm(double pixels) { return pixels * 25.4 / render_dpi; }
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::wstring wide(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A box on the sheet in millimetres from its top-left corner.
+struct BoxMm {
+    double left, top, right, bottom;
+    double width() const { return right - left; }
+    double height() const { return bottom - top; }
+};
+
+// What a PPD declares of A4, turned into the sheet's millimetres (PPDs count points from the
+// bottom-left corner).
+struct PpdA4 {
+    double width, height;
+    BoxMm printable;
+};
+
+std::vector<double> quoted_numbers(const std::string& line) {
+    std::vector<double> numbers;
+    std::istringstream in(line.substr(line.find('"') + 1));
+    double number = 0;
+    while (in >> number) numbers.push_back(number);
+    return numbers;
+}
+
+std::optional<PpdA4> read_ppd_a4(const std::string& queue) {
+    std::ifstream in(test_printer::windows_path(environment("PRINTER_PPDS") + "/" + queue + ".ppd").c_str());
+    std::vector<double> paper, area;
+    for (std::string line; std::getline(in, line);) {
+        const auto is = [&](const char* keyword) {
+            const std::string key = std::string(keyword) + " A4";
+            return line.rfind(key, 0) == 0 && line.size() > key.size() && (line[key.size()] == '/' || line[key.size()] == ':');
+        };
+        if (is("*PaperDimension") && paper.empty()) paper = quoted_numbers(line);
+        if (is("*ImageableArea") && area.empty()) area = quoted_numbers(line);
+    }
+    if (paper.size() != 2 || area.size() != 4) return std::nullopt;
+    const double mm = 25.4 / 72;
+    return PpdA4{paper[0] * mm, paper[1] * mm,
+                 {area[0] * mm, (paper[1] - area[3]) * mm, area[2] * mm, (paper[1] - area[1]) * mm}};
+}
+
+enum class Colour { Red, Green, Blue, Yellow, Black, Other };
+
+Colour classify(Rgb p) {
+    const auto high = [](int v) { return v > 170; };
+    const auto low = [](int v) { return v < 85; };
+    if (high(p.r) && low(p.g) && low(p.b)) return Colour::Red;
+    if (low(p.r) && high(p.g) && low(p.b)) return Colour::Green;
+    if (low(p.r) && low(p.g) && high(p.b)) return Colour::Blue;
+    if (high(p.r) && high(p.g) && low(p.b)) return Colour::Yellow;
+    if (p.r < 60 && p.g < 60 && p.b < 60) return Colour::Black;
+    return Colour::Other;
+}
+
+const char* name(Colour c) {
+    switch (c) {
+        case Colour::Red: return "red";
+        case Colour::Green: return "green";
+        case Colour::Blue: return "blue";
+        case Colour::Yellow: return "yellow";
+        case Colour::Black: return "black";
+        default: return "other";
+    }
+}
+
+// An edge-marked picture (picture_fixtures.py) and what its page must show.
+struct EdgePicture {
+    std::string label;
+    std::string file;
+    double aspect;  // width over height as printed, after any turn
+    Colour top, right, bottom, left;
+};
+
+// Turned a quarter clockwise for the portrait page: the top bar ends on the right.
+const EdgePicture landscape{"Landscape", "edges_landscape.jpg", 2.0 / 3, Colour::Yellow, Colour::Red, Colour::Green,
+                            Colour::Blue};
+const EdgePicture portrait{"Portrait", "edges_portrait.jpg", 2.0 / 3, Colour::Red, Colour::Green, Colour::Blue,
+                           Colour::Yellow};
+const EdgePicture square{"Square", "edges_square.jpg", 1.0, Colour::Red, Colour::Green, Colour::Blue, Colour::Yellow};
+
+std::wstring picture_file(const EdgePicture& picture) {
+    return test_printer::windows_path(environment("PICTURE_FIXTURES") + "/" + picture.file);
+}
+
+// Where the picture must lie: as large as fits inside the printable part of the configured page
+// (which starts at the sheet's corner), its centre as close to the page's as that part allows.
+BoxMm expected_box(const PpdA4& ppd, double aspect) {
+    const double left = std::max(0.0, ppd.printable.left), right = std::min<double>(a4.width, ppd.printable.right);
+    const double top = std::max(0.0, ppd.printable.top), bottom = std::min<double>(a4.height, ppd.printable.bottom);
+    const double width = std::min(right - left, (bottom - top) * aspect);
+    const double height = width / aspect;
+    const double x = std::clamp(a4.width / 2.0, left + width / 2, right - width / 2);
+    const double y = std::clamp(a4.height / 2.0, top + height / 2, bottom - height / 2);
+    return {x - width / 2, y - height / 2, x + width / 2, y + height / 2};
+}
+
+// The page as the queue received it, measured: where the picture's ink lies, the bar seen
+// inside the middle of each of its edges, and where its black circle lies.
+struct Measured {
+    BoxMm picture;
+    Colour top, right, bottom, left;
+    BoxMm circle;
+};
+
+Measured measure(const test_printer::Page& page) {
+    const test_printer::Box ink = test_printer::ink_box(page, 240);
+    Measured m{};
+    m.picture = {to_mm(ink.left), to_mm(ink.top), to_mm(ink.right), to_mm(ink.bottom)};
+    const int inset = 2;  // pixels inside the edge, past the rendering's blur
+    const int mid_x = (ink.left + ink.right) / 2, mid_y = (ink.top + ink.bottom) / 2;
+    m.top = classify(page.at(mid_x, ink.top + inset));
+    m.bottom = classify(page.at(mid_x, ink.bottom - 1 - inset));
+    m.left = classify(page.at(ink.left + inset, mid_y));
+    m.right = classify(page.at(ink.right - 1 - inset, mid_y));
+    test_printer::Box circle{page.width, page.height, 0, 0};
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x)
+            if (classify(page.at(x, y)) == Colour::Black) {
+                circle.left = std::min(circle.left, x);
+                circle.top = std::min(circle.top, y);
+                circle.right = std::max(circle.right, x + 1);
+                circle.bottom = std::max(circle.bottom, y + 1);
+            }
+    m.circle = {to_mm(circle.left), to_mm(circle.top), to_mm(circle.right), to_mm(circle.bottom)};
+    return m;
+}
+
+// Makes `queue` the default printer of this process's Wine.
+void use_printer(const std::string& queue) { ASSERT_TRUE(::SetDefaultPrinterW(wide(queue).c_str())) << queue; }
+
+struct DeviceCaps {
+    int dpi_x, dpi_y, sheet_width, sheet_height, offset_x, offset_y, printable_width, printable_height;
+};
+
+DeviceCaps device_caps(const std::string& queue) {
+    const HDC dc = ::CreateDCW(L"WINSPOOL", wide(queue).c_str(), nullptr, nullptr);
+    if (!dc) return {};
+    const batch_print::PrinterSheet s = batch_print::printer_sheet(dc);
+    ::DeleteDC(dc);
+    return {s.dpi.across, s.dpi.down,       s.sheet.width,     s.sheet.height,
+            s.printable_left, s.printable_top, s.printable.width, s.printable.height};
+}
+
+void print_caps(const std::string& queue, const DeviceCaps& c) {
+    std::printf("%s: %d x %d dpi, sheet %d x %d dots, printable %d x %d at %d, %d\n", queue.c_str(), c.dpi_x, c.dpi_y,
+                c.sheet_width, c.sheet_height, c.printable_width, c.printable_height, c.offset_x, c.offset_y);
+}
+
+class RealPrinterQueues : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    static void TearDownTestSuite() { ::CoUninitialize(); }
+
+    // Prints one copy of the picture on the default printer and measures the page the queue got.
+    Measured print_and_measure(const EdgePicture& picture) {
+        const auto before = printer_.jobs().size();
+        test_support::MessageBoxAnswerer answerer;
+        batch_print::print_picture(nullptr, picture_file(picture), a4);
+        EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
+        const auto jobs = printer_.jobs();
+        if (jobs.size() != before + 1) {
+            ADD_FAILURE() << "no job arrived";
+            return {};
+        }
+        EXPECT_EQ(jobs.back().title, "图片打印 ");
+        return measure(printer_.render(jobs.back(), render_dpi));
+    }
+
+    test_printer::TestPrinter printer_;
+};
+
+void expect_edges(const Measured& m, const EdgePicture& picture) {
+    EXPECT_STREQ(name(m.top), name(picture.top)) << "top edge";
+    EXPECT_STREQ(name(m.right), name(picture.right)) << "right edge";
+    EXPECT_STREQ(name(m.bottom), name(picture.bottom)) << "bottom edge";
+    EXPECT_STREQ(name(m.left), name(picture.left)) << "left edge";
+}
+
+void expect_box_near(const BoxMm& measured, const BoxMm& expected) {
+    EXPECT_NEAR(measured.left, expected.left, tolerance_mm);
+    EXPECT_NEAR(measured.top, expected.top, tolerance_mm);
+    EXPECT_NEAR(measured.right, expected.right, tolerance_mm);
+    EXPECT_NEAR(measured.bottom, expected.bottom, tolerance_mm);
+}
+
+struct QueueCase {
+    std::string queue;
+    EdgePicture picture;
+};
+
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.queue << " " << c.picture.label; }
+
+// Every queue the fixture makes with each picture. The queues are built in, as tests are listed
+// before their environment is given; a run of this program by hand can name others in the
+// environment (REAL_PRINTER_QUEUES, separated by commas, as the build gives them).
+std::vector<QueueCase> queue_cases() {
+    std::vector<QueueCase> cases;
+    const std::string named = environment("REAL_PRINTER_QUEUES");
+    std::istringstream queues(named.empty() ? REAL_PRINTER_QUEUES : named);
+    for (std::string queue; std::getline(queues, queue, ',');)
+        for (const EdgePicture& picture : {landscape, portrait, square}) cases.push_back({queue, picture});
+    return cases;
+}
+
+class RealPrinter : public RealPrinterQueues, public testing::WithParamInterface<QueueCase> {};
+
+TEST_P(RealPrinter, PrintsThePictureWholeInsideThePrintableAreaCentredAsClosely) {
+    const QueueCase& c = GetParam();
+    const std::optional<PpdA4> ppd = read_ppd_a4(c.queue);
+    ASSERT_TRUE(ppd) << "no A4 in the PPD of " << c.queue;
+    use_printer(c.queue);
+    print_caps(c.queue, device_caps(c.queue));
+
+    const Measured m = print_and_measure(c.picture);
+
+    std::printf("printed at %.2f, %.2f to %.2f, %.2f mm; printable %.2f, %.2f to %.2f, %.2f mm\n", m.picture.left,
+                m.picture.top, m.picture.right, m.picture.bottom, ppd->printable.left, ppd->printable.top,
+                ppd->printable.right, ppd->printable.bottom);
+    expect_edges(m, c.picture);
+    const double pixel = to_mm(1);
+    EXPECT_GE(m.picture.left, ppd->printable.left - pixel);
+    EXPECT_GE(m.picture.top, ppd->printable.top - pixel);
+    EXPECT_LE(m.picture.right, ppd->printable.right + pixel);
+    EXPECT_LE(m.picture.bottom, ppd->printable.bottom + pixel);
+    expect_box_near(m.picture, expected_box(*ppd, c.picture.aspect));
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, RealPrinter, testing::ValuesIn(queue_cases()),
+                         [](const testing::TestParamInfo<QueueCase>& param_info) {
+                             std::string label = param_info.param.queue + "_" + param_info.param.picture.label;
+                             std::replace(label.begin(), label.end(), '-', '_');
+                             return label;
+                         });
+
+// A user's choice of resolution in the printer's preferences: stored as the printer's default
+// settings, and put back as they were when the test ends.
+class DefaultResolution {
+public:
+    DefaultResolution(const std::string& queue, int across, int down) : queue_(wide(queue)) {
+        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        if (!::OpenPrinterW(queue_.data(), &printer_, &access)) return;
+        saved_ = settings();
+        if (saved_.empty()) return;
+        std::vector<BYTE> changed = saved_;
+        DEVMODEW& mode = *reinterpret_cast<PRINTER_INFO_2W*>(changed.data())->pDevMode;
+        mode.dmPrintQuality = static_cast<short>(across);
+        mode.dmYResolution = static_cast<short>(down);
+        mode.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+        set(changed);
+    }
+    DefaultResolution(const DefaultResolution&) = delete;
+    DefaultResolution& operator=(const DefaultResolution&) = delete;
+    ~DefaultResolution() {
+        if (!saved_.empty()) set(saved_);
+        if (printer_) ::ClosePrinter(printer_);
+    }
+
+private:
+    // The printer's level-2 record; its pointers lead into the same buffer.
+    std::vector<BYTE> settings() const {
+        DWORD needed = 0;
+        ::GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buffer(needed);
+        if (needed == 0 || !::GetPrinterW(printer_, 2, buffer.data(), needed, &needed)) return {};
+        if (!reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode) return {};
+        return buffer;
+    }
+    void set(std::vector<BYTE>& record) {
+        auto& info = *reinterpret_cast<PRINTER_INFO_2W*>(record.data());
+        info.pSecurityDescriptor = nullptr;
+        EXPECT_TRUE(::SetPrinterW(printer_, 2, record.data(), 0)) << "SetPrinterW: " << ::GetLastError();
+    }
+
+    std::wstring queue_;
+    HANDLE printer_ = nullptr;
+    std::vector<BYTE> saved_;
+};
+
+struct ResolutionCase {
+    int across, down;
+    EdgePicture picture;
+};
+
+void PrintTo(const ResolutionCase& c, std::ostream* os) {
+    *os << c.across << " x " << c.down << " dpi " << c.picture.label;
+}
+
+class NonSquareDots : public RealPrinterQueues, public testing::WithParamInterface<ResolutionCase> {};
+
+// The circle stays a circle and the landscape picture is turned, placed as with square dots.
+TEST_P(NonSquareDots, KeepThePicturesShapeAndTurn) {
+    const ResolutionCase& c = GetParam();
+    const std::string queue = environment("NON_SQUARE_QUEUE");
+    const std::optional<PpdA4> ppd = read_ppd_a4(queue);
+    ASSERT_TRUE(ppd) << "no A4 in the PPD of " << queue;
+    use_printer(queue);
+    const DefaultResolution resolution(queue, c.across, c.down);
+    const DeviceCaps caps = device_caps(queue);
+    print_caps(queue, caps);
+    ASSERT_EQ(caps.dpi_x, c.across) << "the printer did not take the resolution";
+    ASSERT_EQ(caps.dpi_y, c.down) << "the printer did not take the resolution";
+
+    const Measured m = print_and_measure(c.picture);
+
+    std::printf("circle %.2f x %.2f mm\n", m.circle.width(), m.circle.height());
+    expect_edges(m, c.picture);
+    EXPECT_NEAR(m.circle.width() / m.circle.height(), 1.0, 0.01);
+    expect_box_near(m.picture, expected_box(*ppd, c.picture.aspect));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, NonSquareDots,
+                         testing::Values(ResolutionCase{1200, 600, square}, ResolutionCase{1200, 600, landscape},
+                                         ResolutionCase{600, 1200, square}, ResolutionCase{600, 1200, landscape}),
+                         [](const testing::TestParamInfo<ResolutionCase>& param_info) {
+                             return std::to_string(param_info.param.across) + "x" + std::to_string(param_info.param.down) + "_" +
+                                    param_info.param.picture.label;
+                         });
+
+}  // namespace
