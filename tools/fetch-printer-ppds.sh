@@ -47,6 +47,9 @@ for queue in "${!openprinting[@]}"; do
     >"$dest/$queue.ppd.new"
   mv "$dest/$queue.ppd.new" "$dest/$queue.ppd"
 done
+# No PPD of these offers dots finer down than across; Wine's driver takes only a resolution that
+# the PPD offers, so the tests' laser gets one more choice, 600x1200 dpi, beside its own.
+printf '\n%s\n' '*Resolution 600x1200dpi/600x1200: "<</HWResolution [600 1200]>> setpagedevice"' >>"$dest/Lexmark_6500e.ppd"
 ppdc -z -d compiled unpacked/usr/share/cups/drv/hpcups.drv 2>/dev/null
 for queue in "${!hpcups[@]}"; do
   gunzip -c "compiled/${hpcups[$queue]}" >"$dest/$queue.ppd.new"

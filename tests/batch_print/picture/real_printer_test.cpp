@@ -68,14 +68,16 @@ std::optional<PpdA4> read_ppd_a4(const std::string& queue) {
     for (std::string line; std::getline(in, line);) {
         const auto is = [&](const char* keyword) {
             const std::string key = std::string(keyword) + " A4";
-            return line.rfind(key, 0) == 0 && line.size() > key.size() && (line[key.size()] == '/' || line[key.size()] == ':');
+            return line.rfind(key, 0) == 0 && line.size() > key.size() &&
+                   (line[key.size()] == '/' || line[key.size()] == ':');
         };
         if (is("*PaperDimension") && paper.empty()) paper = quoted_numbers(line);
         if (is("*ImageableArea") && area.empty()) area = quoted_numbers(line);
     }
     if (paper.size() != 2 || area.size() != 4) return std::nullopt;
     const double mm = 25.4 / 72;
-    return PpdA4{paper[0] * mm, paper[1] * mm,
+    return PpdA4{paper[0] * mm,
+                 paper[1] * mm,
                  {area[0] * mm, (paper[1] - area[3]) * mm, area[2] * mm, (paper[1] - area[1]) * mm}};
 }
 
@@ -112,10 +114,10 @@ struct EdgePicture {
 };
 
 // Turned a quarter clockwise for the portrait page: the top bar ends on the right.
-const EdgePicture landscape{"Landscape", "edges_landscape.jpg", 2.0 / 3, Colour::Yellow, Colour::Red, Colour::Green,
-                            Colour::Blue};
-const EdgePicture portrait{"Portrait", "edges_portrait.jpg", 2.0 / 3, Colour::Red, Colour::Green, Colour::Blue,
-                           Colour::Yellow};
+const EdgePicture landscape{"Landscape", "edges_landscape.jpg", 2.0 / 3,     Colour::Yellow,
+                            Colour::Red, Colour::Green,         Colour::Blue};
+const EdgePicture portrait{"Portrait",    "edges_portrait.jpg", 2.0 / 3,       Colour::Red,
+                           Colour::Green, Colour::Blue,         Colour::Yellow};
 const EdgePicture square{"Square", "edges_square.jpg", 1.0, Colour::Red, Colour::Green, Colour::Blue, Colour::Yellow};
 
 std::wstring picture_file(const EdgePicture& picture) {
@@ -177,7 +179,7 @@ DeviceCaps device_caps(const std::string& queue) {
     if (!dc) return {};
     const batch_print::PrinterSheet s = batch_print::printer_sheet(dc);
     ::DeleteDC(dc);
-    return {s.dpi.across, s.dpi.down,       s.sheet.width,     s.sheet.height,
+    return {s.dpi.across,     s.dpi.down,      s.sheet.width,     s.sheet.height,
             s.printable_left, s.printable_top, s.printable.width, s.printable.height};
 }
 
@@ -272,48 +274,55 @@ INSTANTIATE_TEST_SUITE_P(Queues, RealPrinter, testing::ValuesIn(queue_cases()),
                              return label;
                          });
 
-// A user's choice of resolution in the printer's preferences: stored as the printer's default
-// settings, and put back as they were when the test ends.
+// A user's choice of resolution in the printer's preferences, made by another program
+// (printer_resolution) before this process first asks for the printer's settings, and put back as
+// it was when the test ends.
 class DefaultResolution {
 public:
-    DefaultResolution(const std::string& queue, int across, int down) : queue_(wide(queue)) {
-        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        if (!::OpenPrinterW(queue_.data(), &printer_, &access)) return;
-        saved_ = settings();
-        if (saved_.empty()) return;
-        std::vector<BYTE> changed = saved_;
-        DEVMODEW& mode = *reinterpret_cast<PRINTER_INFO_2W*>(changed.data())->pDevMode;
-        mode.dmPrintQuality = static_cast<short>(across);
-        mode.dmYResolution = static_cast<short>(down);
-        mode.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
-        set(changed);
+    DefaultResolution(const std::string& queue, int across, int down) : queue_(queue) {
+        stored_ = store(across, down);
+        if (!stored_) return;
+        std::ifstream former(former_file().c_str());
+        former >> former_across_ >> former_down_;
     }
     DefaultResolution(const DefaultResolution&) = delete;
     DefaultResolution& operator=(const DefaultResolution&) = delete;
     ~DefaultResolution() {
-        if (!saved_.empty()) set(saved_);
-        if (printer_) ::ClosePrinter(printer_);
+        if (stored_) {
+            EXPECT_TRUE(store(former_across_, former_down_)) << "the former resolution was not put back";
+        }
     }
+    bool stored() const { return stored_; }
 
 private:
-    // The printer's level-2 record; its pointers lead into the same buffer.
-    std::vector<BYTE> settings() const {
-        DWORD needed = 0;
-        ::GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> buffer(needed);
-        if (needed == 0 || !::GetPrinterW(printer_, 2, buffer.data(), needed, &needed)) return {};
-        if (!reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode) return {};
-        return buffer;
+    std::wstring former_file() const {
+        return test_printer::windows_path(environment("TEST_PRINTER_DIR") + "/former-resolution");
     }
-    void set(std::vector<BYTE>& record) {
-        auto& info = *reinterpret_cast<PRINTER_INFO_2W*>(record.data());
-        info.pSecurityDescriptor = nullptr;
-        EXPECT_TRUE(::SetPrinterW(printer_, 2, record.data(), 0)) << "SetPrinterW: " << ::GetLastError();
+    bool store(int across, int down) const {
+        wchar_t self[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring program = self;
+        program = program.substr(0, program.find_last_of(L'\\') + 1) + L"printer_resolution.exe";
+        std::wstring line = L"\"" + program + L"\" " + wide(queue_) + L" " + std::to_wstring(across) + L" " +
+                            std::to_wstring(down) + L" \"" + former_file() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &process))
+            return false;
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 1;
+        ::GetExitCodeProcess(process.hProcess, &code);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process.hThread);
+        return code == 0;
     }
 
-    std::wstring queue_;
-    HANDLE printer_ = nullptr;
-    std::vector<BYTE> saved_;
+    std::string queue_;
+    bool stored_ = false;
+    int former_across_ = 0;
+    int former_down_ = 0;
 };
 
 struct ResolutionCase {
@@ -333,8 +342,9 @@ TEST_P(NonSquareDots, KeepThePicturesShapeAndTurn) {
     const std::string queue = environment("NON_SQUARE_QUEUE");
     const std::optional<PpdA4> ppd = read_ppd_a4(queue);
     ASSERT_TRUE(ppd) << "no A4 in the PPD of " << queue;
-    use_printer(queue);
     const DefaultResolution resolution(queue, c.across, c.down);
+    ASSERT_TRUE(resolution.stored()) << "printer_resolution failed";
+    use_printer(queue);
     const DeviceCaps caps = device_caps(queue);
     print_caps(queue, caps);
     ASSERT_EQ(caps.dpi_x, c.across) << "the printer did not take the resolution";
@@ -352,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, NonSquareDots,
                          testing::Values(ResolutionCase{1200, 600, square}, ResolutionCase{1200, 600, landscape},
                                          ResolutionCase{600, 1200, square}, ResolutionCase{600, 1200, landscape}),
                          [](const testing::TestParamInfo<ResolutionCase>& param_info) {
-                             return std::to_string(param_info.param.across) + "x" + std::to_string(param_info.param.down) + "_" +
-                                    param_info.param.picture.label;
+                             return std::to_string(param_info.param.across) + "x" +
+                                    std::to_string(param_info.param.down) + "_" + param_info.param.picture.label;
                          });
 
 }  // namespace
