@@ -326,3 +326,71 @@ TEST_F(UnattendedPictureFailure, AsksNothingAndThrowsTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+class PictureCopiesOfOneEntry : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    static void TearDownTestSuite() { ::CoUninitialize(); }
+
+    // A copy of a fixture picture that the test may take away.
+    std::wstring own_picture(const std::string& fixture) {
+        wchar_t folder[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, folder);
+        const std::wstring file = std::wstring(folder) + L"picture-copies.jpg";
+        ::DeleteFileW(file.c_str());
+        if (!fixture.empty()) {
+            EXPECT_TRUE(::CopyFileW(picture(fixture).c_str(), file.c_str(), FALSE));
+        }
+        return file;
+    }
+
+    static std::uintmax_t bytes_of(const test_printer::Job& job) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(job.file.c_str(), GetFileExInfoStandard, &data)) return 0;
+        return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+
+    test_printer::TestPrinter printer;
+};
+
+// The file is read for the first copy only: taken away after it, the next copies still print.
+TEST_F(PictureCopiesOfOneEntry, AreDecodedOnceAndEachPrintedAsAJobOfItsOwn) {
+    const std::wstring file = own_picture("large_landscape.jpg");
+    const auto before = printer.jobs().size();
+    test_support::MessageBoxAnswerer answerer;
+
+    batch_print::PictureCopies copies(nullptr, file, a4);
+    copies.print_copy();
+    ASSERT_TRUE(::DeleteFileW(file.c_str()));
+    copies.print_copy();
+    copies.print_copy();
+
+    EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
+    const auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), before + 3) << "one job per copy";
+    for (std::size_t i = before; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].title, "图片打印 ");
+        EXPECT_EQ(bytes_of(jobs[i]), bytes_of(jobs[before])) << "copy " << i - before + 1;
+    }
+}
+
+// A copy that fails before the picture was decoded leaves the decoding to the next copy.
+TEST_F(PictureCopiesOfOneEntry, AFailedCopyShowsTheMessageAndTheNextTriesAgain) {
+    const std::wstring file = own_picture("");
+    const auto before = printer.jobs().size();
+    test_support::MessageBoxAnswerer answerer;
+
+    batch_print::PictureCopies copies(nullptr, file, a4);
+    EXPECT_THROW(copies.print_copy(), batch_print::PrintFailure);
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    ASSERT_TRUE(::CopyFileW(picture("landscape.jpg").c_str(), file.c_str(), FALSE));
+    copies.print_copy();
+
+    EXPECT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(printer.jobs().size(), before + 1);
+    ::DeleteFileW(file.c_str());
+}
+
+}  // namespace
