@@ -25,8 +25,9 @@ def corners(path, width, height, extra=("-type", "TrueColor")):
 
 def edge_marked(path, width, height):
     """A light picture with a bar along every edge (top red, right green, bottom blue, left
-    yellow, each a twentieth of the shorter side thick) and a black circle in the middle, so a
-    printed page shows whether every edge is there and whether the picture kept its shape."""
+    magenta, each a twentieth of the shorter side thick) and a black circle in the middle, so a
+    printed page shows whether every edge is there and whether the picture kept its shape. The
+    bars differ in lightness too, so they can be told apart on a black-and-white printer."""
     bar = min(width, height) // 20
     radius = min(width, height) * 3 // 10
     cx, cy = width // 2, height // 2
@@ -34,7 +35,7 @@ def edge_marked(path, width, height):
         ["convert", "-size", f"{width}x{height}", "xc:rgb(210,210,210)",
          "-fill", "red", "-draw", f"rectangle 0,0 {width - 1},{bar - 1}",
          "-fill", "blue", "-draw", f"rectangle 0,{height - bar} {width - 1},{height - 1}",
-         "-fill", "yellow", "-draw", f"rectangle 0,0 {bar - 1},{height - 1}",
+         "-fill", "magenta", "-draw", f"rectangle 0,0 {bar - 1},{height - 1}",
          "-fill", "lime", "-draw", f"rectangle {width - bar},0 {width - 1},{height - 1}",
          "-fill", "black", "-draw", f"circle {cx},{cy} {cx + radius},{cy}",
          "-type", "TrueColor", "-strip", "-sampling-factor", "1x1", "-quality", "95", str(path)],

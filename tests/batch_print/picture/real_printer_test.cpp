@@ -81,16 +81,30 @@ std::optional<PpdA4> read_ppd_a4(const std::string& queue) {
                  {area[0] * mm, (paper[1] - area[3]) * mm, area[2] * mm, (paper[1] - area[1]) * mm}};
 }
 
-enum class Colour { Red, Green, Blue, Yellow, Black, Other };
+enum class Colour { Red, Green, Blue, Magenta, Black, Other };
+
+// A black-and-white printer prints the colours as greys (Wine's driver weighs red, green and blue
+// 0.3, 0.59 and 0.11): each bar keeps a lightness of its own.
+Colour classify_grey(int lightness) {
+    struct Grey {
+        Colour colour;
+        int lightness;
+    };
+    const Grey greys[] = {
+        {Colour::Black, 0}, {Colour::Blue, 28}, {Colour::Red, 76}, {Colour::Magenta, 105}, {Colour::Green, 150}};
+    for (const Grey& grey : greys)
+        if (std::abs(lightness - grey.lightness) < 12) return grey.colour;
+    return Colour::Other;
+}
 
 Colour classify(Rgb p) {
+    if (std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20) return classify_grey((p.r + p.g + p.b) / 3);
     const auto high = [](int v) { return v > 170; };
     const auto low = [](int v) { return v < 85; };
     if (high(p.r) && low(p.g) && low(p.b)) return Colour::Red;
     if (low(p.r) && high(p.g) && low(p.b)) return Colour::Green;
     if (low(p.r) && low(p.g) && high(p.b)) return Colour::Blue;
-    if (high(p.r) && high(p.g) && low(p.b)) return Colour::Yellow;
-    if (p.r < 60 && p.g < 60 && p.b < 60) return Colour::Black;
+    if (high(p.r) && low(p.g) && high(p.b)) return Colour::Magenta;
     return Colour::Other;
 }
 
@@ -99,7 +113,7 @@ const char* name(Colour c) {
         case Colour::Red: return "red";
         case Colour::Green: return "green";
         case Colour::Blue: return "blue";
-        case Colour::Yellow: return "yellow";
+        case Colour::Magenta: return "magenta";
         case Colour::Black: return "black";
         default: return "other";
     }
@@ -114,11 +128,11 @@ struct EdgePicture {
 };
 
 // Turned a quarter clockwise for the portrait page: the top bar ends on the right.
-const EdgePicture landscape{"Landscape", "edges_landscape.jpg", 2.0 / 3,     Colour::Yellow,
+const EdgePicture landscape{"Landscape", "edges_landscape.jpg", 2.0 / 3,     Colour::Magenta,
                             Colour::Red, Colour::Green,         Colour::Blue};
-const EdgePicture portrait{"Portrait",    "edges_portrait.jpg", 2.0 / 3,       Colour::Red,
-                           Colour::Green, Colour::Blue,         Colour::Yellow};
-const EdgePicture square{"Square", "edges_square.jpg", 1.0, Colour::Red, Colour::Green, Colour::Blue, Colour::Yellow};
+const EdgePicture portrait{"Portrait",    "edges_portrait.jpg", 2.0 / 3,        Colour::Red,
+                           Colour::Green, Colour::Blue,         Colour::Magenta};
+const EdgePicture square{"Square", "edges_square.jpg", 1.0, Colour::Red, Colour::Green, Colour::Blue, Colour::Magenta};
 
 std::wstring picture_file(const EdgePicture& picture) {
     return test_printer::windows_path(environment("PICTURE_FIXTURES") + "/" + picture.file);
@@ -259,7 +273,8 @@ TEST_P(RealPrinter, PrintsThePictureWholeInsideThePrintableAreaCentredAsClosely)
                 m.picture.top, m.picture.right, m.picture.bottom, ppd->printable.left, ppd->printable.top,
                 ppd->printable.right, ppd->printable.bottom);
     expect_edges(m, c.picture);
-    const double pixel = to_mm(1);
+    // The rendering's pixels are whole: an edge may reach into the pixel that the area's edge cuts.
+    const double pixel = to_mm(1.5);
     EXPECT_GE(m.picture.left, ppd->printable.left - pixel);
     EXPECT_GE(m.picture.top, ppd->printable.top - pixel);
     EXPECT_LE(m.picture.right, ppd->printable.right + pixel);
@@ -337,6 +352,8 @@ void PrintTo(const ResolutionCase& c, std::ostream* os) {
 class NonSquareDots : public RealPrinterQueues, public testing::WithParamInterface<ResolutionCase> {};
 
 // The circle stays a circle and the landscape picture is turned, placed as with square dots.
+// Each case needs a process of its own (as CTest runs them): Wine's driver keeps a printer's
+// settings from the first time a process asks for them.
 TEST_P(NonSquareDots, KeepThePicturesShapeAndTurn) {
     const ResolutionCase& c = GetParam();
     const std::string queue = environment("NON_SQUARE_QUEUE");
