@@ -11,6 +11,7 @@ namespace {
 // 0.3937008 / 10 turns millimetres into inches; the product is taken in extended precision
 // where the compiler has it, so 210 mm at 600 dpi is 4960 dots and not one less.
 std::int32_t millimetres_to_dots(std::int32_t millimetres, std::int32_t dpi) {
+    if (millimetres <= 0 || dpi <= 0) throw std::range_error("page size in printer dots is out of range");
     const long double dots = static_cast<long double>(millimetres) * 0.3937008L * dpi / 10;
     const long double truncated = std::trunc(dots);
     if (!(truncated >= 1 && truncated <= std::numeric_limits<std::int32_t>::max())) {

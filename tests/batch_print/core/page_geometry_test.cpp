@@ -40,6 +40,8 @@ TEST(PageSize, RefusesPagesWithoutDots) {
     EXPECT_THROW(PageGeometry::page_size(210, -297, 600, 600), std::range_error);
     EXPECT_THROW(PageGeometry::page_size(210, 297, 0, 600), std::range_error);
     EXPECT_THROW(PageGeometry::page_size(2000000000, 297, 2400, 600), std::range_error);
+    // Two negatives make no positive page.
+    EXPECT_THROW(PageGeometry::page_size(210, -297, 600, -600), std::range_error);
 }
 
 struct TurnCase {
