@@ -24,6 +24,7 @@
 namespace {
 
 using batch_print::PageSizeMm;
+using test_printer::Colour;
 using test_printer::Rgb;
 
 const wchar_t* const failure_message = L"没有打印机，请选择打印机！ ";
@@ -32,33 +33,6 @@ constexpr int render_dpi = 50;
 std::wstring picture(const std::string& name) {
     const char* folder = std::getenv("PICTURE_FIXTURES");
     return test_printer::windows_path(std::string(folder ? folder : "") + "/" + name);
-}
-
-enum class Mark { Red, Green, Blue, Yellow, Grey, Black, Other };
-
-Mark classify(Rgb p) {
-    const auto high = [](int v) { return v > 170; };
-    const auto low = [](int v) { return v < 85; };
-    if (high(p.r) && low(p.g) && low(p.b)) return Mark::Red;
-    if (low(p.r) && high(p.g) && low(p.b)) return Mark::Green;
-    if (low(p.r) && low(p.g) && high(p.b)) return Mark::Blue;
-    if (high(p.r) && high(p.g) && low(p.b)) return Mark::Yellow;
-    const bool neutral = std::abs(p.r - p.g) < 30 && std::abs(p.g - p.b) < 30;
-    if (neutral && p.r > 85 && p.r < 170) return Mark::Grey;
-    if (neutral && p.r < 50) return Mark::Black;
-    return Mark::Other;
-}
-
-const char* name(Mark m) {
-    switch (m) {
-        case Mark::Red: return "red";
-        case Mark::Green: return "green";
-        case Mark::Blue: return "blue";
-        case Mark::Yellow: return "yellow";
-        case Mark::Grey: return "grey";
-        case Mark::Black: return "black";
-        default: return "other";
-    }
 }
 
 // What the default printer's device context says of its paper, as the picture printing reads it.
@@ -94,7 +68,7 @@ struct PrintCase {
     std::string file;
     PageSizeMm page;
     batch_print::PictureSize drawn;  // the picture as it should be drawn, after any turn
-    Mark top_left, top_right, bottom_left, bottom_right;
+    Colour top_left, top_right, bottom_left, bottom_right;
 };
 
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.label; }
@@ -147,11 +121,11 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     EXPECT_STREQ(name(sample(0.9, 0.1)), name(c.top_right));
     EXPECT_STREQ(name(sample(0.1, 0.9)), name(c.bottom_left));
     EXPECT_STREQ(name(sample(0.9, 0.9)), name(c.bottom_right));
-    EXPECT_STREQ(name(sample(0.5, 0.5)), name(Mark::Grey));
+    EXPECT_STREQ(name(sample(0.5, 0.5)), name(Colour::Grey));
 }
 
 const PageSizeMm a4{210, 297};
-using M = Mark;
+using M = Colour;
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PicturePrinting,

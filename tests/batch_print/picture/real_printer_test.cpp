@@ -25,6 +25,7 @@
 namespace {
 
 using batch_print::PageSizeMm;
+using test_printer::Colour;
 using test_printer::Rgb;
 
 constexpr int render_dpi = 150;
@@ -81,42 +82,21 @@ std::optional<PpdA4> read_ppd_a4(const std::string& queue) {
                  {area[0] * mm, (paper[1] - area[3]) * mm, area[2] * mm, (paper[1] - area[1]) * mm}};
 }
 
-enum class Colour { Red, Green, Blue, Magenta, Black, Other };
-
 // A black-and-white printer prints the colours as greys (Wine's driver weighs red, green and blue
-// 0.3, 0.59 and 0.11): each bar keeps a lightness of its own.
-Colour classify_grey(int lightness) {
+// 0.3, 0.59 and 0.11): each bar keeps a lightness of its own, and the picture's light body none.
+Colour seen(Rgb p) {
+    const bool neutral = std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20;
+    if (!neutral) return test_printer::classify(p);
     struct Grey {
         Colour colour;
         int lightness;
     };
     const Grey greys[] = {
         {Colour::Black, 0}, {Colour::Blue, 28}, {Colour::Red, 76}, {Colour::Magenta, 105}, {Colour::Green, 150}};
+    const int lightness = (p.r + p.g + p.b) / 3;
     for (const Grey& grey : greys)
         if (std::abs(lightness - grey.lightness) < 12) return grey.colour;
     return Colour::Other;
-}
-
-Colour classify(Rgb p) {
-    if (std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20) return classify_grey((p.r + p.g + p.b) / 3);
-    const auto high = [](int v) { return v > 170; };
-    const auto low = [](int v) { return v < 85; };
-    if (high(p.r) && low(p.g) && low(p.b)) return Colour::Red;
-    if (low(p.r) && high(p.g) && low(p.b)) return Colour::Green;
-    if (low(p.r) && low(p.g) && high(p.b)) return Colour::Blue;
-    if (high(p.r) && low(p.g) && high(p.b)) return Colour::Magenta;
-    return Colour::Other;
-}
-
-const char* name(Colour c) {
-    switch (c) {
-        case Colour::Red: return "red";
-        case Colour::Green: return "green";
-        case Colour::Blue: return "blue";
-        case Colour::Magenta: return "magenta";
-        case Colour::Black: return "black";
-        default: return "other";
-    }
 }
 
 // An edge-marked picture (picture_fixtures.py) and what its page must show.
@@ -164,14 +144,14 @@ Measured measure(const test_printer::Page& page) {
     m.picture = {to_mm(ink.left), to_mm(ink.top), to_mm(ink.right), to_mm(ink.bottom)};
     const int inset = 2;  // pixels inside the edge, past the rendering's blur
     const int mid_x = (ink.left + ink.right) / 2, mid_y = (ink.top + ink.bottom) / 2;
-    m.top = classify(page.at(mid_x, ink.top + inset));
-    m.bottom = classify(page.at(mid_x, ink.bottom - 1 - inset));
-    m.left = classify(page.at(ink.left + inset, mid_y));
-    m.right = classify(page.at(ink.right - 1 - inset, mid_y));
+    m.top = seen(page.at(mid_x, ink.top + inset));
+    m.bottom = seen(page.at(mid_x, ink.bottom - 1 - inset));
+    m.left = seen(page.at(ink.left + inset, mid_y));
+    m.right = seen(page.at(ink.right - 1 - inset, mid_y));
     test_printer::Box circle{page.width, page.height, 0, 0};
     for (int y = ink.top; y < ink.bottom; ++y)
         for (int x = ink.left; x < ink.right; ++x)
-            if (classify(page.at(x, y)) == Colour::Black) {
+            if (seen(page.at(x, y)) == Colour::Black) {
                 circle.left = std::min(circle.left, x);
                 circle.top = std::min(circle.top, y);
                 circle.right = std::max(circle.right, x + 1);
