@@ -7,7 +7,6 @@
 #include <winspool.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -164,22 +163,18 @@ Measured measure(const test_printer::Page& page) {
 // Makes `queue` the default printer of this process's Wine.
 void use_printer(const std::string& queue) { ASSERT_TRUE(::SetDefaultPrinterW(wide(queue).c_str())) << queue; }
 
-struct DeviceCaps {
-    int dpi_x, dpi_y, sheet_width, sheet_height, offset_x, offset_y, printable_width, printable_height;
-};
-
-DeviceCaps device_caps(const std::string& queue) {
+batch_print::PrinterSheet device_caps(const std::string& queue) {
     const HDC dc = ::CreateDCW(L"WINSPOOL", wide(queue).c_str(), nullptr, nullptr);
     if (!dc) return {};
-    const batch_print::PrinterSheet s = batch_print::printer_sheet(dc);
+    const batch_print::PrinterSheet sheet = batch_print::printer_sheet(dc);
     ::DeleteDC(dc);
-    return {s.dpi.across,     s.dpi.down,      s.sheet.width,     s.sheet.height,
-            s.printable_left, s.printable_top, s.printable.width, s.printable.height};
+    return sheet;
 }
 
-void print_caps(const std::string& queue, const DeviceCaps& c) {
-    std::printf("%s: %d x %d dpi, sheet %d x %d dots, printable %d x %d at %d, %d\n", queue.c_str(), c.dpi_x, c.dpi_y,
-                c.sheet_width, c.sheet_height, c.printable_width, c.printable_height, c.offset_x, c.offset_y);
+void print_caps(const std::string& queue, const batch_print::PrinterSheet& s) {
+    std::printf("%s: %d x %d dpi, sheet %d x %d dots, printable %d x %d at %d, %d\n", queue.c_str(), s.dpi.across,
+                s.dpi.down, s.sheet.width, s.sheet.height, s.printable.width, s.printable.height, s.printable_left,
+                s.printable_top);
 }
 
 class RealPrinterQueues : public testing::Test {
@@ -342,10 +337,9 @@ TEST_P(NonSquareDots, KeepThePicturesShapeAndTurn) {
     const DefaultResolution resolution(queue, c.across, c.down);
     ASSERT_TRUE(resolution.stored()) << "printer_resolution failed";
     use_printer(queue);
-    const DeviceCaps caps = device_caps(queue);
+    const batch_print::PrinterSheet caps = device_caps(queue);
     print_caps(queue, caps);
-    ASSERT_EQ(caps.dpi_x, c.across) << "the printer did not take the resolution";
-    ASSERT_EQ(caps.dpi_y, c.down) << "the printer did not take the resolution";
+    ASSERT_EQ(caps.dpi, (batch_print::PrinterDpi{c.across, c.down})) << "the printer did not take the resolution";
 
     const Measured m = print_and_measure(c.picture);
 
