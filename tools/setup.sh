@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   wine wine64 xvfb xauth x11-utils
   locales fonts-wqy-zenhei
-  cups cups-client cups-filters ghostscript poppler-utils
+  cups cups-client cups-filters cups-ppdc xz-utils ghostscript poppler-utils
   imagemagick python3
 )
 
@@ -50,3 +50,7 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi
+
+# The PPDs of the real printers that the picture tests print through, from Debian's packages
+# (downloaded and unpacked under build/, never installed).
+"$(dirname "$0")/fetch-printer-ppds.sh"

@@ -112,14 +112,27 @@ EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const 
     return outcome;
 }
 
+// The picture that begin_picture named is let go however the entry ends.
+class PictureSession {
+public:
+    PictureSession(PrintTarget& target, const std::u16string& path) : target_(target) { target_.begin_picture(path); }
+    PictureSession(const PictureSession&) = delete;
+    PictureSession& operator=(const PictureSession&) = delete;
+    ~PictureSession() { target_.end_picture(); }
+
+private:
+    PrintTarget& target_;
+};
+
 // Each copy is a job of its own: a failed one does not keep the next from printing.
 EntryOutcome print_picture(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+    const PictureSession picture(target, entry.full_path);
     int copies_printed = 0;
     EntryOutcome first_failure;
     for (int copy = 1; copy <= entry.copies; ++copy) {
         if (stop.requested()) break;
         try {
-            target.print_picture(entry.full_path);
+            target.print_picture_copy();
             ++copies_printed;
         } catch (const PrintFailure& failure) {
             if (first_failure.kind != OutcomeKind::Failed) first_failure = failed(0, copy, failure);

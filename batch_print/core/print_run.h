@@ -39,8 +39,13 @@ public:
     virtual std::u16string document_server() const { return {}; }
     virtual std::u16string workbook_server() const { return {}; }
 
-    // One copy of one picture as its own print job.
-    virtual void print_picture(const std::u16string& path) = 0;
+    // A picture entry: begin_picture names the file, each print_picture_copy prints one copy as
+    // its own print job, end_picture follows every begin_picture. What the copies share (the
+    // decoded pixels) is made once, by the first copy that gets that far; a copy that fails
+    // before leaves it to the next.
+    virtual void begin_picture(const std::u16string& path) = 0;
+    virtual void print_picture_copy() = 0;
+    virtual void end_picture() noexcept = 0;
 };
 
 // Told about the run as it goes, on the thread that runs it. The list index is the entry's

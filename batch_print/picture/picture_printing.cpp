@@ -302,7 +302,7 @@ struct DrawablePicture {
     bool top_row_first;
 };
 
-void draw_picture(HDC dc, const DrawablePicture& picture, const TargetRect& target) {
+void draw_picture(HDC dc, const DrawablePicture& picture, const DotRect& target) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = picture.width;
@@ -319,10 +319,10 @@ void draw_picture(HDC dc, const DrawablePicture& picture, const TargetRect& targ
     if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) win32::throw_last_error(L"StretchDIBits");
 }
 
-PicturePlacement place(PictureSize decoded, std::optional<int> orientation, PageSizeMm page, HDC printer) {
+PicturePlacement place(PictureSize decoded, std::optional<int> orientation, PageSizeMm page,
+                       const PrinterSheet& printer) {
     try {
-        return place_picture(decoded, orientation, page,
-                             {::GetDeviceCaps(printer, LOGPIXELSX), ::GetDeviceCaps(printer, LOGPIXELSY)});
+        return place_picture(decoded, orientation, page, printer);
     } catch (const std::range_error&) {
         fail(u"页面尺寸无效：" + number(static_cast<std::uint32_t>(page.width)) + u" x " +
              number(static_cast<std::uint32_t>(page.height)) + u" 毫米");
@@ -336,8 +336,22 @@ PictureSize unturned_target(const PicturePlacement& placement) {
     return turns_sides(placement.turn) ? PictureSize{target.height, target.width} : target;
 }
 
-void print_one_copy(const std::wstring& file, PageSizeMm page, PictureDetail detail, PictureRoute& route) {
-    const win32::unique_hdc printer = default_printer_dc();
+}  // namespace
+
+// The picture made ready for one printer: placed on its sheet, and its pixels decoded, scaled
+// and turned as they are drawn. Only the buffer that is drawn is kept.
+struct PictureCopies::Prepared {
+    PrinterSheet printer;
+    PicturePlacement placement;
+    PictureRoute route;
+    Bgrx32Picture scaled;
+    DecodedPicture whole;
+    Bgr24Bitmap turned;
+    DrawablePicture drawable{};
+};
+
+std::unique_ptr<PictureCopies::Prepared> PictureCopies::prepare(const std::wstring& file, PageSizeMm page,
+                                                                const PrinterSheet& printer, PictureDetail detail) {
     // The file's own header is judged before a decoder sees the file: Wine's decodes the whole
     // frame on opening, into a buffer sized in 32 bits.
     const PictureHeader header = read_picture_header(file);
@@ -347,7 +361,11 @@ void print_one_copy(const std::wstring& file, PageSizeMm page, PictureDetail det
     const win32::com_apartment com;  // the decoder's; an apartment already there is joined
     OpenedFrame opened = open_jpeg(file);
     const PictureSize decoded{static_cast<std::int32_t>(opened.width), static_cast<std::int32_t>(opened.height)};
-    const PicturePlacement placement = place(decoded, header.orientation, page, printer.get());
+    auto prepared = std::make_unique<Prepared>();
+    prepared->printer = printer;
+    prepared->placement = place(decoded, header.orientation, page, printer);
+    const PicturePlacement& placement = prepared->placement;
+    PictureRoute& route = prepared->route;
 
     // A picture larger than its rectangle in printer dots is scaled down to it before the turn,
     // so the turn and the page handle no more pixels than the printer prints.
@@ -363,35 +381,38 @@ void print_one_copy(const std::wstring& file, PageSizeMm page, PictureDetail det
                         available_memory()),
         opened.width, opened.height);
 
-    Bgrx32Picture scaled_picture;
-    DecodedPicture whole;
     std::span<const std::uint8_t> pixels;
     if (scaled) {
-        scaled_picture = decode_scaled(std::move(opened), held, route);
-        pixels = scaled_picture.pixels;
+        prepared->scaled = decode_scaled(std::move(opened), held, route);
+        pixels = prepared->scaled.pixels;
     } else {
         route.decoded_width = decoded.width;
         route.decoded_height = decoded.height;
-        whole = decode_whole(std::move(opened));
-        pixels = whole.view();
+        prepared->whole = decode_whole(std::move(opened));
+        pixels = prepared->whole.view();
     }
 
-    Bgr24Bitmap turned_picture;
-    DrawablePicture drawable{held.width, held.height, pixels.data(), 32, false};
+    prepared->drawable = {held.width, held.height, pixels.data(), 32, false};
     if (turned) {
-        turned_picture = turn_bitmap(pixels, held.width, held.height, placement.turn);
+        prepared->turned = turn_bitmap(pixels, held.width, held.height, placement.turn);
         // One picture buffer at a time besides the turned one.
-        scaled_picture = Bgrx32Picture{};
-        whole = DecodedPicture{};
-        drawable = {turned_picture.width, turned_picture.height, turned_picture.pixels.data(), 24, true};
+        prepared->scaled = Bgrx32Picture{};
+        prepared->whole = DecodedPicture{};
+        prepared->drawable = {prepared->turned.width, prepared->turned.height, prepared->turned.pixels.data(), 24,
+                              true};
     }
-    route.sent_width = drawable.width;
-    route.sent_height = drawable.height;
+    route.sent_width = prepared->drawable.width;
+    route.sent_height = prepared->drawable.height;
+    return prepared;
+}
 
-    PrintJob job(printer.get(), ui::kPictureJobTitle);
-    if (::StartPage(printer.get()) <= 0) win32::throw_last_error(L"StartPage");
-    draw_picture(printer.get(), drawable, placement.target);
-    if (::EndPage(printer.get()) <= 0) win32::throw_last_error(L"EndPage");
+namespace {
+
+void print_job(HDC printer, const DrawablePicture& picture, const DotRect& target) {
+    PrintJob job(printer, ui::kPictureJobTitle);
+    if (::StartPage(printer) <= 0) win32::throw_last_error(L"StartPage");
+    draw_picture(printer, picture, target);
+    if (::EndPage(printer) <= 0) win32::throw_last_error(L"EndPage");
     job.end();
 }
 
@@ -413,13 +434,39 @@ std::u16string reason_of_current_failure() {
     }
 }
 
-void print_or_report(HWND owner, const std::wstring& path, PageSizeMm page, PictureDetail detail, PictureRoute* route,
-                     PictureFailureMessage message) {
+}  // namespace
+
+PrinterSheet printer_sheet(HDC printer) {
+    return {{::GetDeviceCaps(printer, LOGPIXELSX), ::GetDeviceCaps(printer, LOGPIXELSY)},
+            {::GetDeviceCaps(printer, PHYSICALWIDTH), ::GetDeviceCaps(printer, PHYSICALHEIGHT)},
+            ::GetDeviceCaps(printer, PHYSICALOFFSETX),
+            ::GetDeviceCaps(printer, PHYSICALOFFSETY),
+            {::GetDeviceCaps(printer, HORZRES), ::GetDeviceCaps(printer, VERTRES)}};
+}
+
+PictureCopies::PictureCopies(HWND owner, std::wstring path, PageSizeMm page, PictureFailureMessage message,
+                             PictureDetail detail)
+    : owner_(owner), path_(std::move(path)), page_(page), message_(message), detail_(detail) {}
+
+PictureCopies::~PictureCopies() = default;
+
+// The pixels are made again only for a printer whose paper differs from the one they were made
+// for (the default printer changed between two copies).
+void PictureCopies::print_copy_or_throw() {
+    const win32::unique_hdc printer = default_printer_dc();
+    const PrinterSheet sheet = printer_sheet(printer.get());
+    if (!prepared_ || prepared_->printer != sheet) {
+        prepared_.reset();  // one picture's pixels at a time
+        prepared_ = prepare(path_, page_, sheet, detail_);
+    }
+    print_job(printer.get(), prepared_->drawable, prepared_->placement.target);
+}
+
+void PictureCopies::print_copy(PictureRoute* route) {
     std::u16string reason;
     try {
-        PictureRoute taken;
-        print_one_copy(path, page, detail, taken);
-        if (route) *route = taken;
+        print_copy_or_throw();
+        if (route) *route = prepared_->route;
         return;
     } catch (...) {
         try {
@@ -427,18 +474,12 @@ void print_or_report(HWND owner, const std::wstring& path, PageSizeMm page, Pict
         } catch (...) {  // no memory left even for the text
         }
     }
-    if (message == PictureFailureMessage::Shown) win32::show_information(owner, ui::kPictureFailureMessage);
+    if (message_ == PictureFailureMessage::Shown) win32::show_information(owner_, ui::kPictureFailureMessage);
     throw PrintFailure(std::move(reason));
 }
 
-}  // namespace
-
 void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureFailureMessage message) {
-    print_or_report(owner, path, page, PictureDetail::PrinterPixels, nullptr, message);
-}
-
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureDetail detail, PictureRoute* route) {
-    print_or_report(owner, path, page, detail, route, PictureFailureMessage::Shown);
+    PictureCopies(owner, path, page, message).print_copy();
 }
 
 }  // namespace batch_print

@@ -8,15 +8,21 @@ void SystemPrintTarget::open_word_document(const std::u16string& path) { word_.o
 
 void SystemPrintTarget::open_workbook(const std::u16string& path) { excel_.open_workbook(win32::wide(path)); }
 
-void SystemPrintTarget::print_picture(const std::u16string& path) {
-    if (!show_picture_failure_ || picture_failure_ == PictureFailureMessage::NotShown) {
-        batch_print::print_picture(owner_, win32::wide(path), page_, picture_failure_);
-        return;
-    }
+// Where the window's thread shows the failure message, the copies show none themselves.
+bool SystemPrintTarget::window_shows_picture_failure() const {
+    return picture_failure_ == PictureFailureMessage::Shown && show_picture_failure_;
+}
+
+void SystemPrintTarget::begin_picture(const std::u16string& path) {
+    picture_.emplace(owner_, win32::wide(path), page_,
+                     window_shows_picture_failure() ? PictureFailureMessage::NotShown : picture_failure_);
+}
+
+void SystemPrintTarget::print_picture_copy() {
     try {
-        batch_print::print_picture(owner_, win32::wide(path), page_, PictureFailureMessage::NotShown);
+        picture_->print_copy();
     } catch (const PrintFailure&) {
-        show_picture_failure_();
+        if (window_shows_picture_failure()) show_picture_failure_();
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 #include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
@@ -34,7 +35,9 @@ public:
     void save_workbook() override { excel_.save_workbook(); }
     void close_workbook() override { excel_.close_workbook(); }
     void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }
-    void print_picture(const std::u16string& path) override;
+    void begin_picture(const std::u16string& path) override;
+    void print_picture_copy() override;
+    void end_picture() noexcept override { picture_.reset(); }
     std::u16string document_server() const override { return word_.stand_in_program(); }
     std::u16string workbook_server() const override { return excel_.stand_in_program(); }
 
@@ -43,12 +46,15 @@ public:
     void show_picture_failure_with(std::function<void()> show) { show_picture_failure_ = std::move(show); }
 
 private:
+    bool window_shows_picture_failure() const;
+
     HWND owner_;
     PageSizeMm page_;
     WordAutomation word_;
     ExcelAutomation& excel_;
     PictureFailureMessage picture_failure_;
     std::function<void()> show_picture_failure_;
+    std::optional<PictureCopies> picture_;
 };
 
 }  // namespace batch_print

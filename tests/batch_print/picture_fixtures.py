@@ -23,6 +23,25 @@ def corners(path, width, height, extra=("-type", "TrueColor")):
         check=True)
 
 
+def edge_marked(path, width, height):
+    """A light picture with a bar along every edge (top red, right green, bottom blue, left
+    magenta, each a twentieth of the shorter side thick) and a black circle in the middle, so a
+    printed page shows whether every edge is there and whether the picture kept its shape. The
+    bars differ in lightness too, so they can be told apart on a black-and-white printer."""
+    bar = min(width, height) // 20
+    radius = min(width, height) * 3 // 10
+    cx, cy = width // 2, height // 2
+    subprocess.run(
+        ["convert", "-size", f"{width}x{height}", "xc:rgb(210,210,210)",
+         "-fill", "red", "-draw", f"rectangle 0,0 {width - 1},{bar - 1}",
+         "-fill", "blue", "-draw", f"rectangle 0,{height - bar} {width - 1},{height - 1}",
+         "-fill", "magenta", "-draw", f"rectangle 0,0 {bar - 1},{height - 1}",
+         "-fill", "lime", "-draw", f"rectangle {width - bar},0 {width - 1},{height - 1}",
+         "-fill", "black", "-draw", f"circle {cx},{cy} {cx + radius},{cy}",
+         "-type", "TrueColor", "-strip", "-sampling-factor", "1x1", "-quality", "95", str(path)],
+        check=True)
+
+
 def with_orientation(source, target, orientation):
     """Copies a JPEG, adding an Exif segment (big-endian TIFF) with the orientation tag."""
     data = Path(source).read_bytes()
@@ -73,6 +92,10 @@ def main(folder):
     subprocess.run(["convert", "-size", "480x320", "-seed", "5", "plasma:", "-blur", "0x2",
                     "-resize", "4800x3200!", "-type", "TrueColor", "-strip", "-sampling-factor", "1x1",
                     "-quality", "95", str(out / "smooth_landscape.jpg")], check=True)
+    # The 3:2, 2:3 and square photos of real printers' tests, in small.
+    edge_marked(out / "edges_landscape.jpg", 600, 400)
+    edge_marked(out / "edges_portrait.jpg", 400, 600)
+    edge_marked(out / "edges_square.jpg", 480, 480)
     subprocess.run(["convert", str(out / "landscape.jpg"), "png:" + str(out / "not_a_jpeg.jpg")], check=True)
     # A small file whose header claims 65000 by 65000 pixels (4.2 gigapixels).
     with_declared_size(out / "portrait.jpg", out / "huge_header.jpg", 65000, 65000)

@@ -2,8 +2,10 @@
 # test-printer.sh VERB DIR [ARGS]: a private print server with one virtual printer that keeps
 # every job, for the tests. Never touches the machine's own print service.
 #
-#   start DIR        start the server (configuration, spool and logs under DIR), add the
-#                    printer "GravelinTest" (A4, 300 dpi PostScript) and make it the default
+#   start DIR [PPD...]  start the server (configuration, spool and logs under DIR), add the
+#                    printer "GravelinTest" (A4, 300 dpi PostScript) and make it the default;
+#                    add a printer of each PPD given (a real printer's), named after the file
+#                    without ".ppd", set to A4
 #   stop DIR         stop that server
 #   env DIR          print CUPS_SERVER=DIR/cups.sock: the variable a Wine process needs to see
 #                    the printer (Wine takes the server's default printer as its own)
@@ -16,7 +18,7 @@ set -euo pipefail
 
 verb=${1:-}
 dir=${2:-}
-[ -n "$verb" ] && [ -n "$dir" ] || { sed -n '2,15p' "$0" >&2; exit 2; }
+[ -n "$verb" ] && [ -n "$dir" ] || { sed -n '2,18p' "$0" >&2; exit 2; }
 dir=$(realpath -m "$dir")
 printer=GravelinTest
 socket=$dir/cups.sock
@@ -73,7 +75,19 @@ CONF
   lpstat -r >/dev/null || { echo "print server did not start; see $dir/log" >&2; cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null; exit 1; }
   lpadmin -p "$printer" -E -v file:///dev/null -m drv:///sample.drv/generic.ppd -o PageSize=A4 -o media=A4
   lpadmin -d "$printer"
+  local ppd
+  for ppd in "$@"; do add_printer "$ppd"; done
   echo "CUPS_SERVER=$socket"
+}
+
+# A real printer's PPD, its filters left out: every job is kept as the PostScript that Wine sent,
+# and the server need not have the vendor's filters to take it.
+add_printer() {
+  local ppd=$1 name
+  name=$(basename "$ppd" .ppd)
+  [ -f "$ppd" ] || { echo "no PPD $ppd: tools/fetch-printer-ppds.sh (which tools/setup.sh runs) fetches it" >&2; exit 1; }
+  grep -v -E '^\*cupsFilter2?:' "$ppd" >"$dir/conf/$name.ppd"
+  lpadmin -p "$name" -E -v file:///dev/null -P "$dir/conf/$name.ppd" -o PageSize=A4 -o media=A4
 }
 
 stop_server() {
@@ -106,7 +120,7 @@ render() {
 }
 
 case $verb in
-  start) start ;;
+  start) start "${@:3}" ;;
   stop) stop_server ;;
   env) echo "CUPS_SERVER=$socket" ;;
   jobs) jobs ;;

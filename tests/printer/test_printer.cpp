@@ -178,6 +178,34 @@ Page TestPrinter::render(const Job& job, int dpi, std::chrono::seconds timeout) 
 
 Page read_ppm_file(const std::wstring& path, int dpi) { return read_ppm(read_all(path), dpi); }
 
+Colour classify(Rgb p) {
+    const auto high = [](int v) { return v > 170; };
+    const auto low = [](int v) { return v < 85; };
+    if (high(p.r) && low(p.g) && low(p.b)) return Colour::Red;
+    if (low(p.r) && high(p.g) && low(p.b)) return Colour::Green;
+    if (low(p.r) && low(p.g) && high(p.b)) return Colour::Blue;
+    if (high(p.r) && high(p.g) && low(p.b)) return Colour::Yellow;
+    if (high(p.r) && low(p.g) && high(p.b)) return Colour::Magenta;
+    const bool neutral = std::abs(p.r - p.g) < 30 && std::abs(p.g - p.b) < 30;
+    if (neutral && p.r > 85 && p.r < 170) return Colour::Grey;
+    if (neutral && p.r < 50) return Colour::Black;
+    return Colour::Other;
+}
+
+const char* name(Colour colour) {
+    switch (colour) {
+        case Colour::Red: return "red";
+        case Colour::Green: return "green";
+        case Colour::Blue: return "blue";
+        case Colour::Yellow: return "yellow";
+        case Colour::Magenta: return "magenta";
+        case Colour::Grey: return "grey";
+        case Colour::Black: return "black";
+        case Colour::Other: break;
+    }
+    return "other";
+}
+
 Box ink_box(const Page& page, int threshold) {
     Box box{page.width, page.height, 0, 0};
     for (int y = 0; y < page.height; ++y)

@@ -53,6 +53,11 @@ private:
 // A PPM picture file (P6, 8 bits a channel) as a page of `dpi`.
 Page read_ppm_file(const std::wstring& path, int dpi);
 
+// The colours that the test pictures' marks are drawn in, as a rendered pixel shows them.
+enum class Colour { Red, Green, Blue, Yellow, Magenta, Grey, Black, Other };
+Colour classify(Rgb pixel);
+const char* name(Colour colour);
+
 // The smallest box holding every pixel darker than `threshold` in some channel.
 Box ink_box(const Page& page, int threshold = 200);
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <stdexcept>
+#include <string>
 
 namespace batch_print {
 namespace {
@@ -40,40 +40,91 @@ TEST(PageSize, RefusesPagesWithoutDots) {
     EXPECT_THROW(PageGeometry::page_size(210, -297, 600, 600), std::range_error);
     EXPECT_THROW(PageGeometry::page_size(210, 297, 0, 600), std::range_error);
     EXPECT_THROW(PageGeometry::page_size(2000000000, 297, 2400, 600), std::range_error);
+    // Two negatives make no positive page.
+    EXPECT_THROW(PageGeometry::page_size(210, -297, 600, -600), std::range_error);
 }
 
-struct FitCase {
+struct TurnCase {
     PictureSize picture;
     PageDots page;
+    PrinterDpi dpi;
     bool turned;
-    TargetRect expected;  // of the picture as drawn, after any turn
 };
 
-void PrintTo(const FitCase& c, std::ostream* os) {
+void PrintTo(const TurnCase& c, std::ostream* os) {
     *os << c.picture.width << " x " << c.picture.height << " onto " << c.page.width << " x " << c.page.height
-        << (c.turned ? ", turned" : "");
+        << " dots at " << c.dpi.across << " x " << c.dpi.down << " dpi";
 }
 
-class Fit : public testing::TestWithParam<FitCase> {};
+class LandscapeRule : public testing::TestWithParam<TurnCase> {};
 
-TEST_P(Fit, TurnsLandscapeForPortraitAndCentres) {
+TEST_P(LandscapeRule, TurnsLandscapeForAPageThatIsPortraitOnPaper) {
     const auto& c = GetParam();
-    EXPECT_EQ(PageGeometry::needs_turn(c.picture, c.page), c.turned);
-    const PictureSize drawn = c.turned ? PictureSize{c.picture.height, c.picture.width} : c.picture;
-    EXPECT_EQ(PageGeometry::fit(drawn, c.page), c.expected);
+    EXPECT_EQ(PageGeometry::needs_turn(c.picture, c.page, c.dpi), c.turned);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Fit,
-                         testing::Values(FitCase{{3000, 2000}, {4960, 7015}, true, {142, 0, 142 + 4676, 7015}},
-                                         FitCase{{1000, 1000}, {4960, 7015}, false, {0, 1027, 4960, 1027 + 4960}},
-                                         FitCase{{2000, 1000}, {7015, 4960}, false, {0, 726, 7015, 726 + 3507}},
-                                         FitCase{{1000, 2000}, {4960, 7015}, false, {726, 0, 726 + 3507, 7015}},
-                                         FitCase{{6000, 4000}, {2480, 3507}, true, {71, 0, 71 + 2338, 3507}},
-                                         FitCase{{2000, 1000}, {3000, 3000}, false, {0, 750, 3000, 2250}}));
+INSTANTIATE_TEST_SUITE_P(Pictures, LandscapeRule,
+                         testing::Values(TurnCase{{3000, 2000}, {4960, 7015}, {600, 600}, true},
+                                         TurnCase{{1000, 1000}, {4960, 7015}, {600, 600}, false},
+                                         TurnCase{{2000, 3000}, {4960, 7015}, {600, 600}, false},
+                                         TurnCase{{2000, 1000}, {7015, 4960}, {600, 600}, false},
+                                         // A4 portrait whichever way the dots are longer.
+                                         TurnCase{{3000, 2000}, {9921, 7015}, {1200, 600}, true},
+                                         TurnCase{{3000, 2000}, {4960, 14031}, {600, 1200}, true},
+                                         // 200 mm square: tall in dots, square on paper.
+                                         TurnCase{{300, 200}, {2362, 4724}, {300, 600}, false},
+                                         // A4 landscape, square in dots at 1200 x 850.
+                                         TurnCase{{3000, 2000}, {7015, 7015}, {600, 850}, false}));
 
-TEST(Fit, RefusesEmptyPictures) {
-    EXPECT_THROW(PageGeometry::fit({0, 100}, {4960, 7015}), std::range_error);
-    EXPECT_THROW(PageGeometry::fit({100, 100}, {0, 7015}), std::range_error);
+struct PrintableCase {
+    std::string label;
+    PageDots page;
+    PrinterSheet printer;
+    DotRect expected;
+};
+
+void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.label; }
+
+class Printable : public testing::TestWithParam<PrintableCase> {};
+
+TEST_P(Printable, IsThePartOfThePageInsideThePrintableArea) {
+    const auto& c = GetParam();
+    EXPECT_EQ(PageGeometry::printable_part(c.page, c.printer), c.expected);
+}
+
+constexpr PageDots a4_600{4960, 7015};
+constexpr PrinterDpi dpi600{600, 600};
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, Printable,
+    testing::Values(
+        PrintableCase{"MarginFree", a4_600, {dpi600, {4960, 7016}, 0, 0, {4960, 7016}}, {0, 0, 4960, 7015}},
+        PrintableCase{"EvenMargins", a4_600, {dpi600, {4960, 7016}, 100, 100, {4760, 6816}}, {100, 100, 4860, 6916}},
+        PrintableCase{"PageSmallerThanSheet",
+                      {2362, 3543},
+                      {dpi600, {4960, 7016}, 100, 100, {4760, 6816}},
+                      {100, 100, 2362, 3543}},
+        PrintableCase{"SheetSmallerThanPage", a4_600, {dpi600, {4800, 6600}, 0, 0, {4800, 6600}}, {0, 0, 4800, 6600}},
+        // A driver that answers 0: the whole sheet, and without a sheet the whole page.
+        PrintableCase{"NoPrintableArea", a4_600, {dpi600, {4800, 6600}, 0, 0, {0, 0}}, {0, 0, 4800, 6600}},
+        PrintableCase{"NoPrintableAreaNorSheet", a4_600, {dpi600, {0, 0}, 0, 0, {0, 0}}, {0, 0, 4960, 7015}},
+        PrintableCase{"NoSheet", a4_600, {dpi600, {0, 0}, 100, 100, {4760, 6816}}, {100, 100, 4860, 6916}},
+        // A printable area reported past the sheet is cut at the sheet's edge.
+        PrintableCase{
+            "PrintablePastTheSheet", a4_600, {dpi600, {4960, 7016}, -50, 100, {5200, 7000}}, {0, 100, 4960, 7015}}),
+    [](const testing::TestParamInfo<PrintableCase>& param_info) { return param_info.param.label; });
+
+TEST(Printable, RefusesAPageThePrinterCannotPrintAnyOf) {
+    // A 4 mm page inside a 4.2 mm margin.
+    EXPECT_THROW(PageGeometry::printable_part({94, 94}, {dpi600, {4960, 7016}, 100, 100, {4760, 6816}}),
+                 std::range_error);
+}
+
+TEST(Fit, RefusesEmptyPicturesAndAreas) {
+    const DotRect area{0, 0, 4960, 7015};
+    EXPECT_THROW(PageGeometry::fit({0, 100}, a4_600, dpi600, area), std::range_error);
+    EXPECT_THROW(PageGeometry::fit({100, 100}, a4_600, dpi600, {100, 0, 100, 7015}), std::range_error);
+    EXPECT_THROW(PageGeometry::fit({100, 100}, a4_600, {600, 0}, area), std::range_error);
 }
 
 }  // namespace

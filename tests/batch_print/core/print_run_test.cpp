@@ -50,13 +50,13 @@ public:
     void close_workbook_unsaved() noexcept override { record("close unsaved"); }
     std::u16string document_server() const override { return document_program; }
     std::u16string workbook_server() const override { return workbook_program; }
-    void print_picture(const std::u16string& file) override {
-        // Copies of one picture entry come one after another.
-        if (u8(file) != current_) copies_ = 0;
+    void begin_picture(const std::u16string& file) override {
         current_ = u8(file);
-        record("jpg " + current_);
-        copy_failure_if_marked();
+        copies_ = 0;
+        record("jpg begin " + current_);
     }
+    void print_picture_copy() override { copy("jpg print"); }
+    void end_picture() noexcept override { record("jpg end"); }
 
 private:
     void record(const std::string& call) {
@@ -141,12 +141,16 @@ TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
                                 "read-only?",
                                 "save",
                                 "close",
-                                "jpg D:\\docs\\c.jpg",
-                                "jpg D:\\docs\\c.jpg",
+                                "jpg begin D:\\docs\\c.jpg",
+                                "jpg print",
+                                "jpg print",
+                                "jpg end",
                                 "open D:\\docs\\f.xls",
                                 "read-only?",
                                 "save",
                                 "close",
+                                "jpg begin D:\\docs\\g.jpeg",
+                                "jpg end",
                                 "word open D:\\docs\\h.docx",
                                 "word print",
                                 "word quit",
@@ -283,11 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Each copy of a picture is its own attempt.
         FailureCase{"picture_every_copy",
                     u"   2  FAIL-PRINT.jpg",
-                    {"jpg FAIL-PRINT.jpg", "jpg FAIL-PRINT.jpg"},
+                    {"jpg begin FAIL-PRINT.jpg", "jpg print", "jpg print", "jpg end"},
                     "失败：reason of print 1"},
         FailureCase{"picture_first_copy",
                     u"   3  FAIL-PRINT-1.jpg",
-                    {"jpg FAIL-PRINT-1.jpg", "jpg FAIL-PRINT-1.jpg", "jpg FAIL-PRINT-1.jpg"},
+                    {"jpg begin FAIL-PRINT-1.jpg", "jpg print", "jpg print", "jpg print", "jpg end"},
                     "失败：第 1 份：reason of print 1"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -446,10 +450,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "printout", "close unsaved"},
                              {"done 0 已打印", "done 1 已停止：第 2 份起未打印", "done 3 未打印：已停止"}},
                     StopCase{"picture_first_copy",
-                             "jpg c.jpg",
+                             "jpg print",
                              1,
                              {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
-                              "printout", "printout", "read-only?", "save", "close", "jpg c.jpg"},
+                              "printout", "printout", "read-only?", "save", "close", "jpg begin c.jpg", "jpg print",
+                              "jpg end"},
                              {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
                     // The stop abandons the Office call in progress, which then fails: the entry is stopped.
                     StopCase{"abandoned_word_copy",

@@ -24,6 +24,7 @@
 namespace {
 
 using batch_print::PageSizeMm;
+using test_printer::Colour;
 using test_printer::Rgb;
 
 const wchar_t* const failure_message = L"没有打印机，请选择打印机！ ";
@@ -34,47 +35,24 @@ std::wstring picture(const std::string& name) {
     return test_printer::windows_path(std::string(folder ? folder : "") + "/" + name);
 }
 
-enum class Mark { Red, Green, Blue, Yellow, Grey, Black, Other };
-
-Mark classify(Rgb p) {
-    const auto high = [](int v) { return v > 170; };
-    const auto low = [](int v) { return v < 85; };
-    if (high(p.r) && low(p.g) && low(p.b)) return Mark::Red;
-    if (low(p.r) && high(p.g) && low(p.b)) return Mark::Green;
-    if (low(p.r) && low(p.g) && high(p.b)) return Mark::Blue;
-    if (high(p.r) && high(p.g) && low(p.b)) return Mark::Yellow;
-    const bool neutral = std::abs(p.r - p.g) < 30 && std::abs(p.g - p.b) < 30;
-    if (neutral && p.r > 85 && p.r < 170) return Mark::Grey;
-    if (neutral && p.r < 50) return Mark::Black;
-    return Mark::Other;
-}
-
-const char* name(Mark m) {
-    switch (m) {
-        case Mark::Red: return "red";
-        case Mark::Green: return "green";
-        case Mark::Blue: return "blue";
-        case Mark::Yellow: return "yellow";
-        case Mark::Grey: return "grey";
-        case Mark::Black: return "black";
-        default: return "other";
-    }
-}
-
-struct PrinterDevice {
-    int dpi_x, dpi_y, offset_x, offset_y;
-};
-
-PrinterDevice default_printer() {
+// What the default printer's device context says of its paper, as the picture printing reads it.
+batch_print::PrinterSheet default_printer_sheet() {
     wchar_t printer_name[256];
     DWORD size = 256;
     if (!::GetDefaultPrinterW(printer_name, &size)) return {};
     const HDC dc = ::CreateDCW(L"WINSPOOL", printer_name, nullptr, nullptr);
     if (!dc) return {};
-    const PrinterDevice device{::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
-                               ::GetDeviceCaps(dc, PHYSICALOFFSETX), ::GetDeviceCaps(dc, PHYSICALOFFSETY)};
+    const batch_print::PrinterSheet sheet = batch_print::printer_sheet(dc);
     ::DeleteDC(dc);
-    return device;
+    return sheet;
+}
+
+// Where a picture drawn as `drawn` (after any turn) must lie on the sheet, in printer dots.
+batch_print::DotRect expected_on_sheet(const batch_print::PrinterSheet& printer, PageSizeMm mm,
+                                       batch_print::PictureSize drawn) {
+    using batch_print::PageGeometry;
+    const auto page = PageGeometry::page_size(mm.width, mm.height, printer.dpi.across, printer.dpi.down);
+    return PageGeometry::fit(drawn, page, printer.dpi, PageGeometry::printable_part(page, printer));
 }
 
 class PictureQuality : public testing::Test {
@@ -90,7 +68,7 @@ struct PrintCase {
     std::string file;
     PageSizeMm page;
     batch_print::PictureSize drawn;  // the picture as it should be drawn, after any turn
-    Mark top_left, top_right, bottom_left, bottom_right;
+    Colour top_left, top_right, bottom_left, bottom_right;
 };
 
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.label; }
@@ -115,26 +93,24 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     ASSERT_EQ(jobs.size(), before + 1) << "one job per call";
     EXPECT_EQ(jobs.back().title, "图片打印 ");
 
-    // Where the picture must be: the target rectangle in printer dots, from the printer's
-    // drawing origin (the printable area's corner), in rendered pixels.
-    const PrinterDevice device = default_printer();
-    ASSERT_GT(device.dpi_x, 0);
-    const auto page = batch_print::PageGeometry::page_size(c.page.width, c.page.height, device.dpi_x, device.dpi_y);
-    const auto target = batch_print::PageGeometry::fit(c.drawn, page);
-    const auto to_pixels_x = [&](int dots) { return (dots + device.offset_x) * render_dpi / double(device.dpi_x); };
-    const auto to_pixels_y = [&](int dots) { return (dots + device.offset_y) * render_dpi / double(device.dpi_y); };
+    // Where the picture must be on the sheet, in rendered pixels: the page that the queue
+    // received is the whole sheet, its corner the sheet's.
+    const batch_print::PrinterSheet sheet = default_printer_sheet();
+    ASSERT_GT(sheet.dpi.across, 0);
+    ASSERT_GT(sheet.printable_left, 0) << "the test printer has margins";
+    const batch_print::DotRect target = expected_on_sheet(sheet, c.page, c.drawn);
+    const auto to_pixels_x = [&](int dots) { return dots * render_dpi / double(sheet.dpi.across); };
+    const auto to_pixels_y = [&](int dots) { return dots * render_dpi / double(sheet.dpi.down); };
     const double left = to_pixels_x(target.left), right = to_pixels_x(target.right);
     const double top = to_pixels_y(target.top), bottom = to_pixels_y(target.bottom);
 
     const test_printer::Page rendered = printer.render(jobs.back(), render_dpi);
     const test_printer::Box ink = test_printer::ink_box(rendered, 240);
     const double tolerance = 1.5;  // pixels of the rendering
-    // The configured page starts at the drawing origin, inside the paper's margin, so a full
-    // A4 target runs past the A4 paper's edge and is cut there.
     EXPECT_NEAR(ink.left, left, tolerance);
     EXPECT_NEAR(ink.top, top, tolerance);
-    EXPECT_NEAR(ink.right, std::min<double>(right, rendered.width), tolerance);
-    EXPECT_NEAR(ink.bottom, std::min<double>(bottom, rendered.height), tolerance);
+    EXPECT_NEAR(ink.right, right, tolerance);
+    EXPECT_NEAR(ink.bottom, bottom, tolerance);
 
     // The corner marks, sampled inside each corner, and the body in the middle.
     const auto sample = [&](double fx, double fy) {
@@ -145,11 +121,11 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     EXPECT_STREQ(name(sample(0.9, 0.1)), name(c.top_right));
     EXPECT_STREQ(name(sample(0.1, 0.9)), name(c.bottom_left));
     EXPECT_STREQ(name(sample(0.9, 0.9)), name(c.bottom_right));
-    EXPECT_STREQ(name(sample(0.5, 0.5)), name(Mark::Grey));
+    EXPECT_STREQ(name(sample(0.5, 0.5)), name(Colour::Grey));
 }
 
 const PageSizeMm a4{210, 297};
-using M = Mark;
+using M = Colour;
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PicturePrinting,
@@ -198,23 +174,21 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     test_support::MessageBoxAnswerer answerer;
     batch_print::PictureRoute route;
 
-    batch_print::print_picture(nullptr, picture("smooth_landscape.jpg"), a4, batch_print::PictureDetail::PrinterPixels,
-                               &route);
+    batch_print::PictureCopies(nullptr, picture("smooth_landscape.jpg"), a4).print_copy(&route);
 
     ASSERT_TRUE(answerer.seen().empty()) << "the failure message was shown";
     const auto jobs = printer.jobs();
     ASSERT_EQ(jobs.size(), before + 1);
-    const PrinterDevice device = default_printer();
-    ASSERT_GT(device.dpi_x, 0);
-    const auto page = batch_print::PageGeometry::page_size(a4.width, a4.height, device.dpi_x, device.dpi_y);
+    const batch_print::PrinterSheet sheet = default_printer_sheet();
+    ASSERT_GT(sheet.dpi.across, 0);
     // 4800 by 3200, turned for the portrait page.
-    const auto target = batch_print::PageGeometry::fit({3200, 4800}, page);
+    const batch_print::DotRect target = expected_on_sheet(sheet, a4, {3200, 4800});
     const int width = target.right - target.left, height = target.bottom - target.top;
     EXPECT_TRUE(route.banded);
     EXPECT_EQ(route.sent_width, width);
     EXPECT_EQ(route.sent_height, height);
 
-    const test_printer::Page rendered = printer.render(jobs.back(), device.dpi_x);
+    const test_printer::Page rendered = printer.render(jobs.back(), sheet.dpi.across);
     const char* fixtures = std::getenv("PICTURE_FIXTURES");
     ASSERT_NE(fixtures, nullptr);
     const std::string folder = fixtures;
@@ -229,7 +203,7 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     ASSERT_EQ(reference.height, height);
 
     // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's edges.
-    const int origin_x = target.left + device.offset_x, origin_y = target.top + device.offset_y;
+    const int origin_x = target.left, origin_y = target.top;
     double squares = 0;
     std::size_t samples = 0;
     for (int y = 2; y < height - 2 && origin_y + y < rendered.height; ++y)
@@ -323,6 +297,74 @@ TEST_F(UnattendedPictureFailure, AsksNothingAndThrowsTheReason) {
     }
     EXPECT_EQ(reason, u"文件不存在");
     EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
+}
+
+}  // namespace
+
+namespace {
+
+class PictureCopiesOfOneEntry : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    static void TearDownTestSuite() { ::CoUninitialize(); }
+
+    // A copy of a fixture picture that the test may take away.
+    std::wstring own_picture(const std::string& fixture) {
+        wchar_t folder[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, folder);
+        const std::wstring file = std::wstring(folder) + L"picture-copies.jpg";
+        ::DeleteFileW(file.c_str());
+        if (!fixture.empty()) {
+            EXPECT_TRUE(::CopyFileW(picture(fixture).c_str(), file.c_str(), FALSE));
+        }
+        return file;
+    }
+
+    static std::uintmax_t bytes_of(const test_printer::Job& job) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(job.file.c_str(), GetFileExInfoStandard, &data)) return 0;
+        return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+
+    test_printer::TestPrinter printer;
+};
+
+// The file is read for the first copy only: taken away after it, the next copies still print.
+TEST_F(PictureCopiesOfOneEntry, AreDecodedOnceAndEachPrintedAsAJobOfItsOwn) {
+    const std::wstring file = own_picture("large_landscape.jpg");
+    const auto before = printer.jobs().size();
+    test_support::MessageBoxAnswerer answerer;
+
+    batch_print::PictureCopies copies(nullptr, file, a4);
+    copies.print_copy();
+    ASSERT_TRUE(::DeleteFileW(file.c_str()));
+    copies.print_copy();
+    copies.print_copy();
+
+    EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
+    const auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), before + 3) << "one job per copy";
+    for (std::size_t i = before; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].title, "图片打印 ");
+        EXPECT_EQ(bytes_of(jobs[i]), bytes_of(jobs[before])) << "copy " << i - before + 1;
+    }
+}
+
+// A copy that fails before the picture was decoded leaves the decoding to the next copy.
+TEST_F(PictureCopiesOfOneEntry, AFailedCopyShowsTheMessageAndTheNextTriesAgain) {
+    const std::wstring file = own_picture("");
+    const auto before = printer.jobs().size();
+    test_support::MessageBoxAnswerer answerer;
+
+    batch_print::PictureCopies copies(nullptr, file, a4);
+    EXPECT_THROW(copies.print_copy(), batch_print::PrintFailure);
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    ASSERT_TRUE(::CopyFileW(picture("landscape.jpg").c_str(), file.c_str(), FALSE));
+    copies.print_copy();
+
+    EXPECT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(printer.jobs().size(), before + 1);
+    ::DeleteFileW(file.c_str());
 }
 
 }  // namespace
