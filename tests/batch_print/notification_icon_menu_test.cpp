@@ -129,10 +129,8 @@ private:
     HWND window_;
 };
 
-// A run that ended with two entries not printed, its notice shown.
-batch_print::Notice two_unprinted() {
-    return batch_print::unprinted_notice({{u"a.doc", u"失败：x"}, {u"b.jpg", u"失败：文件不存在"}}, 2);
-}
+// A run that ended with two entries not printed.
+batch_print::UnseenEntries two_unprinted() { return {2, {{u"a.doc", u"失败：x"}, {u"b.jpg", u"失败：文件不存在"}}}; }
 
 void send_icon_event(const IconCall& added, UINT event) {
     ::SendMessageW(added.owner, added.callback_message, 0, MAKELPARAM(event, added.id));
@@ -146,7 +144,8 @@ TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
     plain_procedure = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owner_procedure)));
     int actions = 0;
-    batch_print::NotificationIcon icon({[&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }});
+    batch_print::NotificationIcon icon(
+        {[&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }});
     owned_icon = &icon;
     const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
 
@@ -157,7 +156,7 @@ TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
     ASSERT_EQ(calls.front().code, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(open_menu(calls.front()), (std::vector<MenuItem>{{L"停止打印", true}, {L"显示打印列表", true}}));
 
-    icon.run_ended(u"连续打印：完成：已打印 1，失败 0，跳过 0", std::nullopt);
+    icon.run_ended(u"连续打印：完成：已打印 1，失败 0，跳过 0", {});
     EXPECT_EQ(open_menu(calls.front()), (std::vector<MenuItem>{{L"停止打印", false}, {L"显示打印列表", false}}))
         << "after the run there is nothing to stop or show";
     EXPECT_EQ(actions, 0) << "a menu closed without a choice does nothing";
@@ -173,7 +172,7 @@ TEST(NotificationIconMenu, WhileAnUnseenNoticeWaitsOffersTheRecordAndClosingAndF
     TestNotificationArea area(TestNotificationArea::Answer::Accept);
     ASSERT_TRUE(area.found_first());
     int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++over; }});
+    batch_print::NotificationIcon icon({[] {}, [] {}, [] {}, [&] { ++over; }});
     IconOwner owner(icon);
     const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
 
@@ -222,7 +221,7 @@ TEST_P(NotificationIconRecreated, BringsTheIconAndItsUnseenNoticeBackOrEndsTheWa
     TestNotificationArea area(TestNotificationArea::Answer::Accept);
     ASSERT_TRUE(area.found_first());
     int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++over; }});
+    batch_print::NotificationIcon icon({[] {}, [] {}, [] {}, [&] { ++over; }});
     IconOwner owner(icon);
     icon.show(owner.handle(), L"");
     icon.run_started();
@@ -269,5 +268,67 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TestNotificationArea& area) { area.set_answer(TestNotificationArea::Answer::Refuse); }, false,
                    0}),
     [](const testing::TestParamInfo<Recreation>& param_info) { return std::string(param_info.param.label); });
+
+// What the area answers when the run ends and its notice is to be shown.
+struct Refusal {
+    const char* label;
+    void (*during_run)(batch_print::NotificationIcon&, TestNotificationArea&);
+    void (*at_the_end)(TestNotificationArea&);
+    bool notice_waits;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.label; }
+
+class NotificationIconRefused : public testing::TestWithParam<Refusal> {};
+
+TEST_P(NotificationIconRefused, MakesTheIconAgainForItsNoticeAndDeletesItAtTheEnd) {
+    const Refusal& c = GetParam();
+    TestNotificationArea area(TestNotificationArea::Answer::Accept);
+    ASSERT_TRUE(area.found_first());
+    int shown = 0;
+    int over = 0;
+    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++shown; }, [&] { ++over; }});
+    IconOwner owner(icon);
+    icon.show(owner.handle(), L"");
+    icon.run_started();
+    if (c.during_run) c.during_run(icon, area);
+    c.at_the_end(area);
+    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+
+    EXPECT_EQ(icon.notice_pending(), c.notice_waits);
+    EXPECT_EQ(shown, c.notice_waits ? 1 : 0);
+    EXPECT_EQ(over, 0);
+    if (c.notice_waits) {
+        EXPECT_EQ(area.icons_held(), 1u);
+        const auto notices = gravelin_test::notices(area.calls());
+        ASSERT_FALSE(notices.empty());
+        EXPECT_TRUE(notices.back().accepted) << "the notice is shown on the icon made again";
+        EXPECT_EQ(notices.back().info_title, L"连续打印：2 项未打印");
+    }
+
+    ::DestroyWindow(owner.handle());
+    EXPECT_EQ(area.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "the icon is deleted at the end";
+    if (c.notice_waits) {
+        EXPECT_EQ(area.icons_held(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, NotificationIconRefused,
+    testing::Values(
+        Refusal{"BusyOnce", nullptr, [](TestNotificationArea& area) { area.refuse_changes(1); }, true},
+        Refusal{"BusyThreeTimes", nullptr, [](TestNotificationArea& area) { area.refuse_changes(3); }, true},
+        Refusal{"LostTheIcon", nullptr, [](TestNotificationArea& area) { area.forget_icons(); }, true},
+        Refusal{"RefusedItDuringTheRunAndTakesItAgain",
+                [](batch_print::NotificationIcon& icon, TestNotificationArea& area) {
+                    area.set_answer(TestNotificationArea::Answer::Refuse);
+                    icon.set_tip(u"连续打印：正在打印 1/2 a.doc");
+                    area.set_answer(TestNotificationArea::Answer::Accept);
+                    area.forget_icons();
+                },
+                [](TestNotificationArea&) {}, true},
+        Refusal{"TakesNoIconAnyMore", nullptr,
+                [](TestNotificationArea& area) { area.set_answer(TestNotificationArea::Answer::Refuse); }, false}),
+    [](const testing::TestParamInfo<Refusal>& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace
