@@ -71,7 +71,8 @@ UnseenEntries decoded(std::u16string_view text) {
         if (tab == std::u16string_view::npos) return {};
         const std::u16string_view name = line.substr(0, tab);
         const std::u16string_view outcome = line.substr(tab + 1);
-        if (std::any_of(name.begin(), name.end(), is_control) || std::any_of(outcome.begin(), outcome.end(), is_control))
+        if (std::any_of(name.begin(), name.end(), is_control) ||
+            std::any_of(outcome.begin(), outcome.end(), is_control))
             return {};
         entries.named.push_back({std::u16string(name), std::u16string(outcome)});
     }

@@ -13,8 +13,8 @@
 namespace batch_print {
 
 struct UnseenEntries {
-    std::size_t count = 0;               // every entry not printed, named or not
-    std::vector<UnprintedEntry> named;   // the first of them, oldest first
+    std::size_t count = 0;              // every entry not printed, named or not
+    std::vector<UnprintedEntry> named;  // the first of them, oldest first
 
     bool operator==(const UnseenEntries&) const = default;
 };

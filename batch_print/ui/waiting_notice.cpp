@@ -44,7 +44,8 @@ void WaitingNotice::open(const std::wstring& record_path) noexcept {
         mapping_.reset(
             ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Record), name.c_str()));
         // A mapping made smaller by something else has no view of this size.
-        if (mapping_) view_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Record)));
+        if (mapping_)
+            view_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Record)));
     } catch (...) {  // no memory for the names: it stands alone
     }
 }

@@ -234,7 +234,8 @@ TEST_F(GravelinNotificationIcon, APressBeforeTheTimerStartsTheOneAutomaticRun) {
     EXPECT_EQ(adds(area_.calls()).size(), 1u);
     const auto record = record_lines(temp_);
     EXPECT_THAT(lines_starting(record, "start\t"), ElementsAre(start_line("automatic", 2))) << "one run";
-    EXPECT_THAT(lines_starting(record, "end\t"), ElementsAre("end\tcompleted\tprinted 1\tfailed 1\tskipped 0\tstopped 0"))
+    EXPECT_THAT(lines_starting(record, "end\t"),
+                ElementsAre("end\tcompleted\tprinted 1\tfailed 1\tskipped 0\tstopped 0"))
         << "a press after the timer would have stopped the run";
 
     // "关闭": seen, and the tool ends.

@@ -1,7 +1,7 @@
 // Crashes the way CRASH_KIND says after installing the programs' crash handlers, for the crash
 // record's test: "access_violation", "stack_overflow", "terminate" (an exception that nothing
-// catches) or "access_violation_heap_locked" (while another thread holds the process heap's lock). Before it crashes it writes the offsets of
-// its crashing functions from its base to CrashPlaces.txt in the temporary folder, one per line,
+// catches) or "access_violation_heap_locked" (while another thread holds the process heap's lock). Before it crashes it
+// writes the offsets of its crashing functions from its base to CrashPlaces.txt in the temporary folder, one per line,
 // so that the test can tell that the record names the very place.
 #include <windows.h>
 
@@ -30,9 +30,7 @@ volatile bool go_deeper = true;
     return recurse_without_end(depth + 1) + block[(depth + 1) % sizeof(block)];
 }
 
-[[noreturn, gnu::noinline]] void throw_uncaught() {
-    throw std::runtime_error("the list\tcould not be read");
-}
+[[noreturn, gnu::noinline]] void throw_uncaught() { throw std::runtime_error("the list\tcould not be read"); }
 
 // Holds the process heap's lock for ever: whatever allocates from the heap now waits.
 DWORD WINAPI hold_the_heap(void* locked) {

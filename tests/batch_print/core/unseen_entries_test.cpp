@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"SignedCount", u"-1\n"}, Malformed{"CountTooLarge", u"1000000000\n"},
                     Malformed{"MoreNamesThanTheCount", u"1\na\tx\nb\ty\n"}, Malformed{"LineWithoutTab", u"1\nab\n"},
                     Malformed{"ControlCharacterInAName", u"1\na\x01\tx\n"},
-                    Malformed{"MoreNamesThanKept", [] {
+                    Malformed{"MoreNamesThanKept",
+                              [] {
                                   std::u16string text = u"99\n";
                                   for (std::size_t i = 0; i <= batch_print::kUnseenNamesKept; ++i) text += u"a\tx\n";
                                   return text;
