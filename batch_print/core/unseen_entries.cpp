@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/utf.h"
+#include "integer_text.h"
 
 namespace batch_print {
 namespace {
@@ -17,15 +18,14 @@ std::u16string on_one_line(std::u16string_view text) {
     return line;
 }
 
-std::optional<std::size_t> count_of(std::u16string_view digits) {
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    std::size_t value = 0;
-    for (const char16_t unit : digits) {
-        if (unit < u'0' || unit > u'9') return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(unit - u'0');
+std::optional<std::size_t> count_of(std::u16string_view text) {
+    try {
+        const int count = to_int32(text);
+        if (count < 0 || static_cast<std::size_t>(count) > kUnseenCountLimit) return std::nullopt;
+        return static_cast<std::size_t>(count);
+    } catch (const ConversionError&) {
+        return std::nullopt;
     }
-    if (value > kUnseenCountLimit) return std::nullopt;
-    return value;
 }
 
 }  // namespace

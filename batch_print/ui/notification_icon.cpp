@@ -136,11 +136,11 @@ void NotificationIcon::set_tip(std::u16string_view tip) noexcept {
     change(data);
 }
 
-bool NotificationIcon::change(NOTIFYICONDATAW& data) noexcept {
-    if (!taken_) return false;
-    if (added_ && ::Shell_NotifyIconW(NIM_MODIFY, &data)) return true;
+void NotificationIcon::change(NOTIFYICONDATAW& data) noexcept {
+    if (!taken_) return;
+    if (added_ && ::Shell_NotifyIconW(NIM_MODIFY, &data)) return;
     // The icon made anew carries the tip; the change follows on it.
-    return make_again() && ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    if (make_again()) ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 void NotificationIcon::run_ended(std::u16string_view tip, const UnseenEntries& unprinted) noexcept {

@@ -68,9 +68,9 @@ private:
     // where it refuses both that and a new one, the one it holds is set anew.
     bool make_again() noexcept;
     void remove() noexcept;
-    // The change, made again on an icon made anew where the area refuses it; false when the
-    // area took no icon or takes none now.
-    bool change(NOTIFYICONDATAW& data) noexcept;
+    // The change, made again on an icon made anew where the area refuses it. Nothing is changed
+    // where the area never took the icon; added_ then says whether it holds one.
+    void change(NOTIFYICONDATAW& data) noexcept;
     void take_over_and_notify(const UnseenEntries& unprinted) noexcept;
     void show_notice() noexcept;
     void on_taken_over();

@@ -43,7 +43,8 @@ TEST(RunReports, AReportThatRaisesTakesNothingElseWithItAndTheJobsEndAlwaysComes
     type.hInstance = ::GetModuleHandleW(nullptr);
     type.lpszClassName = L"RunReportsTestWindow";
     ::RegisterClassW(&type);
-    HWND window = ::CreateWindowW(type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
+    HWND window =
+        ::CreateWindowW(type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
 
     std::vector<std::string> shown;

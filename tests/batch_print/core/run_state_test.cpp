@@ -64,6 +64,24 @@ std::array<Outcome, kCommands.size()> nothing_but(RunPhase phase, std::vector<st
     return outcomes;
 }
 
+// A run going on, and one stopping: what follows its end differs between an interactive run and
+// an automatic one.
+std::array<Outcome, kCommands.size()> running_row(Outcome at_its_end) {
+    return nothing_but(running, {{Print, {stop, stopping}},
+                                 {Stop, {stop, stopping}},
+                                 {Close, {stop, stopping_to_close}},
+                                 {EditSelection, {allow, running}},
+                                 {ShowList, {allow, running}},
+                                 {RunEnded, at_its_end}});
+}
+
+std::array<Outcome, kCommands.size()> stopping_row(Outcome at_its_end) {
+    return nothing_but(stopping, {{Close, {none, stopping_to_close}},
+                                  {EditSelection, {allow, stopping}},
+                                  {ShowList, {allow, stopping}},
+                                  {RunEnded, at_its_end}});
+}
+
 // Columns: armed, print, timer, confirmed, declined, stop, close, edit selection, show list,
 // notice shown, notice over, run ended, shutdown ended.
 const StateRow kTable[] = {
@@ -80,42 +98,15 @@ const StateRow kTable[] = {
                         {Close, {shut_down, shutting_down}},
                         {EditSelection, {allow, idle}}})},
     {"confirming", {Print}, nothing_but(confirming, {{Confirmed, {start, running}}, {Declined, {allow, idle}}})},
-    {"running",
-     {Print, Confirmed},
-     nothing_but(running, {{Print, {stop, stopping}},
-                           {Stop, {stop, stopping}},
-                           {Close, {stop, stopping_to_close}},
-                           {EditSelection, {allow, running}},
-                           {ShowList, {allow, running}},
-                           {RunEnded, {allow, idle}}})},
-    {"automatic run",
-     {AutomaticRunArmed, AutomaticRunTimer},
-     nothing_but(running, {{Print, {stop, stopping}},
-                           {Stop, {stop, stopping}},
-                           {Close, {stop, stopping_to_close}},
-                           {EditSelection, {allow, running}},
-                           {ShowList, {allow, running}},
-                           {RunEnded, {shut_down, shutting_down}}})},
+    {"running", {Print, Confirmed}, running_row({allow, idle})},
+    {"automatic run", {AutomaticRunArmed, AutomaticRunTimer}, running_row({shut_down, shutting_down})},
     {"automatic run started by a press before the timer",
      {AutomaticRunArmed, Print},
-     nothing_but(running, {{Print, {stop, stopping}},
-                           {Stop, {stop, stopping}},
-                           {Close, {stop, stopping_to_close}},
-                           {EditSelection, {allow, running}},
-                           {ShowList, {allow, running}},
-                           {RunEnded, {shut_down, shutting_down}}})},
-    {"stopping",
-     {Print, Confirmed, Print},
-     nothing_but(stopping, {{Close, {none, stopping_to_close}},
-                            {EditSelection, {allow, stopping}},
-                            {ShowList, {allow, stopping}},
-                            {RunEnded, {allow, idle}}})},
+     running_row({shut_down, shutting_down})},
+    {"stopping", {Print, Confirmed, Print}, stopping_row({allow, idle})},
     {"stopping an automatic run",
      {AutomaticRunArmed, AutomaticRunTimer, Stop},
-     nothing_but(stopping, {{Close, {none, stopping_to_close}},
-                            {EditSelection, {allow, stopping}},
-                            {ShowList, {allow, stopping}},
-                            {RunEnded, {shut_down, shutting_down}}})},
+     stopping_row({shut_down, shutting_down})},
     {"stopping to close",
      {Print, Confirmed, Close},
      nothing_but(stopping_to_close, {{RunEnded, {shut_down, shutting_down}}})},
