@@ -1,15 +1,16 @@
 #pragma once
 // At most one Gravelin of a user's session waits for its notice to be seen, among those that
-// write one run record. The one that waits keeps what it has not shown the user in a small
-// record of the session: a named file mapping in the session's Local\ namespace, named after the
-// run record's file identity, so that only Gravelins of the same run record meet. A Gravelin
-// whose automatic run leaves entries unprinted takes those entries into its own notice, names
-// itself in the record and tells the one that waited, which then ends. All of it is done under
-// a mutex of the session named after the record.
+// write one run record. The one that waits keeps what it has not shown the user in the session's
+// record: a named file mapping in the session's Local\ namespace, named after the run record's
+// file identity, so that only Gravelins of the same run record meet. A Gravelin whose automatic
+// run leaves entries unprinted takes those entries into its own notice, names itself in the
+// session's record and tells the one that waited, which then ends. All of it is done under a
+// mutex of the session named after the same identity.
 //
-// The record is open to anything of the user's: what it holds is only ever shown, as text in a
-// notice (the core reads no other form from it), and the message goes only to the window of the
-// process that the record names.
+// The session's record is open to anything of the user's: what it holds is only ever shown, as
+// text in a notice (the core reads no other form from it); the message goes only to the window
+// of the process that the record names, and a window ends its wait only when the record no
+// longer names it.
 #include <windows.h>
 
 #include <string>

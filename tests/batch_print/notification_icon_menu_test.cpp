@@ -12,6 +12,7 @@
 
 #include "batch_print/ui/notification_icon.h"
 #include "eventually.h"
+#include "scratch_folder.h"
 #include "test_notification_area.h"
 
 namespace {
@@ -330,5 +331,49 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TakesNoIconAnyMore", nullptr,
                 [](TestNotificationArea& area) { area.set_answer(TestNotificationArea::Answer::Refuse); }, false}),
     [](const testing::TestParamInfo<Refusal>& param_info) { return std::string(param_info.param.label); });
+
+// Two icons of one run record, as two Gravelins of a session have them (here in one process): the
+// later one takes over the notice that waits, and a message alone ends no wait.
+TEST(NotificationIconOfTheSession, TheLaterNoticeTakesOverTheOneThatWaitsAndAForgedMessageEndsNothing) {
+    TestNotificationArea area(TestNotificationArea::Answer::Accept);
+    ASSERT_TRUE(area.found_first());
+    test_support::ScratchFolder folder;
+    const std::wstring record = folder.file(L"GravelinPrintLog.txt");
+    test_support::write_file(record, "\xEF\xBB\xBF");
+    int earlier_over = 0;
+    batch_print::NotificationIcon earlier({[] {}, [] {}, [] {}, [&] { ++earlier_over; }});
+    IconOwner earlier_owner(earlier);
+    earlier.show(earlier_owner.handle(), record);
+    earlier.run_started();
+    earlier.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    ASSERT_TRUE(earlier.notice_pending());
+
+    ::SendMessageW(earlier_owner.handle(), batch_print::WaitingNotice::taken_over_message(), 0, 0);
+    EXPECT_TRUE(earlier.notice_pending()) << "the session's record still names it";
+
+    // The later icon's owner: a plain window, which the test sends nothing.
+    batch_print::NotificationIcon later({[] {}, [] {}, [] {}, [] {}});
+    HWND later_owner =
+        ::CreateWindowExW(0, L"STATIC", L"later", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    later.show(later_owner, record);
+    later.run_started();
+    later.run_ended(u"连续打印：完成：已打印 0，失败 1，跳过 0", {1, {{u"c.xls", u"失败：x"}}});
+    EXPECT_TRUE(later.notice_pending());
+    const auto notices = gravelin_test::notices(area.calls());
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back().owner, later_owner);
+    EXPECT_EQ(notices.back().info_title, L"连续打印：3 项未打印") << "it counts both";
+    EXPECT_EQ(notices.back().info.find(L"a.doc"), 0u) << "the earlier entries first";
+
+    // The message comes through the earlier owner's queue.
+    test_support::eventually([&] {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        return earlier_over > 0;
+    });
+    EXPECT_EQ(earlier_over, 1) << "the earlier wait is over";
+    EXPECT_FALSE(earlier.notice_pending());
+    ::DestroyWindow(later_owner);
+}
 
 }  // namespace
