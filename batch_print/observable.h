@@ -44,6 +44,14 @@ inline constexpr wchar_t kPrintConfirmation[] =
 // The print button's tag in an automatic run (0 otherwise), shown as its GWLP_USERDATA.
 inline constexpr int kAutomaticRunTag = 100;
 
+// Gravelins of one session that write the same run record keep one notice waiting between them
+// (ui/waiting_notice.h): its shared record, named after the run record's file identity, the
+// lock of that record, and the message that tells the one that waited that a later one took
+// its notice over.
+inline constexpr wchar_t kWaitingNoticeRecordPrefix[] = L"Local\\GravelinWaitingNotice.";
+inline constexpr wchar_t kWaitingNoticeLockSuffix[] = L".lock";
+inline constexpr wchar_t kNoticeTakenOverMessage[] = L"GravelinNoticeTakenOver";
+
 // Picture printing: each copy's print job, and the message when it fails.
 inline constexpr wchar_t kPictureJobTitle[] = L"图片打印 ";
 inline constexpr wchar_t kPictureFailureMessage[] = L"没有打印机，请选择打印机！ ";

@@ -6,10 +6,16 @@
 # FIXTURES names CTest fixtures its tests require (e.g. office_standins, test_printer); DEPENDS
 # names programs it starts.
 #
+# A test that does not name a print server (the test printer's fixture does) sees none: Wine would
+# otherwise show it the printers of the machine's own print service, whatever that has.
+#
 # The suites run two tests at a time. What tests share is locked (RESOURCE_LOCK), so that they
 # take turns: a Wine prefix (its registry, its printers, its running objects, its temporary
 # folder), the test printer's list of jobs, and the Office stand-ins' class registrations.
 include(GoogleTest)
+
+# A print server that does not exist: nothing is ever made at this path.
+set(NO_PRINT_SERVER ${CMAKE_BINARY_DIR}/no-print-server/cups.sock)
 
 function(add_native_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -29,6 +35,9 @@ function(add_wine_test name)
     return()
   endif()
   set(environment ${ARG_ENVIRONMENT})
+  if(NOT environment MATCHES "(^|;)CUPS_SERVER=")
+    list(APPEND environment CUPS_SERVER=${NO_PRINT_SERVER})
+  endif()
   if(ARG_PREFIX)
     list(APPEND environment WINE_TEST_PREFIX=${ARG_PREFIX})
   endif()

@@ -21,7 +21,12 @@ stage() {
   timings+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
 }
 report() { printf '\n== Stage times\n'; printf '%s\n' "${timings[@]}"; }
-trap 'report; tools/stop-wine.sh build/windows/wine; tools/stop-wine.sh build/windows-x86/wine' EXIT
+# The Windows tests run as on a machine whose own print service has a default printer: a print
+# server of their own stands in for it, named by CUPS_SERVER as Wine finds one. A test meant to
+# see no printer is pinned to a server that does not exist (cmake/Testing.cmake), so it sees none.
+machine_print_service=build/machine-print-service
+trap 'report; tools/stop-wine.sh build/windows/wine; tools/stop-wine.sh build/windows-x86/wine
+      tests/printer/test-printer.sh stop $machine_print_service' EXIT
 
 stage setup tools/setup.sh
 
@@ -35,6 +40,7 @@ fi
 # (listing a test program's tests would start it under Wine): only its checks run.
 x86_runs=ON
 tools/runs-32bit.sh || x86_runs=OFF
+tests/printer/test-printer.sh start "$machine_print_service" >/dev/null
 for preset in native fuzz windows windows-x86; do
   options=""
   [ "$preset" = windows-x86 ] && options="-DRUN_WINDOWS_PROGRAMS=$x86_runs"
@@ -46,7 +52,7 @@ for preset in native fuzz windows windows-x86; do
     timings+=("$skipped")
     continue
   fi
-  stage "$preset tests" ctest --preset "$preset" "$@"
+  stage "$preset tests" env CUPS_SERVER="$(realpath $machine_print_service)/cups.sock" ctest --preset "$preset" "$@"
 done
 stage reproducible tools/check-reproducible.sh windows windows-x86
 stage format tools/check-format.sh

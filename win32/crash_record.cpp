@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <iterator>
 #include <string>
 
@@ -14,11 +16,17 @@
 namespace win32 {
 namespace {
 
-// Prepared at the start, read in the crash; never freed, so a crash during the program's exit
-// still finds them.
-wchar_t record_file[32768];
+// Prepared at the start, used in the crash; never closed or freed, so a crash during the
+// program's exit still finds them. The record is open for appending only: each line goes to its
+// end, wherever another appender left it.
+HANDLE record = INVALID_HANDLE_VALUE;
+HANDLE record_lock = nullptr;  // the appenders' mutex (record_appending.h)
 char version_text[64];
 LPTOP_LEVEL_EXCEPTION_FILTER earlier_filter = nullptr;
+
+// How long the line waits for another appender to finish; the crashed thread itself may be the
+// one that holds the lock, and the line is then written without it.
+constexpr DWORD kLockWaitMs = 2000;
 
 // Stack that Windows keeps for the filter once the calling thread's stack has overflowed.
 constexpr ULONG kStackKeptForTheFilter = 16 * 1024;
@@ -49,6 +57,12 @@ public:
         } while (value && count < 10);
         while (count < min_digits && count < 10) digits[count++] = '0';
         while (count > 0 && used_ < sizeof(bytes_)) bytes_[used_++] = digits[--count];
+    }
+    // Text of the program's own (UTF-8), a control character in it made a space as in every
+    // record line.
+    void plain(const char* part) {
+        for (; *part && used_ < sizeof(bytes_); ++part)
+            bytes_[used_++] = static_cast<unsigned char>(*part) < 0x20 ? ' ' : *part;
     }
     // UTF-16 text as UTF-8, a tab, CR or LF in it made a space as in every record line.
     void wide(const wchar_t* part, int length) {
@@ -142,24 +156,17 @@ void write_place(line_buffer& line, const void* address) {
     line.hex(reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(region.AllocationBase));
 }
 
+// Plain kernel32 calls on what was opened at the start: nothing here allocates or takes a lock
+// of the process, and the appenders' mutex is waited for a bounded time only.
 void append_line(const line_buffer& line) {
-    const HANDLE file = ::CreateFileW(record_file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    // Taken when it is free, so that an appender of another process waits and then sees the
-    // line; never waited for, since the crashed thread may be the one that holds it.
-    OVERLAPPED whole{};
-    const bool locked =
-        ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
+    if (record == INVALID_HANDLE_VALUE) return;
+    const DWORD waited = record_lock ? ::WaitForSingleObject(record_lock, kLockWaitMs) : WAIT_FAILED;
+    const bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     LARGE_INTEGER size{};
     DWORD written = 0;
-    if (::GetFileSizeEx(file, &size) && size.QuadPart == 0) ::WriteFile(file, "\xEF\xBB\xBF", 3, &written, nullptr);
-    ::WriteFile(file, line.data(), line.size(), &written, nullptr);
-    if (locked) {
-        OVERLAPPED again{};
-        ::UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &again);
-    }
-    ::CloseHandle(file);
+    if (::GetFileSizeEx(record, &size) && size.QuadPart == 0) ::WriteFile(record, "\xEF\xBB\xBF", 3, &written, nullptr);
+    ::WriteFile(record, line.data(), line.size(), &written, nullptr);
+    if (locked) ::ReleaseMutex(record_lock);
 }
 
 void write_crash_line(const EXCEPTION_RECORD& exception) {
@@ -202,8 +209,13 @@ void hand_to_the_writer(const EXCEPTION_POINTERS* pointers) {
     ::WaitForMultipleObjects(2, ends, FALSE, kLineWaitMs);
 }
 
+// What GCC's C++ runtime raises to throw and unwind: one that nothing catches comes here first,
+// and the runtime's own filter turns it into std::terminate, which writes the line.
+bool is_a_cpp_throw(DWORD code) { return (code & 0xF0FFFFFF) == 0x20474343; }
+
 LONG WINAPI record_the_crash(EXCEPTION_POINTERS* pointers) {
-    hand_to_the_writer(pointers);
+    if (pointers && pointers->ExceptionRecord && !is_a_cpp_throw(pointers->ExceptionRecord->ExceptionCode))
+        hand_to_the_writer(pointers);
     // The system's crash handling (or a filter installed before this one) goes on.
     return earlier_filter ? earlier_filter(pointers) : EXCEPTION_CONTINUE_SEARCH;
 }
@@ -217,13 +229,56 @@ LONG WINAPI record_a_stack_overflow(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+void write_current_exception(line_buffer& line) {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return line.text("no exception");
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+        line.plain(error.what());
+    } catch (...) {
+        line.text("an exception of another kind than std::exception");
+    }
+}
+
+// std::terminate: the line, with the exception's text where there is one, and then the system's
+// crash handling. The runtime's own ending (abort) would show a box in a program with windows,
+// which waits for a click that nobody gives in an unattended run.
+[[noreturn]] void record_the_termination() {
+    if (::InterlockedCompareExchange(&first_crash, 1, 0) == 0) {
+        line_buffer line;
+        write_time(line);
+        line.text("\tcrash\tstd::terminate\t");
+        write_current_exception(line);
+        line.text("\tversion ");
+        line.text(version_text);
+        line.end_line();
+        append_line(line);
+    }
+    ::RaiseFailFastException(nullptr, nullptr, 0);
+    std::abort();
+}
+
+// Opened and created now, so that the crash only writes.
+void open_the_record(std::wstring_view record_file_name) {
+    const std::wstring path = record_path(record_file_name);
+    if (path.empty()) return;
+    record = ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (record == INVALID_HANDLE_VALUE) return;
+    const std::wstring lock_name = record_lock_name(record);
+    if (!lock_name.empty()) record_lock = ::CreateMutexW(nullptr, FALSE, lock_name.c_str());
+}
+
 }  // namespace
 
 void record_crashes(std::wstring_view record_file_name, std::wstring_view program_version) noexcept {
-    const std::wstring path = record_path(record_file_name);
-    if (path.size() >= std::size(record_file)) return;
-    std::copy(path.begin(), path.end(), record_file);
-    record_file[path.size()] = L'\0';
+    try {
+        open_the_record(record_file_name);
+    } catch (...) {  // no memory for the path at the start: no line is written
+        return;
+    }
+    if (record == INVALID_HANDLE_VALUE) return;
     const std::size_t version_length = std::min(program_version.size(), std::size(version_text) - 1);
     for (std::size_t i = 0; i < version_length; ++i) {
         const wchar_t c = program_version[i];
@@ -241,6 +296,7 @@ void record_crashes(std::wstring_view record_file_name, std::wstring_view progra
     ::SetThreadStackGuarantee(&kept);
     earlier_filter = ::SetUnhandledExceptionFilter(&record_the_crash);
     ::AddVectoredExceptionHandler(1, &record_a_stack_overflow);
+    std::set_terminate(&record_the_termination);
 }
 
 }  // namespace win32

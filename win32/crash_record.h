@@ -2,15 +2,20 @@
 // A crash leaves a line in the program's record: an unhandled structured exception (an access
 // violation, a stack overflow...) appends its code, the module and offset of the faulting
 // address and the program's version, and the system's own crash handling then goes on.
+// std::terminate (an exception that nothing caught, or one leaving a noexcept function) appends
+// a line with the exception's text where there is one, and then ends the program through the
+// system's crash handling too.
 #include <string_view>
 
 namespace win32 {
 
-// Installs the process's last-chance exception filter, once, at the program's start. Everything
-// the filter needs is prepared here (the record's path, the version); in the crash it formats
-// into its stack, allocates nothing, takes no lock that the crash may hold, and writes with
-// plain kernel32 calls. The calling thread keeps stack in reserve for the filter, so that a
-// stack overflow is recorded too.
+// Installs the process's crash handlers, once, at the program's start. Everything the line needs
+// is prepared here: the record is opened (made, if it is not there) for appending and kept open,
+// with the appenders' mutex and the version. In a crash the line is formatted on a stack and
+// written to that open record with plain kernel32 calls: nothing allocates or takes a lock of the
+// process (the heap's, the loader's), so a crash that holds one still leaves its line; only the
+// appenders' mutex is waited for, for a bounded time. A thread of the program's own, started
+// here, writes the line of a structured exception, so that a stack overflow is recorded too.
 void record_crashes(std::wstring_view record_file_name, std::wstring_view program_version) noexcept;
 
 }  // namespace win32

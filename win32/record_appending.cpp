@@ -40,15 +40,6 @@ bool read_newest(HANDLE file, std::uint64_t size, std::string& bytes) {
 // only a holder that hangs runs out this time, and then the line is given up.
 constexpr DWORD kLockWaitMs = 5000;
 
-// The lock's name: the file's identity (its volume and index), whatever path names it, so that
-// two processes that reach one record by different paths still share one lock.
-std::wstring lock_name(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info)) return {};
-    return L"Local\\RecordAppendLock." + std::to_wstring(info.dwVolumeSerialNumber) + L"." +
-           std::to_wstring((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
-}
-
 // An exclusive lock on the record for one append or trim: two processes (two Gravelins, a
 // Kestrow beside a Gravelin) then never write at once, and each reads the size that the other
 // left. It is a mutex of the session, waited on with its bound; the system hands it on when a
@@ -56,7 +47,7 @@ std::wstring lock_name(HANDLE file) {
 class RecordLock {
 public:
     explicit RecordLock(HANDLE file) {
-        const std::wstring name = lock_name(file);
+        const std::wstring name = record_lock_name(file);
         if (!name.empty()) mutex_.reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
         if (!mutex_) {
             // No identity or no mutex to be had: written as before, unlocked.
@@ -105,6 +96,18 @@ void append_bytes(const std::wstring& path, const std::string& line) {
 }
 
 }  // namespace
+
+std::wstring file_identity(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) return {};
+    return std::to_wstring(info.dwVolumeSerialNumber) + L"." +
+           std::to_wstring((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+}
+
+std::wstring record_lock_name(HANDLE file) {
+    const std::wstring identity = file_identity(file);
+    return identity.empty() ? std::wstring() : L"Local\\RecordAppendLock." + identity;
+}
 
 std::wstring record_path(std::wstring_view file_name) noexcept {
     try {

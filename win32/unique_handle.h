@@ -87,6 +87,14 @@ struct registry_key_traits {
 };
 using unique_registry_key = unique_resource<HKEY, registry_key_traits>;
 
+struct view_traits {
+    static void* invalid() { return nullptr; }
+    static bool valid(void* view) { return view != nullptr; }
+    static void close(void* view) { ::UnmapViewOfFile(view); }
+};
+// A view of a file mapping from MapViewOfFile.
+using unique_view = unique_resource<void*, view_traits>;
+
 // A window's DC from GetDC, given back with ReleaseDC.
 class window_dc {
 public:

@@ -28,6 +28,8 @@ bool not_printed(const EntryOutcome& outcome);
 struct UnprintedEntry {
     std::u16string file_name;
     std::u16string outcome;  // as the list shows it ("失败：文件不存在")
+
+    bool operator==(const UnprintedEntry&) const = default;
 };
 
 struct Notice {

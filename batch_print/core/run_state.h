@@ -1,63 +1,76 @@
 #pragma once
 // What the main window is doing, as far as its commands are concerned: idle, asking whether to
 // print, running a print run, stopping it, stopping it to close, shutting Office down before it
-// closes, closed. Every command of the window (the print button, a stop, a close from anywhere,
-// the automatic run's timer, the selection menu and copies dialog, the icon's menu) and every
-// report of the run's side asks this state, in this one place, what it does now; a command the
-// state does not allow does nothing.
+// closes, waiting hidden until the user has seen what an automatic run did not print, closed.
+// Every command of the window (the print button, a stop, a close from anywhere, the automatic
+// run's timer, the selection menu and copies dialog, the icon's menu and notice) and every report
+// of the run's side asks this state, in this one place, what it does now; a command the state
+// does not allow does nothing. Whether a run is automatic is known here only.
 #include <string_view>
 
 namespace batch_print {
 
-enum class RunPhase { Idle, Confirming, Running, Stopping, StoppingToClose, ShuttingDown, Closed };
+enum class RunPhase { Idle, Confirming, Running, Stopping, StoppingToClose, ShuttingDown, WaitingForNotice, Closed };
 
 enum class WindowCommand {
+    AutomaticRunArmed,  // the hand-off files ask for an automatic run
     Print,              // the print button (the stop button while a run goes on)
     AutomaticRunTimer,  // the automatic run's first tick
-    Confirmed,          // the run's question answered yes (or not asked)
+    Confirmed,          // the run's question answered yes
     Declined,           // ... answered no
     Stop,               // the icon's stop
-    Close,              // the close label, Escape, the system's close, the icon's close
-    NoticeOver,         // the automatic run's notice was seen or has gone
+    Close,              // the close label, Escape, the system's close
     EditSelection,      // the selection menu and the copies dialog
     ShowList,           // the icon's "show the list"
-    RunEnded,           // the run's side reports the run over
-    ShutdownEnded,      // the run's side reports the Office shutdown over
+    NoticeShown,        // the icon shows what an automatic run did not print
+    // The notice is over: the user saw it (a click on it or on the icon, or the icon's menu),
+    // a later Gravelin took its entries over, or the notification area can show no icon at all.
+    NoticeOver,
+    RunEnded,       // the run's side reports the run over
+    ShutdownEnded,  // the run's side reports the Office shutdown over
 };
 
 enum class CommandEffect {
-    None,            // not allowed now: nothing happens
-    Allow,           // done as it is, with no change of phase
-    AskToStart,      // ask the run's question (an automatic run asks nothing)
-    StartRun,        // start the run on the run's side
-    StopRun,         // tell the run to stop before its next copy
-    ShutDownOffice,  // the Office shutdown on the run's side
-    Finish,          // the window goes, once an automatic run's notice, if any, was seen
-    Destroy,         // the window goes now
+    None,               // not allowed now: nothing happens
+    Allow,              // done as it is, with no change of phase
+    ArmAutomaticRun,    // mark the print button and start the automatic run's timer
+    AskToStart,         // ask the run's question
+    StartRun,           // start an interactive run on the run's side
+    StartAutomaticRun,  // hide the window, show the icon and start the run, asking nothing
+    StopRun,            // tell the run to stop before its next copy
+    ShutDownOffice,     // the Office shutdown on the run's side
+    WaitForNotice,      // stay hidden, with the icon, until the notice is over
+    Destroy,            // the window goes now
 };
 
 class RunState {
 public:
     RunPhase phase() const { return phase_; }
-    // The run started by the automatic run's timer, which closes the window when it ends.
+    // The hand-off asked for an automatic run: it starts at the timer or at a press, whichever
+    // comes first, and the window goes once it has ended.
     bool automatic() const { return automatic_; }
     // A run is going on (stopping or not): the run's side owns the print target.
     bool run_in_progress() const {
         return phase_ == RunPhase::Running || phase_ == RunPhase::Stopping || phase_ == RunPhase::StoppingToClose;
     }
     // Closing has begun: print does nothing from now on.
-    bool closing() const {
-        return phase_ == RunPhase::StoppingToClose || phase_ == RunPhase::ShuttingDown || phase_ == RunPhase::Closed;
-    }
+    bool closing() const { return phase_ >= RunPhase::StoppingToClose; }
+    // A notice of what was not printed is shown and not over yet.
+    bool notice_waits() const { return notice_waits_; }
 
     // What the command does now; the phase moves on with it.
     CommandEffect on(WindowCommand command);
 
+    bool operator==(const RunState&) const = default;
+
 private:
+    CommandEffect on_run_ended();
+
     RunPhase phase_ = RunPhase::Idle;
     bool automatic_ = false;
     // A close was asked for: the window goes right after the Office shutdown, notice or not.
     bool close_asked_ = false;
+    bool notice_waits_ = false;
 };
 
 std::string_view name_of(RunPhase phase);

@@ -4,32 +4,89 @@
 
 #include "win32/com_apartment.h"
 #include "win32/message_loops.h"
+#include "win32/scope_exit.h"
 #include "win32/win32_error.h"
 
 namespace batch_print {
 
 void RunReports::post(Report report) {
-    {
-        const std::lock_guard guard(lock_);
-        queued_.push_back(std::move(report));
-    }
-    ::PostMessageW(window_, message_, 0, 0);
+    const std::lock_guard guard(lock_);
+    queued_.push_back(std::move(report));
+    post_message_once();
+}
+
+void RunReports::prepare_end(const void* job, Report end) {
+    const std::lock_guard guard(lock_);
+    end_job_ = job;
+    end_ = std::move(end);
+    end_posted_ = false;
+}
+
+void RunReports::withdraw_end(const void* job) noexcept {
+    const std::lock_guard guard(lock_);
+    if (end_job_ != job) return;
+    end_job_ = nullptr;
+    end_ = nullptr;
+    end_posted_ = false;
+}
+
+void RunReports::post_end() noexcept {
+    const std::lock_guard guard(lock_);
+    end_posted_ = true;
+    post_message_once();
+}
+
+void RunReports::post_message_once() {
+    if (message_on_its_way_) return;
+    message_on_its_way_ = ::PostMessageW(window_, message_, 0, 0) != FALSE;
 }
 
 void RunReports::deliver() {
-    std::vector<Report> reports;
-    {
-        const std::lock_guard guard(lock_);
-        reports.swap(queued_);
+    if (delivering_) return;
+    delivering_ = true;
+    const win32::scope_exit delivered([this] { delivering_ = false; });
+    for (;;) {
+        std::vector<Report> reports;
+        Report end;
+        {
+            const std::lock_guard guard(lock_);
+            message_on_its_way_ = false;
+            reports.swap(queued_);
+            if (end_posted_) {
+                end = std::move(end_);
+                end_job_ = nullptr;
+                end_ = nullptr;
+                end_posted_ = false;
+            }
+        }
+        if (reports.empty() && !end) return;
+        for (const Report& report : reports) run_guarded(report);
+        if (end) run_guarded(end);
     }
-    for (const Report& report : reports) report();
+}
+
+void RunReports::run_guarded(const Report& report) noexcept {
+    try {
+        report();
+    } catch (...) {
+        try {
+            failed_(std::current_exception());
+        } catch (...) {  // the failure could not even be told: the next report runs all the same
+        }
+    }
 }
 
 RunJob::RunJob(RunReports& reports, Work work, Done done) : reports_(reports) {
     if (!let_go_) win32::throw_last_error(L"无法开始打印。");
+    // Copied before `done` runs: it may let go of this job.
+    reports_.prepare_end(this, [this, done = std::move(done)] {
+        const std::exception_ptr error = error_;
+        done(error);
+    });
     try {
-        thread_ = std::thread([this, work = std::move(work), done = std::move(done)] { run(work, done); });
+        thread_ = std::thread([this, work = std::move(work)] { run(work); });
     } catch (const std::system_error& error) {
+        reports_.withdraw_end(this);
         throw win32::win32_error(L"无法开始打印。", static_cast<DWORD>(error.code().value()));
     }
 }
@@ -38,21 +95,17 @@ RunJob::~RunJob() {
     stop_.request();
     ::SetEvent(let_go_.get());
     if (thread_.joinable()) thread_.join();
+    reports_.withdraw_end(this);
 }
 
-void RunJob::run(const Work& work, const Done& done) noexcept {
-    std::exception_ptr error;
+void RunJob::run(const Work& work) noexcept {
     try {
         const win32::com_apartment apartment;  // pictures are decoded through COM
         work(*this);
     } catch (...) {
-        error = std::current_exception();
+        error_ = std::current_exception();
     }
-    try {
-        reports_.post([done, error] { done(error); });
-    } catch (...) {
-        // No memory to report with: the window then never hears of the end; nothing else can tell it.
-    }
+    reports_.post_end();
 }
 
 void RunJob::ask_window(RunReports::Report question) {

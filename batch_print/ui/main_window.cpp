@@ -256,9 +256,7 @@ void MainWindow::on_activate() {
 void MainWindow::on_print() { command(WindowCommand::Print); }
 
 void MainWindow::on_automatic_run_timer() {
-    ::ShowWindow(handle(), SW_HIDE);
     set_automatic_run_timer(false);
-    run_icon_.show(handle(), record_.path());
     command(WindowCommand::AutomaticRunTimer);
 }
 
@@ -270,11 +268,14 @@ void MainWindow::apply(CommandEffect effect) {
     switch (effect) {
         case CommandEffect::None:
         case CommandEffect::Allow: return;
+        case CommandEffect::ArmAutomaticRun: arm_automatic_run(); return;
         case CommandEffect::AskToStart: ask_and_start_run(); return;
         case CommandEffect::StartRun: start_run(); return;
+        case CommandEffect::StartAutomaticRun: start_automatic_run(); return;
         case CommandEffect::StopRun: stop_print_run(); return;
         case CommandEffect::ShutDownOffice: start_office_shutdown(); return;
-        case CommandEffect::Finish: finish(); return;
+        // A list shown from the icon went with the run; the icon keeps the notice.
+        case CommandEffect::WaitForNotice: ::ShowWindow(handle(), SW_HIDE); return;
         case CommandEffect::Destroy: destroy_now(); return;
     }
 }
@@ -293,13 +294,21 @@ private:
 };
 
 void MainWindow::ask_and_start_run() {
-    bool confirmed = automatic_run_;
-    if (!automatic_run_) {
-        show_default_printer();  // the question is about this printer
+    show_default_printer();  // the question is about this printer
+    bool confirmed = false;
+    {
         const ModalScope modal(*this);
         confirmed = win32::ask_warning_yes_no(handle(), kPrintConfirmation);
     }
     command(confirmed ? WindowCommand::Confirmed : WindowCommand::Declined);
+}
+
+// Unattended: hidden, with the icon, asking nothing; the timer has nothing left to do.
+void MainWindow::start_automatic_run() {
+    set_automatic_run_timer(false);
+    ::ShowWindow(handle(), SW_HIDE);
+    run_icon_.show(handle(), record_.path());
+    start_run();
 }
 
 // The run works on the list as it was when it started: the marks and copies may be changed
@@ -311,7 +320,7 @@ void MainWindow::start_run() {
     auto entries = std::make_shared<const PrintList>(print_list_);
     const RunView::Parts parts{handle(), print_list_view_, progress_, taskbar_, record_, run_icon_};
     const HWND window = handle();
-    const bool automatic = automatic_run_;
+    const bool automatic = state_.automatic();
     const PageSizeMm page = page_size_mm_;
     std::u16string document_folder = win32::u16(document_folder_);
     auto work = [this, parts, window, automatic, page, entries, document_folder](RunJob& job) {
@@ -346,13 +355,17 @@ void MainWindow::start_run() {
 void MainWindow::run_done(const std::exception_ptr& error) {
     job_.reset();  // its thread has nothing left to do
     set_print_button_text(kPrintButtonText);
-    // An error that ended an automatic run is in its record and notice: nobody is there to
-    // click a box away, and the tool closes all the same.
-    if (error && !state_.automatic()) {
-        const ModalScope modal(*this);
-        win32::report_exception(handle(), error);
-    }
+    // An error that ended an automatic run is in its record and notice, and the tool closes all
+    // the same.
+    if (error) report_failed(error);
     command(WindowCommand::RunEnded);
+}
+
+// Nobody is there in an automatic run to click a box away.
+void MainWindow::report_failed(const std::exception_ptr& error) {
+    if (state_.automatic()) return;
+    const ModalScope modal(*this);
+    win32::report_exception(handle(), error);
 }
 
 // The Office shutdown: only after a confirmed run, and it never keeps the window open.
@@ -375,15 +388,6 @@ void MainWindow::start_office_shutdown() {
     } catch (...) {
         command(WindowCommand::ShutdownEnded);  // no thread for it: closed without it
     }
-}
-
-// A list shown from the icon goes with the run; a notice keeps the tool, hidden, until it is over.
-void MainWindow::finish() {
-    if (state_.automatic()) {
-        ::ShowWindow(handle(), SW_HIDE);
-        if (run_icon_.notice_pending()) return;
-    }
-    destroy_now();
 }
 
 // The window is freed when it closes; that ends the program.
@@ -476,7 +480,7 @@ void MainWindow::apply_handoff(HandoffLoad load) {
     if (settings.page_height_mm) page_size_mm_.height = *settings.page_height_mm;
     if (!load.kind || load.error) return;
     append_entries(std::move(load.entries));
-    if (load.automatic_run) arm_automatic_run();
+    if (load.automatic_run) command(WindowCommand::AutomaticRunArmed);
 }
 
 // Positions and sizes from the hand-off file are screen pixels of the outer window, as they are;
@@ -498,7 +502,6 @@ void MainWindow::append_entries(PrintList entries) {
 }
 
 void MainWindow::arm_automatic_run() {
-    automatic_run_ = true;
     ::SetWindowLongPtrW(print_button_, GWLP_USERDATA, kAutomaticRunTag);
     set_automatic_run_timer(true);
 }

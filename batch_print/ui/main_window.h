@@ -85,10 +85,12 @@ private:
     void command(WindowCommand command);
     void apply(CommandEffect effect);
     void ask_and_start_run();
+    void start_automatic_run();
     void start_run();
     void run_done(const std::exception_ptr& error);
+    // What the window shows of a run raised: the standard error report where a user is there.
+    void report_failed(const std::exception_ptr& error);
     void start_office_shutdown();
-    void finish();
     void destroy_now();
     void stop_print_run();
     bool selection_may_change();
@@ -122,8 +124,6 @@ private:
 
     // Start-up state
     bool first_activation_ = true;
-    // Printing starts without asking; shown on the print button as its tag.
-    bool automatic_run_ = false;
     bool office_used_ = false;
     std::wstring document_folder_;
     std::wstring temp_folder_;
@@ -145,9 +145,10 @@ private:
                                     if (state_.on(WindowCommand::ShowList) == CommandEffect::Allow)
                                         show_print_list_during_run();
                                 },
+                                [this] { command(WindowCommand::NoticeShown); },
                                 [this] { command(WindowCommand::NoticeOver); }}};
     // What the run's side reports, delivered by kRunReportMessage.
-    RunReports reports_{kRunReportMessage};
+    RunReports reports_{kRunReportMessage, [this](const std::exception_ptr& error) { report_failed(error); }};
     // The job on the run's side, if one goes on. Last, so that it goes first.
     std::unique_ptr<RunJob> job_;
 };

@@ -89,6 +89,7 @@ void NotificationIcon::show(HWND owner, std::wstring record) {
     owner_ = owner;
     record_ = std::move(record);
     tip_ = u"连续打印";
+    // Refused where no area is there yet: a taskbar made later brings the icon.
     add(NIM_ADD);
 }
 
@@ -101,25 +102,27 @@ bool NotificationIcon::add(DWORD request) noexcept {
     copy_text(data.szTip, tip_);
     added_ = ::Shell_NotifyIconW(request, &data) != FALSE;
     if (!added_) return false;
+    taken_ = true;
     data.uVersion = NOTIFYICON_VERSION_4;
     version_4_ = ::Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
     return true;
 }
 
-// Whatever the new taskbar knows of the old icon: one that it still holds is taken away first, and
-// where it refuses both that and a new one, the one it holds is set anew.
-void NotificationIcon::add_again() noexcept {
+bool NotificationIcon::make_again() noexcept {
     NOTIFYICONDATAW data = icon_data(owner_, 0);
     ::Shell_NotifyIconW(NIM_DELETE, &data);  // refused where the area knows nothing of the icon
-    if (!add(NIM_ADD)) add(NIM_MODIFY);
+    return add(NIM_ADD) || add(NIM_MODIFY);
 }
 
 void NotificationIcon::remove() noexcept {
+    // Closed while it waited: nothing waits any more.
+    if (notice_pending_) WaitingNotice::Turn(waiting_).withdraw(owner_);
     notice_pending_ = false;
-    if (!added_) return;
+    if (!taken_) return;
     NOTIFYICONDATAW data = icon_data(owner_, 0);
     ::Shell_NotifyIconW(NIM_DELETE, &data);
     added_ = false;
+    taken_ = false;
 }
 
 void NotificationIcon::set_tip(std::u16string_view tip) noexcept {
@@ -128,33 +131,48 @@ void NotificationIcon::set_tip(std::u16string_view tip) noexcept {
     } catch (...) {  // no memory: the tip stays as it was
         return;
     }
-    if (!added_) return;
     NOTIFYICONDATAW data = icon_data(owner_, NIF_TIP | NIF_SHOWTIP);
     copy_text(data.szTip, tip_);
-    modify(data);
+    change(data);
 }
 
-bool NotificationIcon::modify(NOTIFYICONDATAW& data) noexcept {
-    if (::Shell_NotifyIconW(NIM_MODIFY, &data)) return true;
-    added_ = false;
-    return false;
+void NotificationIcon::change(NOTIFYICONDATAW& data) noexcept {
+    if (!taken_) return;
+    if (added_ && ::Shell_NotifyIconW(NIM_MODIFY, &data)) return;
+    // The icon made anew carries the tip; the change follows on it.
+    if (make_again()) ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
-void NotificationIcon::run_ended(std::u16string_view tip, const std::optional<Notice>& notice) noexcept {
+void NotificationIcon::run_ended(std::u16string_view tip, const UnseenEntries& unprinted) noexcept {
     run_in_progress_ = false;
     set_tip(tip);
-    if (!added_ || !notice) return;
-    try {
-        notice_ = notice;
-    } catch (...) {  // no memory: no notice
-        return;
-    }
-    // Where the notice cannot be shown, nothing waits.
-    notice_pending_ = show_notice();
+    // Nothing to tell, or no icon to tell it with: nothing waits.
+    if (unprinted.count == 0 || !added_) return;
+    take_over_and_notify(unprinted);
 }
 
-// With the tip that the icon keeps until the user has seen what the notice says.
-bool NotificationIcon::show_notice() noexcept {
+// Under the session's lock, so that of two Gravelins ending at once one takes over the other.
+void NotificationIcon::take_over_and_notify(const UnseenEntries& unprinted) noexcept {
+    waiting_.open(record_);
+    WaitingNotice::Turn turn(waiting_);
+    UnseenEntries all;
+    try {
+        all = merged(turn.waiting_elsewhere(owner_), unprinted);
+        notice_ = unprinted_notice(all.named, all.count);
+    } catch (...) {  // no memory for the notice: nothing waits
+        return;
+    }
+    show_notice();
+    // Where the icon could not be made again, the earlier one keeps waiting.
+    if (!added_) return;
+    turn.wait_here(owner_, all);
+    notice_pending_ = true;
+    actions_.notice_shown();
+}
+
+// With the tip that the icon keeps until the user has seen what the notice says. The icon
+// waits as long as it is there, the notice's balloon shown or not.
+void NotificationIcon::show_notice() noexcept {
     try {
         tip_ = notice_->waiting_tip;
     } catch (...) {  // no memory: the tip stays as it was
@@ -165,7 +183,7 @@ bool NotificationIcon::show_notice() noexcept {
     copy_text(data.szInfo, notice_->text);
     data.dwInfoFlags = NIIF_WARNING;
     data.uTimeout = kNoticeShownMs;
-    return modify(data);
+    change(data);
 }
 
 std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -174,9 +192,14 @@ std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam,
         return 0;
     }
     if (message == taskbar_created_message() && owner_) {
-        add_again();
-        // A notice not yet seen is shown again; where the icon cannot be, nothing is left to wait for.
-        if (notice_pending_ && !(added_ && show_notice())) end_notice(false);
+        make_again();
+        // A notice not yet seen is shown again; where no icon can be, nothing is left to wait for.
+        if (notice_pending_) show_notice();
+        if (notice_pending_ && !added_) end_notice(false);
+        return 0;
+    }
+    if (message == WaitingNotice::taken_over_message()) {
+        on_taken_over();
         return 0;
     }
     if (message == WM_DESTROY) {
@@ -184,6 +207,17 @@ std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam,
         owner_ = nullptr;
     }
     return std::nullopt;
+}
+
+// Only the session's record says so: a message from anything else changes nothing.
+void NotificationIcon::on_taken_over() {
+    if (!notice_pending_) return;
+    bool taken_over = false;
+    {
+        const WaitingNotice::Turn turn(waiting_);
+        taken_over = turn.taken_over_from(owner_);
+    }
+    if (taken_over) end_notice(false);
 }
 
 void NotificationIcon::on_icon_event(WPARAM wparam, LPARAM lparam) {
@@ -259,6 +293,7 @@ void NotificationIcon::give_focus_back() noexcept {
 
 void NotificationIcon::end_notice(bool show_record) {
     if (!notice_pending_) return;
+    WaitingNotice::Turn(waiting_).withdraw(owner_);
     notice_pending_ = false;
     if (show_record) open_record(record_);
     actions_.notice_over();

@@ -2,8 +2,15 @@
 // Gravelin's icon in the notification area during an automatic run: the run's progress in its
 // tip, a menu to stop the run or show the print list, and a notice at the end naming what was not
 // printed. The icon then stays until the user has seen that: clicked the notice or the icon, or
-// chosen from its menu. Where no notification area answers, it shows nothing and nothing waits;
-// when the taskbar is made again (Explorer restarted) the icon is added again.
+// chosen from its menu. At most one such icon waits in a session for one run record
+// (waiting_notice.h): a later one takes over what an earlier one waits to show, whose wait is then
+// over.
+//
+// A change that the area refuses is made again on an icon added anew (deleted and added): the area
+// refuses calls while it is busy, and a new taskbar may have lost the icon. Only where the area
+// takes no icon at all is the icon gone, and with it the wait. When the taskbar is made again
+// (Explorer restarted) the icon is added again. Once the area took the icon, it is deleted when
+// its owner goes, whatever happened in between.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -13,6 +20,8 @@
 #include <string_view>
 
 #include "batch_print/core/run_notice_texts.h"
+#include "batch_print/core/unseen_entries.h"
+#include "batch_print/ui/waiting_notice.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {
@@ -22,8 +31,10 @@ public:
     struct Actions {
         std::function<void()> stop_run;
         std::function<void()> show_print_list;
-        // The user has seen what the notice reports, or the icon is gone and nothing is left to
-        // wait for: the program may end.
+        // A notice of what the run did not print is shown: the program waits until it is over.
+        std::function<void()> notice_shown;
+        // The user has seen it, a later Gravelin took it over, or the area takes no icon at all:
+        // nothing is left to wait for.
         std::function<void()> notice_over;
     };
     // How long the notice stays on screen where the area follows the request (Wine's does;
@@ -40,9 +51,10 @@ public:
     void show(HWND owner, std::wstring record);
     void run_started() noexcept { run_in_progress_ = true; }
     void set_tip(std::u16string_view tip) noexcept;
-    // The run's last tip, and the notice when something was not printed.
-    void run_ended(std::u16string_view tip, const std::optional<Notice>& notice) noexcept;
-    // A notice was shown and the user has not seen it yet: actions.notice_over follows.
+    // The run's last tip, and the notice of what it did not print, if anything, together with
+    // what the session's waiting notice held, which this one takes over.
+    void run_ended(std::u16string_view tip, const UnseenEntries& unprinted) noexcept;
+    // A notice was shown and is not over yet: actions.notice_over follows.
     bool notice_pending() const { return notice_pending_; }
 
     // The icon's own messages and the taskbar's re-creation; nothing for every other message. The
@@ -50,12 +62,18 @@ public:
     std::optional<LRESULT> on_message(UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
+    // NIM_ADD, or NIM_MODIFY with all of the icon's data for an area that holds it already.
     bool add(DWORD request) noexcept;
-    void add_again() noexcept;
+    // Whatever the area knows of the icon: one that it still holds is taken away first, and
+    // where it refuses both that and a new one, the one it holds is set anew.
+    bool make_again() noexcept;
     void remove() noexcept;
-    // A change the area refuses means it no longer knows the icon.
-    bool modify(NOTIFYICONDATAW& data) noexcept;
-    bool show_notice() noexcept;
+    // The change, made again on an icon made anew where the area refuses it. Nothing is changed
+    // where the area never took the icon; added_ then says whether it holds one.
+    void change(NOTIFYICONDATAW& data) noexcept;
+    void take_over_and_notify(const UnseenEntries& unprinted) noexcept;
+    void show_notice() noexcept;
+    void on_taken_over();
     void on_icon_event(WPARAM wparam, LPARAM lparam);
     void open_menu(POINT at);
     void on_select();
@@ -69,7 +87,9 @@ private:
     std::u16string tip_;
     std::optional<Notice> notice_;
     win32::unique_hicon icon_;  // the area keeps showing it until the icon is removed
-    bool added_ = false;
+    WaitingNotice waiting_;
+    bool added_ = false;  // the area holds the icon, as far as its answers tell
+    bool taken_ = false;  // the area took the icon at some time
     // The area takes the messages of Windows Vista and later (menu key, selection, a point).
     bool version_4_ = false;
     bool run_in_progress_ = false;

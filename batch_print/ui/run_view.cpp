@@ -70,15 +70,13 @@ void RunView::run_ended(const RunSummary& summary) {
     // Entries that a copies field which did not convert kept from the run count as well.
     const std::size_t unprinted =
         static_cast<std::size_t>(summary.failed + summary.stopped) + (entries_to_print_ - entries_finished_);
-    std::optional<Notice> notice;
-    if (unprinted > 0) notice = unprinted_notice(unprinted_, unprinted);
-    show_([parts = parts_, text = win32::wide(summary_text(summary)), tip = finished_tip_text(summary), notice,
-           automatic = automatic_] {
+    show_([parts = parts_, text = win32::wide(summary_text(summary)), tip = finished_tip_text(summary),
+           unseen = UnseenEntries{unprinted, unprinted_}, automatic = automatic_] {
         // A list shown from the icon goes with an automatic run, before its notice comes.
         if (automatic) ::ShowWindow(parts.window, SW_HIDE);
         parts.progress.set_text(text);
         parts.taskbar.clear(parts.window);
-        parts.icon.run_ended(tip, notice);
+        parts.icon.run_ended(tip, unseen);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,52 @@ bool record_opened() {
     return true;
 }
 
+// The main window of a process, shown or not.
+struct MainWindowSearch {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK find_main_window(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<MainWindowSearch*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != search->process || window_class(window) != batch_print::ui::kMainWindowClass) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND main_window_of(const ChildProcess& process) {
+    MainWindowSearch search{process.id()};
+    eventually([&] {
+        ::EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+// Presses the print button the moment the window has loaded its list of `entries`: the list
+// and the automatic run's timer are set in one handler, and the press follows within
+// milliseconds of the first message after it, far within the timer's 200 ms.
+HWND press_print_as_the_list_shows(const ChildProcess& process, int entries) {
+    HWND main = main_window_of(process);
+    if (!main) return nullptr;
+    HWND list = test_support::find_control(main, batch_print::ids::print_list);
+    HWND button = test_support::find_control(main, batch_print::ids::print_button);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (test_support::list_view_count(list) != entries)
+        if (std::chrono::steady_clock::now() > deadline) return nullptr;
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+    return main;
+}
+
+std::vector<std::string> lines_starting(const std::vector<std::string>& record, const std::string& start) {
+    std::vector<std::string> found;
+    for (const auto& line : record_fields_after_time(record))
+        if (line.starts_with(start)) found.push_back(line);
+    return found;
+}
+
 class GravelinNotificationIcon : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(area_.found_first()) << "Shell_NotifyIconW would not find the test's area"; }
@@ -168,6 +215,84 @@ TEST_F(GravelinNotificationIcon, MixedRunCountsUpInTheTipAsksNothingAndNoticesTh
     ASSERT_EQ(record.size(), 5u);
     EXPECT_EQ(record[0], start_line("automatic", 3));
     EXPECT_THAT(record[3], HasSubstr("missing.jpg\t失败：文件不存在")) << "the record keeps the reason";
+}
+
+// A press of the print button before the automatic run's timer is the automatic run itself:
+// hidden, with the icon, asking nothing; the timer then does nothing, and the tool ends once the
+// user has seen its notice.
+TEST_F(GravelinNotificationIcon, APressBeforeTheTimerStartsTheOneAutomaticRun) {
+    test_printer::TestPrinter printer;
+    const size_t jobs_before = printer.jobs().size();
+    start({L"pic.jpg"}, {"   1  pic.jpg", "   1  missing.jpg"});
+    HWND main = press_print_as_the_list_shows(*gravelin_, 2);
+    ASSERT_NE(main, nullptr) << "the list did not show";
+
+    ASSERT_TRUE(eventually([&] { return !notices(area_.calls()).empty(); }, kRunTimeout)) << "no notice";
+    EXPECT_TRUE(no_message_box()) << "the automatic run asks nothing";
+    EXPECT_FALSE(::IsWindowVisible(main));
+    EXPECT_EQ(printer.jobs().size(), jobs_before + 1) << "the picture is printed once";
+    EXPECT_EQ(adds(area_.calls()).size(), 1u);
+    const auto record = record_lines(temp_);
+    EXPECT_THAT(lines_starting(record, "start\t"), ElementsAre(start_line("automatic", 2))) << "one run";
+    EXPECT_THAT(lines_starting(record, "end\t"),
+                ElementsAre("end\tcompleted\tprinted 1\tfailed 1\tskipped 0\tstopped 0"))
+        << "a press after the timer would have stopped the run";
+
+    // "关闭": seen, and the tool ends.
+    choose_from_menu(added(), 2);
+    ASSERT_EQ(gravelin_->wait_for_exit(30s), 0u);
+    EXPECT_EQ(area_.icons_held(), 0u);
+}
+
+// Five automatic runs that write one record and each leave entries unprinted, one after the
+// other and overlapping: each takes over the notice of the one that waited, which ends, so one
+// icon is left, counting all of them.
+TEST_F(GravelinNotificationIcon, FiveRunsThatLeaveEntriesUnprintedLeaveOneIconCountingThemAll) {
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (int run = 1; run <= 5; ++run) {
+        std::vector<std::string> entries;
+        for (int entry = 1; entry <= run; ++entry) {
+            const std::string name = std::to_string(run) + "-" + std::to_string(entry) + ".jpg";
+            entries.push_back("   1  " + name);
+        }
+        // Each reads the hand-off at its start: the next one's is written once this one's run began.
+        write_page_handoff(temp_, temp_.path(), "1", entries);
+        runs.push_back(std::make_unique<ChildProcess>(gravelin_program(), temporary_folder_environment(temp_)));
+        ASSERT_TRUE(eventually(
+            [&] { return lines_starting(record_lines(temp_), "start\t").size() == static_cast<size_t>(run); },
+            kRunTimeout))
+            << "run " << run << " did not start";
+    }
+    const auto still_running = [&] {
+        return std::count_if(runs.begin(), runs.end(), [](const auto& run) { return run->running(); });
+    };
+    ASSERT_TRUE(eventually(
+        [&] { return lines_starting(record_lines(temp_), "end\t").size() == 5 && still_running() == 1; }, kRunTimeout))
+        << still_running() << " still running";
+    for (auto& run : runs) {
+        if (run->running()) continue;
+        EXPECT_EQ(run->wait_for_exit(0ms), 0u) << "the one that waited ended as when its notice is seen";
+    }
+
+    EXPECT_EQ(area_.icons_held(), 1u) << "one icon waits";
+    const auto& waiting = *std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run->running(); });
+    std::vector<IconCall> its_calls;
+    for (const IconCall& call : area_.calls()) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(call.owner, &process);
+        if (process == waiting->id()) its_calls.push_back(call);
+    }
+    EXPECT_EQ(tips(its_calls).back(), L"连续打印：15 项未打印\n单击查看打印记录");
+    const IconCall notice = notices(its_calls).back();
+    EXPECT_EQ(notice.info_title, L"连续打印：15 项未打印");
+    EXPECT_THAT(test_support::utf8(notice.info), HasSubstr("1-1.jpg：")) << "the oldest are named first";
+
+    // A click on the notice opens the record, which holds every run, and the last one ends.
+    TestNotificationArea::send_event(adds(its_calls).front(), NIN_BALLOONUSERCLICK);
+    ASSERT_EQ(waiting->wait_for_exit(30s), 0u);
+    EXPECT_TRUE(record_opened());
+    EXPECT_EQ(lines_starting(record_lines(temp_), "start\t").size(), 5u);
+    EXPECT_EQ(area_.icons_held(), 0u);
 }
 
 TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAndTheToolWaitsUntilTheNoticeIsSeen) {

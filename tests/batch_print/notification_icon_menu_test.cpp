@@ -12,6 +12,7 @@
 
 #include "batch_print/ui/notification_icon.h"
 #include "eventually.h"
+#include "scratch_folder.h"
 #include "test_notification_area.h"
 
 namespace {
@@ -129,10 +130,8 @@ private:
     HWND window_;
 };
 
-// A run that ended with two entries not printed, its notice shown.
-batch_print::Notice two_unprinted() {
-    return batch_print::unprinted_notice({{u"a.doc", u"失败：x"}, {u"b.jpg", u"失败：文件不存在"}}, 2);
-}
+// A run that ended with two entries not printed.
+batch_print::UnseenEntries two_unprinted() { return {2, {{u"a.doc", u"失败：x"}, {u"b.jpg", u"失败：文件不存在"}}}; }
 
 void send_icon_event(const IconCall& added, UINT event) {
     ::SendMessageW(added.owner, added.callback_message, 0, MAKELPARAM(event, added.id));
@@ -146,7 +145,8 @@ TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
     plain_procedure = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owner_procedure)));
     int actions = 0;
-    batch_print::NotificationIcon icon({[&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }});
+    batch_print::NotificationIcon icon(
+        {[&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }});
     owned_icon = &icon;
     const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
 
@@ -157,7 +157,7 @@ TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
     ASSERT_EQ(calls.front().code, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(open_menu(calls.front()), (std::vector<MenuItem>{{L"停止打印", true}, {L"显示打印列表", true}}));
 
-    icon.run_ended(u"连续打印：完成：已打印 1，失败 0，跳过 0", std::nullopt);
+    icon.run_ended(u"连续打印：完成：已打印 1，失败 0，跳过 0", {});
     EXPECT_EQ(open_menu(calls.front()), (std::vector<MenuItem>{{L"停止打印", false}, {L"显示打印列表", false}}))
         << "after the run there is nothing to stop or show";
     EXPECT_EQ(actions, 0) << "a menu closed without a choice does nothing";
@@ -173,7 +173,7 @@ TEST(NotificationIconMenu, WhileAnUnseenNoticeWaitsOffersTheRecordAndClosingAndF
     TestNotificationArea area(TestNotificationArea::Answer::Accept);
     ASSERT_TRUE(area.found_first());
     int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++over; }});
+    batch_print::NotificationIcon icon({[] {}, [] {}, [] {}, [&] { ++over; }});
     IconOwner owner(icon);
     const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
 
@@ -222,7 +222,7 @@ TEST_P(NotificationIconRecreated, BringsTheIconAndItsUnseenNoticeBackOrEndsTheWa
     TestNotificationArea area(TestNotificationArea::Answer::Accept);
     ASSERT_TRUE(area.found_first());
     int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++over; }});
+    batch_print::NotificationIcon icon({[] {}, [] {}, [] {}, [&] { ++over; }});
     IconOwner owner(icon);
     icon.show(owner.handle(), L"");
     icon.run_started();
@@ -269,5 +269,111 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TestNotificationArea& area) { area.set_answer(TestNotificationArea::Answer::Refuse); }, false,
                    0}),
     [](const testing::TestParamInfo<Recreation>& param_info) { return std::string(param_info.param.label); });
+
+// What the area answers when the run ends and its notice is to be shown.
+struct Refusal {
+    const char* label;
+    void (*during_run)(batch_print::NotificationIcon&, TestNotificationArea&);
+    void (*at_the_end)(TestNotificationArea&);
+    bool notice_waits;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.label; }
+
+class NotificationIconRefused : public testing::TestWithParam<Refusal> {};
+
+TEST_P(NotificationIconRefused, MakesTheIconAgainForItsNoticeAndDeletesItAtTheEnd) {
+    const Refusal& c = GetParam();
+    TestNotificationArea area(TestNotificationArea::Answer::Accept);
+    ASSERT_TRUE(area.found_first());
+    int shown = 0;
+    int over = 0;
+    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++shown; }, [&] { ++over; }});
+    IconOwner owner(icon);
+    icon.show(owner.handle(), L"");
+    icon.run_started();
+    if (c.during_run) c.during_run(icon, area);
+    c.at_the_end(area);
+    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+
+    EXPECT_EQ(icon.notice_pending(), c.notice_waits);
+    EXPECT_EQ(shown, c.notice_waits ? 1 : 0);
+    EXPECT_EQ(over, 0);
+    if (c.notice_waits) {
+        EXPECT_EQ(area.icons_held(), 1u);
+        const auto notices = gravelin_test::notices(area.calls());
+        ASSERT_FALSE(notices.empty());
+        EXPECT_TRUE(notices.back().accepted) << "the notice is shown on the icon made again";
+        EXPECT_EQ(notices.back().info_title, L"连续打印：2 项未打印");
+    }
+
+    ::DestroyWindow(owner.handle());
+    EXPECT_EQ(area.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "the icon is deleted at the end";
+    if (c.notice_waits) {
+        EXPECT_EQ(area.icons_held(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, NotificationIconRefused,
+    testing::Values(
+        Refusal{"BusyOnce", nullptr, [](TestNotificationArea& area) { area.refuse_changes(1); }, true},
+        Refusal{"BusyThreeTimes", nullptr, [](TestNotificationArea& area) { area.refuse_changes(3); }, true},
+        Refusal{"LostTheIcon", nullptr, [](TestNotificationArea& area) { area.forget_icons(); }, true},
+        Refusal{"RefusedItDuringTheRunAndTakesItAgain",
+                [](batch_print::NotificationIcon& icon, TestNotificationArea& area) {
+                    area.set_answer(TestNotificationArea::Answer::Refuse);
+                    icon.set_tip(u"连续打印：正在打印 1/2 a.doc");
+                    area.set_answer(TestNotificationArea::Answer::Accept);
+                    area.forget_icons();
+                },
+                [](TestNotificationArea&) {}, true},
+        Refusal{"TakesNoIconAnyMore", nullptr,
+                [](TestNotificationArea& area) { area.set_answer(TestNotificationArea::Answer::Refuse); }, false}),
+    [](const testing::TestParamInfo<Refusal>& param_info) { return std::string(param_info.param.label); });
+
+// Two icons of one run record, as two Gravelins of a session have them (here in one process): the
+// later one takes over the notice that waits, and a message alone ends no wait.
+TEST(NotificationIconOfTheSession, TheLaterNoticeTakesOverTheOneThatWaitsAndAForgedMessageEndsNothing) {
+    TestNotificationArea area(TestNotificationArea::Answer::Accept);
+    ASSERT_TRUE(area.found_first());
+    test_support::ScratchFolder folder;
+    const std::wstring record = folder.file(L"GravelinPrintLog.txt");
+    test_support::write_file(record, "\xEF\xBB\xBF");
+    int earlier_over = 0;
+    batch_print::NotificationIcon earlier({[] {}, [] {}, [] {}, [&] { ++earlier_over; }});
+    IconOwner earlier_owner(earlier);
+    earlier.show(earlier_owner.handle(), record);
+    earlier.run_started();
+    earlier.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    ASSERT_TRUE(earlier.notice_pending());
+
+    ::SendMessageW(earlier_owner.handle(), batch_print::WaitingNotice::taken_over_message(), 0, 0);
+    EXPECT_TRUE(earlier.notice_pending()) << "the session's record still names it";
+
+    // The later icon's owner: a plain window, which the test sends nothing.
+    batch_print::NotificationIcon later({[] {}, [] {}, [] {}, [] {}});
+    HWND later_owner =
+        ::CreateWindowExW(0, L"STATIC", L"later", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    later.show(later_owner, record);
+    later.run_started();
+    later.run_ended(u"连续打印：完成：已打印 0，失败 1，跳过 0", {1, {{u"c.xls", u"失败：x"}}});
+    EXPECT_TRUE(later.notice_pending());
+    const auto notices = gravelin_test::notices(area.calls());
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back().owner, later_owner);
+    EXPECT_EQ(notices.back().info_title, L"连续打印：3 项未打印") << "it counts both";
+    EXPECT_EQ(notices.back().info.find(L"a.doc"), 0u) << "the earlier entries first";
+
+    // The message comes through the earlier owner's queue.
+    test_support::eventually([&] {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        return earlier_over > 0;
+    });
+    EXPECT_EQ(earlier_over, 1) << "the earlier wait is over";
+    EXPECT_FALSE(earlier.notice_pending());
+    ::DestroyWindow(later_owner);
+}
 
 }  // namespace

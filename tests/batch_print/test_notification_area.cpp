@@ -124,6 +124,12 @@ bool TestNotificationArea::answer(const IconCall& call) {
             if (!held || refuse_deletes_) return false;
             icons_.erase(icon);
             return true;
+        case NIM_MODIFY:
+            if (held && changes_to_refuse_ > 0) {
+                --changes_to_refuse_;
+                return false;
+            }
+            return held;
         default: return held;
     }
 }
@@ -136,6 +142,16 @@ void TestNotificationArea::forget_icons() {
 void TestNotificationArea::refuse_deletes() {
     const std::lock_guard lock(mutex_);
     refuse_deletes_ = true;
+}
+
+void TestNotificationArea::refuse_changes(int count) {
+    const std::lock_guard lock(mutex_);
+    changes_to_refuse_ = count;
+}
+
+std::size_t TestNotificationArea::icons_held() const {
+    const std::lock_guard lock(mutex_);
+    return icons_.size();
 }
 
 void TestNotificationArea::set_answer(Answer answer) {

@@ -48,7 +48,11 @@ public:
     void forget_icons();
     // Deletes are refused, the icon staying; then the answer to every call.
     void refuse_deletes();
+    // The next `count` changes of an icon it holds are refused, as a busy area refuses them.
+    void refuse_changes(int count);
     void set_answer(Answer answer);
+    // How many icons it holds now.
+    std::size_t icons_held() const;
 
     // What the shell sends the icon's owner: an event (WM_CONTEXTMENU, NIN_BALLOONUSERCLICK...) in
     // the form of version 4, which this area accepts.
@@ -65,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     Answer answer_;
     bool refuse_deletes_ = false;
+    int changes_to_refuse_ = 0;
     std::set<std::pair<HWND, UINT>> icons_;
     std::vector<IconCall> calls_;
     int refused_ = 0;

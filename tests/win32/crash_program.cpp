@@ -1,11 +1,13 @@
-// Crashes the way CRASH_KIND says ("access_violation" or "stack_overflow") after installing the
-// programs' crash filter, for the crash record's test. Before it crashes it writes the offsets of
-// its crashing functions from its base to CrashPlaces.txt in the temporary folder, one per line,
+// Crashes the way CRASH_KIND says after installing the programs' crash handlers, for the crash
+// record's test: "access_violation", "stack_overflow", "terminate" (an exception that nothing
+// catches) or "access_violation_heap_locked" (while another thread holds the process heap's lock). Before it crashes it
+// writes the offsets of its crashing functions from its base to CrashPlaces.txt in the temporary folder, one per line,
 // so that the test can tell that the record names the very place.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "win32/crash_record.h"
@@ -28,6 +30,22 @@ volatile bool go_deeper = true;
     return recurse_without_end(depth + 1) + block[(depth + 1) % sizeof(block)];
 }
 
+[[noreturn, gnu::noinline]] void throw_uncaught() { throw std::runtime_error("the list\tcould not be read"); }
+
+// Holds the process heap's lock for ever: whatever allocates from the heap now waits.
+DWORD WINAPI hold_the_heap(void* locked) {
+    ::HeapLock(::GetProcessHeap());
+    ::SetEvent(locked);
+    ::Sleep(INFINITE);
+    return 0;
+}
+
+void lock_the_heap_in_another_thread() {
+    const HANDLE locked = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ::CreateThread(nullptr, 0, &hold_the_heap, locked, 0, nullptr);
+    ::WaitForSingleObject(locked, INFINITE);
+}
+
 template <typename Function>
 unsigned long long offset_of(Function* code) {
     return reinterpret_cast<std::uintptr_t>(code) - reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
@@ -44,7 +62,13 @@ int wmain() {
     }
     wchar_t kind[64] = L"";
     ::GetEnvironmentVariableW(L"CRASH_KIND", kind, 64);
-    if (std::wstring(kind) == L"access_violation") write_through_null();
-    if (std::wstring(kind) == L"stack_overflow") return recurse_without_end(0);
+    const std::wstring crash = kind;
+    if (crash == L"access_violation") write_through_null();
+    if (crash == L"stack_overflow") return recurse_without_end(0);
+    if (crash == L"terminate") throw_uncaught();
+    if (crash == L"access_violation_heap_locked") {
+        lock_the_heap_in_another_thread();
+        write_through_null();
+    }
     return 2;
 }

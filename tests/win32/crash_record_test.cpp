@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "eventually.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -18,14 +19,21 @@ using test_support::read_file;
 using test_support::ScratchFolder;
 
 struct Crash {
+    const char* label;
     const wchar_t* kind;          // CRASH_KIND of crash_program.exe
-    DWORD code;                   // the exception, and the process's exit code on Windows
+    DWORD code;                   // the process's exit code on Windows
     DWORD wine_exit_code;         // the exit code Wine gives instead, where it differs
-    const char* exception_field;  // how the line names it
-    int place;                    // which line of CrashPlaces.txt holds the crashing function
+    const char* exception_field;  // how the line names what happened
+    // Where it happened: the line of CrashPlaces.txt that holds the crashing function, whose
+    // module and offset the line names; or, where no place is known, the text the line gives.
+    int place;
+    const char* place_field;
+    // The system's own crash handling then waits on the lock that the program's other thread
+    // holds (Wine's start of its debugger allocates): the test ends the program after the line.
+    bool system_handling_waits;
 };
 
-void PrintTo(const Crash& c, std::ostream* out) { *out << c.exception_field; }
+void PrintTo(const Crash& c, std::ostream* out) { *out << c.label; }
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -42,22 +50,34 @@ std::wstring program_beside_this_test(const wchar_t* name) {
 
 class CrashRecord : public testing::TestWithParam<Crash> {};
 
-// The real crash of a real process: the record gets one line with the exception, the module and
-// offset of the faulting instruction (inside the function that crashed) and the version; the
-// process then ends as the system ends a crashed program, with the exception's code.
+// The real crash of a real process: the record gets one line with what happened, where (the
+// module and offset of the faulting instruction, inside the function that crashed) and the
+// version; the process then ends as the system ends a crashed program.
 TEST_P(CrashRecord, TheCrashedProgramLeavesOneLineNamingThePlace) {
     const Crash crash = GetParam();
     ScratchFolder folder;
     std::optional<DWORD> exit_code;
+    std::string record;
     {
         ChildProcess program(program_beside_this_test(L"crash_program.exe"),
                              {{L"TMP", folder.path()}, {L"TEMP", folder.path()}, {L"CRASH_KIND", crash.kind}});
-        exit_code = program.wait_for_exit(60s);
+        const bool written = test_support::eventually(
+            [&] {
+                record = read_file(folder.file(L"CrashProgramLog.txt"));
+                return record.ends_with("\r\n");
+            },
+            60s);
+        ASSERT_TRUE(written) << "no line in the record: " << record;
+        if (crash.system_handling_waits) {
+            program.kill();
+        } else {
+            exit_code = program.wait_for_exit(60s);
+            ASSERT_TRUE(exit_code.has_value()) << "the crashed program did not end";
+            EXPECT_TRUE(*exit_code == crash.code || *exit_code == crash.wine_exit_code) << std::hex << *exit_code;
+        }
     }
-    ASSERT_TRUE(exit_code.has_value()) << "the crashed program did not end";
-    EXPECT_TRUE(*exit_code == crash.code || *exit_code == crash.wine_exit_code) << *exit_code;
 
-    const std::string record = read_file(folder.file(L"CrashProgramLog.txt"));
+    record = read_file(folder.file(L"CrashProgramLog.txt"));
     ASSERT_TRUE(record.starts_with("\xEF\xBB\xBF")) << record;
     ASSERT_TRUE(record.ends_with("\r\n")) << record;
     const std::vector<std::string> lines = split(record.substr(3, record.size() - 5), '\n');
@@ -68,6 +88,10 @@ TEST_P(CrashRecord, TheCrashedProgramLeavesOneLineNamingThePlace) {
     EXPECT_EQ(fields[1], "crash");
     EXPECT_TRUE(fields[2].starts_with(crash.exception_field)) << fields[2];
     EXPECT_EQ(fields[4], "version 9.8.7-test");
+    if (crash.place < 0) {
+        EXPECT_EQ(fields[3], crash.place_field);
+        return;
+    }
 
     const std::string module = "crash_program.exe+0x";
     ASSERT_TRUE(fields[3].starts_with(module)) << fields[3];
@@ -79,15 +103,18 @@ TEST_P(CrashRecord, TheCrashedProgramLeavesOneLineNamingThePlace) {
     EXPECT_LT(offset, function + 256) << fields[3];
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CrashRecord,
-                         // Wine 8 ends a process whose stack overflowed with 0, after the line was written.
-                         testing::Values(Crash{L"access_violation", 0xC0000005, 0xC0000005,
-                                               "exception 0xC0000005 access violation writing 0x0", 0},
-                                         Crash{L"stack_overflow", 0xC00000FD, 0, "exception 0xC00000FD stack overflow",
-                                               1}),
-                         [](const testing::TestParamInfo<Crash>& param_info) {
-                             return std::string(param_info.param.code == 0xC0000005 ? "AccessViolation"
-                                                                                    : "StackOverflow");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CrashRecord,
+    testing::Values(Crash{"AccessViolation", L"access_violation", 0xC0000005, 0xC0000005,
+                          "exception 0xC0000005 access violation writing 0x0", 0, nullptr, false},
+                    // Wine 8 ends a process whose stack overflowed with 0, after the line was written.
+                    Crash{"StackOverflow", L"stack_overflow", 0xC00000FD, 0, "exception 0xC00000FD stack overflow", 1,
+                          nullptr, false},
+                    // The exception's text, its tab made a blank; the program ends as failing fast.
+                    Crash{"UncaughtException", L"terminate", 0xC0000602, 0xC0000602, "std::terminate", -1,
+                          "the list could not be read", false},
+                    Crash{"AccessViolationWhileTheHeapIsLocked", L"access_violation_heap_locked", 0, 0,
+                          "exception 0xC0000005 access violation writing 0x0", 0, nullptr, true}),
+    [](const testing::TestParamInfo<Crash>& param_info) { return std::string(param_info.param.label); });
 
 }  // namespace
