@@ -61,7 +61,7 @@ std::wstring standin_program(const std::wstring& name) {
 }
 
 bool register_standins(Registration how) {
-    for (const wchar_t* program : {L"WordStandIn.exe", L"ExcelStandIn.exe"}) {
+    for (const std::wstring& program : {kWordProgram, kExcelProgram}) {
         std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer";
         if (how == Registration::View32Only) command += L" /View:32";
         if (how == Registration::ThroughLauncher)

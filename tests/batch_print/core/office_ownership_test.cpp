@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         InstanceCase{"the_tools_file_named_otherwise", {true, false, Files{u"d:/文档//报告.DOC"}}, {kToolsFile}, true},
         // The tool's file was closed already: what is left must be the tool's too.
         InstanceCase{"holding_less_than_the_tool_opened", {true, false, Files{}}, {kToolsFile}, true},
-        InstanceCase{"a_file_of_the_users_beside", {true, false, Files{kToolsFile, u"D:\\mine.doc"}}, {kToolsFile},
-                     false},
+        InstanceCase{
+            "a_file_of_the_users_beside", {true, false, Files{kToolsFile, u"D:\\mine.doc"}}, {kToolsFile}, false},
         InstanceCase{"a_file_of_the_users_only", {true, false, Files{u"D:\\mine.doc"}}, {}, false},
         InstanceCase{"a_window_of_its_own", {true, true, Files{}}, {}, false},
         InstanceCase{"window_unknown", {true, std::nullopt, Files{}}, {}, false},

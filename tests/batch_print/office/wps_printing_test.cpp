@@ -268,7 +268,9 @@ TEST_F(WpsTest, TheToolsOwnWpsSpreadsheetInWhichTheUserOpenedAWorkbookIsNotQuitA
     const auto workbooks = win32::get_object_property(sheet.get(), L"Workbooks");
     win32::call_method(workbooks.get(), L"Open", {document(L"mine.xlsx")});
 
-    EXPECT_FALSE(excel.quit().has_value());
+    const auto outcome = excel.quit();
+    EXPECT_EQ(outcome.kind, batch_print::OfficeShutdownOutcome::Kind::LeftInUsersHands);
+    EXPECT_EQ(u8(outcome.program), "WPS 表格");
 
     const auto entries = log.entries();
     EXPECT_THAT(entries_of(entries, "call", "Quit"), IsEmpty()) << "the user's workbook is not closed by a quit";
