@@ -103,6 +103,9 @@ private:
 
 // Ends the processes (a stand-in the tool left running).
 void end_processes(const std::set<unsigned long>& pids);
+// Closes stand-ins as the user closes them (their message loops end, and they revoke what they
+// registered, which Wine keeps for a process that was terminated); ends any still there after a while.
+void close_processes(const std::set<unsigned long>& pids);
 
 // True when the process has ended (or never existed) within the time.
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout);

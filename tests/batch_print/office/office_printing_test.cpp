@@ -17,6 +17,7 @@
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "eventually.h"
+#include "expected_calls.h"
 #include "message_box_answerer.h"
 #include "office_standins.h"
 #include "scratch_folder.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace office_standins;
+using namespace expected_calls;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -103,55 +105,6 @@ protected:
 };
 
 // ---- Word ----
-
-// The dummy password that makes a protected file fail at once instead of asking.
-const std::string password = "BSTR:#no-password#";
-
-template <typename... Lists>
-std::vector<std::string> concatenated(const Lists&... lists) {
-    std::vector<std::string> all;
-    (all.insert(all.end(), lists.begin(), lists.end()), ...);
-    return all;
-}
-
-// The tool's look at the files open in an instance ("Word": its documents; "Excel": its
-// workbooks), before every act that could lose the user's work.
-std::vector<std::string> files_look(const std::string& program, const std::vector<std::wstring>& files) {
-    const bool word = program == "Word";
-    const std::string collection = word ? "Documents" : "Workbooks";
-    std::vector<std::string> calls{program + ".Application get " + collection + "()",
-                                   program + "." + collection + " get Count()"};
-    for (size_t i = 1; i <= files.size(); ++i) {
-        calls.push_back(program + "." + collection + (word ? " call" : " get") + " Item(I4:" + std::to_string(i) + ")");
-        calls.push_back(program + (word ? ".Document" : ".Workbook") + " get FullName()");
-    }
-    return calls;
-}
-
-// The guards, each value read before it is set.
-const std::vector<std::string> word_settings{
-    "Word.Application get AutomationSecurity()", "Word.Application put AutomationSecurity(I4:3)",
-    "Word.Application get DisplayAlerts()", "Word.Application put DisplayAlerts(I4:0)"};
-
-std::string document_open(const std::wstring& path) {
-    return "Word.Documents call Open(BSTR&:" + u8(path) +
-           ", ConfirmConversions=BOOL:false, ReadOnly=BOOL:true, AddToRecentFiles=BOOL:false, PasswordDocument=" +
-           password + ", PasswordTemplate=" + password +
-           ", Revert=BOOL:false, Visible=BOOL:false, NoEncodingDialog=BOOL:true)";
-}
-
-// A new Word: the guards; the document opened unless it is open there already, and taken only
-// as a new one of its name; each copy; the document closed and Word quit, neither saving.
-std::vector<std::string> word_sequence(const std::wstring& path, int printouts) {
-    std::vector<std::string> calls =
-        concatenated(word_settings, files_look("Word", {}),
-                     std::vector<std::string>{"Word.Application get Documents()", document_open(path),
-                                              "Word.Document get FullName()"},
-                     files_look("Word", {path}));
-    for (int i = 0; i < printouts; ++i) calls.push_back("Word.Document call PrintOut(Background=BOOL:false)");
-    return concatenated(calls, std::vector<std::string>{"Word.Document call Close(I4:0)"}, files_look("Word", {}),
-                        std::vector<std::string>{"Word.Application call Quit(I4:0)"});
-}
 
 class WordDocument : public OfficeTest, public ::testing::WithParamInterface<int> {};
 
@@ -238,46 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
     file_case_name<WordFailure>);
 
 // ---- Excel, driven by the print run as the tool drives it ----
-
-// Filename, UpdateLinks 0, ReadOnly, Format, Password, WriteResPassword, IgnoreReadOnlyRecommended
-// True, Origin, Delimiter, Editable, Notify False, Converter, AddToMru False, Local, CorruptLoad:
-// the ones not needed left out.
-std::string workbook_open(const std::wstring& path) {
-    return "Excel.Workbooks call Open(BSTR:" + u8(path) + ", I4:0, OMITTED, OMITTED, " + password +
-           ", OMITTED, BOOL:true, OMITTED, OMITTED, OMITTED, BOOL:false, OMITTED, BOOL:false, I4:0, I4:0)";
-}
-
-// A new Excel: macros, alerts and events off, each value read before it is set.
-const std::vector<std::string> excel_settings{
-    "Excel.Application get AutomationSecurity()", "Excel.Application put AutomationSecurity(I4:3)",
-    "Excel.Application get DisplayAlerts()",      "Excel.Application put DisplayAlerts(BOOL:false)",
-    "Excel.Application get EnableEvents()",       "Excel.Application put EnableEvents(BOOL:false)"};
-
-const std::string print_out =
-    "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)";
-
-// The workbook opened and taken as the one Open returned, once it is known to be new.
-std::vector<std::string> workbook_opened(const std::wstring& path) {
-    return concatenated(files_look("Excel", {}),
-                        std::vector<std::string>{"Excel.Application get Workbooks()", workbook_open(path),
-                                                 "Excel.Workbook get FullName()"},
-                        files_look("Excel", {path}));
-}
-
-// Opened, printed, saved and closed; then the instance looked at, to keep it only if it is still
-// the tool's own.
-std::vector<std::string> workbook_sequence(const std::wstring& path, int copies) {
-    std::vector<std::string> calls = workbook_opened(path);
-    for (int i = 0; i < copies; ++i) calls.push_back(print_out);
-    return concatenated(calls,
-                        std::vector<std::string>{"Excel.Workbook get ReadOnly()", "Excel.Workbook call Save()",
-                                                 "Excel.Workbook call Close(OMITTED, OMITTED, OMITTED)"},
-                        files_look("Excel", {}));
-}
-
-// The Office shutdown: the instance looked at, then quit.
-const std::vector<std::string> excel_quit =
-    concatenated(files_look("Excel", {}), std::vector<std::string>{"Excel.Application call Quit()"});
 
 using ExcelWorkbooks = OfficeTest;
 
@@ -445,6 +358,46 @@ TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {
               }).result(),
               DISP_E_BADPARAMCOUNT);
 
+    win32::call_method(word.get(), L"Quit");
+}
+
+// The stand-ins take arguments as a server that converts them to its parameters' types: a Null is
+// a value, not a left-out argument, and no Boolean takes it. And Open hands back a document that is
+// open already ("False to activate the open document").
+TEST_F(Automation, AStandInRefusesANullForAnOptionalArgumentAndOpensAnOpenDocumentNoMore) {
+    const auto excel = win32::create_object(L"Excel.Application");
+    const auto workbooks = win32::get_object_property(excel.get(), L"Workbooks");
+    DISPID open = DISPID_UNKNOWN;
+    wchar_t open_name[] = L"Open";
+    LPOLESTR names[] = {open_name};
+    ASSERT_EQ(workbooks->GetIDsOfNames(IID_NULL, names, 1, 0, &open), S_OK);
+    win32::unique_variant file, update_links, read_only;  // rgvarg holds them last to first
+    file.get().vt = VT_BSTR;
+    file.get().bstrVal = ::SysAllocString(document(L"book.xlsx").c_str());
+    update_links.get().vt = VT_I4;
+    update_links.get().lVal = 0;
+    read_only.get().vt = VT_NULL;
+    VARIANT arguments[] = {read_only.get(), update_links.get(), file.get()};
+    DISPPARAMS parameters{arguments, nullptr, 3, 0};
+    win32::unique_variant result;
+    UINT argument_error = 99;
+    EXPECT_EQ(
+        workbooks->Invoke(open, IID_NULL, 0, DISPATCH_METHOD, &parameters, result.put(), nullptr, &argument_error),
+        DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argument_error, 0u) << "the Null given for ReadOnly";
+    EXPECT_EQ(win32::get_property(workbooks.get(), L"Count").get().lVal, 0);
+    win32::call_method(excel.get(), L"Quit");
+
+    const auto word = win32::create_object(L"Word.Application");
+    const auto documents = win32::get_object_property(word.get(), L"Documents");
+    const std::wstring path = document(L"a.doc");
+    const auto first = win32::call_object_method(documents.get(), L"Open", {path});
+    const auto again = win32::call_object_method(documents.get(), L"Open", {path}, {{L"Revert", 6, false}});
+    EXPECT_EQ(win32::get_property(documents.get(), L"Count").get().lVal, 1);
+    win32::com_ptr<IUnknown> first_identity, again_identity;
+    first->QueryInterface(IID_IUnknown, first_identity.put_void());
+    again->QueryInterface(IID_IUnknown, again_identity.put_void());
+    EXPECT_EQ(first_identity.get(), again_identity.get()) << "the document that was open already";
     win32::call_method(word.get(), L"Quit");
 }
 
