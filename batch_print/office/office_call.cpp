@@ -32,15 +32,23 @@ std::u16string left_running_note(const std::wstring& program, const ProcessFate&
     return win32::u16(program + L" left running (process not identified)");
 }
 
-// Ends the process only when the ownership policy finds it the tool's own by what is known now.
-ProcessFate end_if_tools_own(const OfficeProcess& process, const std::optional<std::vector<std::u16string>>& open_files,
+using OpenFiles = std::optional<std::vector<std::u16string>>;
+
+// The ownership policy on what is known now of the process and of the files in it.
+bool is_tools_own(const OfficeProcess& process, const OpenFiles& open_files,
+                  const std::vector<std::u16string>& tools_files) noexcept {
+    try {
+        return is_tools_instance({process.known(), process.shows_window_of_its_own(), open_files}, tools_files);
+    } catch (...) {
+        return false;  // for want of memory: not shown to be the tool's
+    }
+}
+
+// Ends the process only when it is the tool's own.
+ProcessFate end_if_tools_own(const OfficeProcess& process, const OpenFiles& open_files,
                              const std::vector<std::u16string>& tools_files) noexcept {
     if (!process.known()) return {};
-    try {
-        if (!is_tools_instance({true, process.shows_window_of_its_own(), open_files}, tools_files)) return {0, true};
-    } catch (...) {
-        return {0, true};  // for want of memory: not shown to be the tool's
-    }
+    if (!is_tools_own(process, open_files, tools_files)) return {0, true};
     return {process.end() ? process.id() : DWORD{0}, false};
 }
 
@@ -165,13 +173,7 @@ void OfficeInstance::saw_open_files(const std::optional<std::vector<std::wstring
     open_files_ = std::move(seen);
 }
 
-bool OfficeInstance::tools_own() const noexcept {
-    try {
-        return is_tools_instance({process_.known(), process_.shows_window_of_its_own(), open_files_}, tools_files_);
-    } catch (...) {
-        return false;  // for want of memory: not shown to be the tool's
-    }
-}
+bool OfficeInstance::tools_own() const noexcept { return is_tools_own(process_, open_files_, tools_files_); }
 
 ProcessFate OfficeInstance::end() const noexcept { return end_if_tools_own(process_, open_files_, tools_files_); }
 

@@ -442,6 +442,7 @@ TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSays
     const auto entries = log.entries();
     EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::IsEmpty());
     EXPECT_THAT(office_standins::entries_of(entries, "recent-files"), testing::IsEmpty());
+    EXPECT_THAT(office_standins::entries_of(entries, "update-links"), testing::IsEmpty()) << "links are not updated";
     EXPECT_EQ(opened_files(entries).size(), files.size() - 1) << "every document and workbook was opened";
     const std::string excel_password =
         "失败：The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the "
