@@ -144,15 +144,19 @@ void OfficeApplication::create(const std::vector<KeptSetting>& guards) {
     }
 }
 
-std::vector<std::wstring> OfficeApplication::look_at_open_files() {
-    std::optional<std::vector<std::wstring>> seen;
+std::vector<std::u16string> OfficeApplication::look_at_open_files() {
+    std::optional<std::vector<std::u16string>> seen;
     try {
-        seen = office_.call(OfficeCall::Other, open_file_names, application_, std::wstring(files_));
+        seen.emplace();
+        for (const std::wstring& name :
+             office_.call(OfficeCall::Other, open_file_names, application_, std::wstring(files_)))
+            seen->push_back(win32::u16(name));
     } catch (const win32::com_error&) {
         // Its files cannot be listed: they are unknown, and the instance is not shown to be the tool's.
+        seen.reset();
     }
     office_.saw_open_files(seen);
-    return seen ? *seen : std::vector<std::wstring>{};
+    return seen ? *seen : std::vector<std::u16string>{};
 }
 
 OfficeObject OfficeApplication::bind_file(const std::wstring& path, bool& users_file,
@@ -171,10 +175,8 @@ OfficeObject OfficeApplication::bind_file(const std::wstring& path, bool& users_
         return open_already;
     };
     users_file = false;
-    const std::vector<std::wstring> before = look_at_open_files();
-    std::vector<std::u16string> names;
-    for (const std::wstring& name : before) names.push_back(win32::u16(name));
-    if (const auto index = find_open_file(names, win32::u16(file)))
+    const std::vector<std::u16string> before = look_at_open_files();
+    if (const auto index = find_open_file(before, win32::u16(file)))
         return take_users(office_.call(
             OfficeCall::Other,
             [](const InOffice& here, const OfficeObject& application, const std::wstring& collection, int place) {

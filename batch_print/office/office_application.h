@@ -80,7 +80,8 @@ public:
     void clear_remarks() { remarks_.clear(); }
 
 private:
-    std::vector<std::wstring> look_at_open_files();
+    // The full names of the files open in it, noted as what the instance was last seen to hold.
+    std::vector<std::u16string> look_at_open_files();
 
     OfficeProgram kind_;
     const wchar_t* files_;  // the collection of its files: "Documents", "Workbooks"

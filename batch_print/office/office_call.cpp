@@ -163,16 +163,6 @@ bool OfficeInstance::holds_file(const std::wstring& file) const {
     return find_open_file(tools_files_, win32::u16(file)).has_value();
 }
 
-void OfficeInstance::saw_open_files(const std::optional<std::vector<std::wstring>>& files) {
-    if (!files) {
-        open_files_.reset();
-        return;
-    }
-    std::vector<std::u16string> seen;
-    for (const std::wstring& file : *files) seen.push_back(win32::u16(file));
-    open_files_ = std::move(seen);
-}
-
 bool OfficeInstance::tools_own() const noexcept { return is_tools_own(process_, open_files_, tools_files_); }
 
 ProcessFate OfficeInstance::end() const noexcept { return end_if_tools_own(process_, open_files_, tools_files_); }
