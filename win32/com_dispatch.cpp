@@ -34,8 +34,6 @@ com_argument::com_argument(omitted_t) {
     value_.get().scode = DISP_E_PARAMNOTFOUND;
 }
 
-com_argument::com_argument(null_t) { value_.get().vt = VT_NULL; }
-
 com_argument com_argument::string_by_reference(std::wstring_view text) {
     com_argument argument;
     argument.referenced_ = std::make_unique<unique_bstr>(text);
@@ -65,6 +63,7 @@ HRESULT retry_while_rejected(Step step) {
 
 std::wstring quoted(std::wstring_view name) { return L"\"" + std::wstring(name) + L"\""; }
 
+// The DISPIDs of the member and of the named arguments' names, in that order.
 std::vector<DISPID> dispatch_ids(IDispatch* object, std::wstring_view member, named_arguments named) {
     std::vector<std::wstring> names{std::wstring(member)};
     for (const named_argument& argument : named) names.push_back(argument.name);
@@ -75,35 +74,62 @@ std::vector<DISPID> dispatch_ids(IDispatch* object, std::wstring_view member, na
         return object->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(pointers.size()), LOCALE_USER_DEFAULT,
                                      ids.data());
     });
+    if (result == DISP_E_UNKNOWNNAME && ids[0] != DISPID_UNKNOWN)
+        throw named_arguments_refused(L"name look-up of the arguments of " + quoted(member), result);
     check_hresult(result, L"name look-up of " + quoted(member));
     return ids;
 }
 
-unique_variant invoke(IDispatch* object, std::wstring_view member, WORD flags, positional_arguments positional,
-                      named_arguments named, const com_argument* put_value, LCID lcid) {
-    if (!object) throw com_error(quoted(member), E_POINTER);
-    const std::vector<DISPID> ids = dispatch_ids(object, member, named);
-
-    // rgvarg holds the named arguments first, in the order of their DISPIDs, then the
-    // positional ones last to first.
-    std::vector<VARIANT> arguments;
+// The arguments as rgvarg holds them (last to first), and the DISPIDs of the named ones, which
+// come first in it.
+struct invoke_arguments {
+    std::vector<VARIANT> values;
     std::vector<DISPID> named_ids;
-    if (put_value) {
-        arguments.push_back(put_value->variant());
-        named_ids.push_back(DISPID_PROPERTYPUT);
-    }
+};
+
+// Named: the named arguments first, in the order of their DISPIDs, then the positional ones
+// last to first.
+invoke_arguments by_name(positional_arguments positional, named_arguments named, const std::vector<DISPID>& ids) {
+    invoke_arguments arguments;
     size_t name_index = 1;
     for (const named_argument& argument : named) {
-        arguments.push_back(argument.value.variant());
-        named_ids.push_back(ids[name_index++]);
+        arguments.values.push_back(argument.value.variant());
+        arguments.named_ids.push_back(ids[name_index++]);
     }
-    for (auto it = positional.end(); it != positional.begin();) arguments.push_back((--it)->variant());
+    for (auto it = positional.end(); it != positional.begin();) arguments.values.push_back((--it)->variant());
+    return arguments;
+}
 
+// By position: every argument at its place, the places between left out.
+invoke_arguments by_position(positional_arguments positional, named_arguments named) {
+    const com_argument left_out(omitted);
+    std::vector<const VARIANT*> places;
+    for (const com_argument& argument : positional) places.push_back(&argument.variant());
+    for (const named_argument& argument : named) {
+        if (places.size() <= argument.place) places.resize(argument.place + 1, &left_out.variant());
+        places[argument.place] = &argument.value.variant();
+    }
+    invoke_arguments arguments;
+    for (auto it = places.rbegin(); it != places.rend(); ++it) arguments.values.push_back(**it);
+    return arguments;
+}
+
+unique_variant invoke(IDispatch* object, std::wstring_view member, WORD flags, positional_arguments positional,
+                      named_arguments named, const com_argument* put_value, LCID lcid, passing how) {
+    if (!object) throw com_error(quoted(member), E_POINTER);
+    const bool named_call = how == passing::by_name && named.size() > 0;
+    const std::vector<DISPID> ids = dispatch_ids(object, member, named_call ? named : named_arguments{});
+
+    invoke_arguments arguments = named_call ? by_name(positional, named, ids) : by_position(positional, named);
+    if (put_value) {
+        arguments.values.insert(arguments.values.begin(), put_value->variant());
+        arguments.named_ids.insert(arguments.named_ids.begin(), DISPID_PROPERTYPUT);
+    }
     DISPPARAMS parameters{};
-    parameters.rgvarg = arguments.empty() ? nullptr : arguments.data();
-    parameters.cArgs = static_cast<UINT>(arguments.size());
-    parameters.rgdispidNamedArgs = named_ids.empty() ? nullptr : named_ids.data();
-    parameters.cNamedArgs = static_cast<UINT>(named_ids.size());
+    parameters.rgvarg = arguments.values.empty() ? nullptr : arguments.values.data();
+    parameters.cArgs = static_cast<UINT>(arguments.values.size());
+    parameters.rgdispidNamedArgs = arguments.named_ids.empty() ? nullptr : arguments.named_ids.data();
+    parameters.cNamedArgs = static_cast<UINT>(arguments.named_ids.size());
 
     unique_variant value;
     EXCEPINFO exception{};
@@ -117,10 +143,13 @@ unique_variant invoke(IDispatch* object, std::wstring_view member, WORD flags, p
 
     std::wstring context = quoted(member);
     if (result == DISP_E_EXCEPTION) throw_dispatch_exception(context, exception);
-    if ((result == DISP_E_TYPEMISMATCH || result == DISP_E_PARAMNOTFOUND) && argument_error < arguments.size()) {
-        const size_t named_count = named_ids.size();
-        context += argument_error < named_count ? L", named argument " + std::to_wstring(argument_error + 1)
-                                                : L", argument " + std::to_wstring(arguments.size() - argument_error);
+    if (named_call && (result == DISP_E_NONAMEDARGS || result == DISP_E_PARAMNOTFOUND))
+        throw named_arguments_refused(context, result);
+    if ((result == DISP_E_TYPEMISMATCH || result == DISP_E_PARAMNOTFOUND) && argument_error < arguments.values.size()) {
+        const size_t named_count = arguments.named_ids.size();
+        context += argument_error < named_count
+                       ? L", named argument " + std::to_wstring(argument_error + 1)
+                       : L", argument " + std::to_wstring(arguments.values.size() - argument_error);
     }
     throw com_error(context, result);
 }
@@ -153,7 +182,7 @@ com_ptr<IDispatch> get_running_object(std::wstring_view prog_id) {
 }
 
 unique_variant get_property(IDispatch* object, std::wstring_view name, LCID lcid) {
-    return invoke(object, name, DISPATCH_PROPERTYGET, {}, {}, nullptr, lcid);
+    return invoke(object, name, DISPATCH_PROPERTYGET, {}, {}, nullptr, lcid, passing::by_name);
 }
 
 com_ptr<IDispatch> get_object_property(IDispatch* object, std::wstring_view name, LCID lcid) {
@@ -161,17 +190,23 @@ com_ptr<IDispatch> get_object_property(IDispatch* object, std::wstring_view name
 }
 
 void put_property(IDispatch* object, std::wstring_view name, const com_argument& value, LCID lcid) {
-    invoke(object, name, DISPATCH_PROPERTYPUT, {}, {}, &value, lcid);
+    invoke(object, name, DISPATCH_PROPERTYPUT, {}, {}, &value, lcid, passing::by_name);
 }
 
 unique_variant call_method(IDispatch* object, std::wstring_view name, positional_arguments positional,
-                           named_arguments named, LCID lcid) {
-    return invoke(object, name, DISPATCH_METHOD, positional, named, nullptr, lcid);
+                           named_arguments named, LCID lcid, passing how) {
+    return invoke(object, name, DISPATCH_METHOD, positional, named, nullptr, lcid, how);
 }
 
 com_ptr<IDispatch> call_object_method(IDispatch* object, std::wstring_view name, positional_arguments positional,
-                                      named_arguments named, LCID lcid) {
-    return object_of(call_method(object, name, positional, named, lcid), name);
+                                      named_arguments named, LCID lcid, passing how) {
+    return object_of(call_method(object, name, positional, named, lcid, how), name);
+}
+
+com_ptr<IDispatch> item_of(IDispatch* collection, int index) {
+    return object_of(
+        invoke(collection, L"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {index}, {}, nullptr, 0, passing::by_name),
+        L"Item");
 }
 
 com_ptr<IDispatch> object_of(const unique_variant& value, std::wstring_view what) {

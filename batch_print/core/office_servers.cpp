@@ -1,25 +1,28 @@
 #include "office_servers.h"
 
+#include "common/utf.h"
+
 namespace batch_print {
 namespace {
 
-constexpr OfficeServer kDocumentServers[] = {
-    {u"word.Application", u"Word", true},
-    {u"KWPS.Application", u"WPS 文字"},
-    {u"WPS.Application", u"WPS 文字"},
-};
-
-constexpr OfficeServer kWorkbookServers[] = {
-    {u"Excel.Application", u"Excel", true},
-    {u"KET.Application", u"WPS 表格"},
-    {u"ET.Application", u"WPS 表格"},
-};
+constexpr std::u16string_view kDocumentServers[] = {u"word.Application", u"KWPS.Application", u"WPS.Application"};
+constexpr std::u16string_view kWorkbookServers[] = {u"Excel.Application", u"KET.Application", u"ET.Application"};
 
 }  // namespace
 
-std::span<const OfficeServer> office_servers(OfficeProgram kind) {
+std::span<const std::u16string_view> office_servers(OfficeProgram kind) {
     if (kind == OfficeProgram::Word) return kDocumentServers;
     return kWorkbookServers;
+}
+
+bool is_office_itself(OfficeProgram kind, std::u16string_view program_file) {
+    return text::ascii_upper(program_file) == (kind == OfficeProgram::Word ? u"WINWORD.EXE" : u"EXCEL.EXE");
+}
+
+std::u16string_view office_program_name(OfficeProgram kind, std::u16string_view program_file) {
+    const bool word = kind == OfficeProgram::Word;
+    if (is_office_itself(kind, program_file)) return word ? u"Word" : u"Excel";
+    return word ? u"WPS 文字" : u"WPS 表格";
 }
 
 bool server_unavailable(std::uint32_t code) {

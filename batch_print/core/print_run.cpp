@@ -93,8 +93,8 @@ EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const 
     // the workbook is then closed unsaved.
     EntryOutcome outcome = printed(copies_printed);
     try {
-        if (target.workbook_read_only()) {
-            outcome.not_saved = kReadOnlyWorkbookReason;
+        outcome.not_saved = target.reason_to_leave_unsaved();
+        if (!outcome.not_saved.empty()) {
             outcome.not_saved_on_purpose = true;
             return outcome;
         }
@@ -146,8 +146,9 @@ EntryOutcome print_picture(const PrintEntry& entry, PrintTarget& target, const S
     return copies_printed == copies ? printed(copies_printed) : stopped(copies_printed);
 }
 
-EntryOutcome served_by(EntryOutcome outcome, std::u16string program) {
+EntryOutcome served_by(EntryOutcome outcome, std::u16string program, std::u16string remarks) {
     outcome.served_by = std::move(program);
+    outcome.office_remarks = std::move(remarks);
     return outcome;
 }
 
@@ -155,11 +156,11 @@ EntryOutcome print_entry(const PrintEntry& entry, PrintTarget& target, const Sto
     switch (entry.kind) {
         case EntryKind::WordDoc: {
             EntryOutcome outcome = print_word_document(entry, target, stop);
-            return served_by(std::move(outcome), target.document_server());
+            return served_by(std::move(outcome), target.document_server(), target.document_remarks());
         }
         case EntryKind::ExcelBook: {
             EntryOutcome outcome = print_workbook(entry, target, stop);
-            return served_by(std::move(outcome), target.workbook_server());
+            return served_by(std::move(outcome), target.workbook_server(), target.workbook_remarks());
         }
         case EntryKind::Picture: return print_picture(entry, target, stop);
         case EntryKind::Other: break;

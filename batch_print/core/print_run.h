@@ -25,10 +25,11 @@ public:
     virtual void quit_word() noexcept = 0;
 
     // The workbook steps: open in the tool's Excel and bind it, then print out, save, close.
-    // A workbook that Excel could open only read-only (in use elsewhere) is not saved.
+    // A workbook that Excel could open only read-only (in use elsewhere), or that the user had
+    // open already, is not saved: reason_to_leave_unsaved says why (empty: it is saved).
     virtual void open_workbook(const std::u16string& path) = 0;
     virtual void print_out_workbook() = 0;
-    virtual bool workbook_read_only() = 0;
+    virtual std::u16string reason_to_leave_unsaved() = 0;
     virtual void save_workbook() = 0;
     virtual void close_workbook() = 0;
     // After a failed step or a stop, so the workbook is not left open and locked. Never raises.
@@ -38,6 +39,11 @@ public:
     // "WPS 文字" ("WPS 表格"); empty otherwise, also when none could be started.
     virtual std::u16string document_server() const { return {}; }
     virtual std::u16string workbook_server() const { return {}; }
+    // What the record should know of how the last document (workbook) was handled: a file the
+    // user had open already, an instance left in the user's hands, arguments passed by position;
+    // joined by "；", empty when nothing.
+    virtual std::u16string document_remarks() const { return {}; }
+    virtual std::u16string workbook_remarks() const { return {}; }
 
     // A picture entry: begin_picture names the file, each print_picture_copy prints one copy as
     // its own print job, end_picture follows every begin_picture. What the copies share (the

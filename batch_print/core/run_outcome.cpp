@@ -38,10 +38,12 @@ std::u16string outcome_text(const EntryOutcome& outcome) {
 }
 
 std::u16string record_note(const EntryOutcome& outcome) {
-    if (!outcome.office_note.empty()) return outcome.office_note;
-    std::u16string note = outcome.served_by;
-    if (outcome.kind == OutcomeKind::Printed && outcome.not_saved_on_purpose)
-        note += (note.empty() ? u"" : u"；") + (u"未保存：" + outcome.not_saved);
+    std::u16string note = outcome.office_note.empty() ? outcome.served_by : outcome.office_note;
+    const auto add = [&note](const std::u16string& part) {
+        if (!part.empty()) note += (note.empty() ? u"" : u"；") + part;
+    };
+    add(outcome.office_remarks);
+    if (outcome.kind == OutcomeKind::Printed && outcome.not_saved_on_purpose) add(u"未保存：" + outcome.not_saved);
     return note;
 }
 

@@ -25,9 +25,11 @@ struct EntryOutcome {
     std::u16string office_note = {};
     // The program that served the entry where it was not Word or Excel ("WPS 文字", "WPS 表格").
     std::u16string served_by = {};
+    // How that program was handled, for the run record (PrintTarget::document_remarks).
+    std::u16string office_remarks = {};
     // A printed workbook that was not saved: why. The list shows it after "已打印，未保存：" when
     // the save failed; when the workbook was left unsaved on purpose (it could only be opened
-    // read-only) the list shows "已打印" and only the run record says why.
+    // read-only, or it is the user's) the list shows "已打印" and only the run record says why.
     std::u16string not_saved;
     bool not_saved_on_purpose = false;
 };
@@ -54,8 +56,9 @@ inline constexpr char16_t kReadOnlyWorkbookReason[] = u"工作簿只能以只读
 std::u16string outcome_text(const EntryOutcome& outcome);
 
 // What the run record adds to the outcome text: the program that served the entry where it was
-// not Word or Excel, what became of an Office that did not answer (which names the program),
-// "未保存：" + why for a workbook left unsaved on purpose, joined by "；"; empty otherwise.
+// not Word or Excel, or what became of an Office that did not answer (which names the program);
+// the remarks on how the program was handled; "未保存：" + why for a workbook left unsaved on
+// purpose; joined by "；"; empty otherwise.
 std::u16string record_note(const EntryOutcome& outcome);
 
 // "正在打印 3/12": the ordinal of the entry being printed among the entries to print.

@@ -36,8 +36,12 @@ RecordFields run_end_fields(const RunSummary& summary) {
             u"stopped " + decimal(summary.stopped)};
 }
 
-RecordFields office_shutdown_failure_fields(std::u16string_view program, std::u16string_view reason) {
-    return {u"office shutdown", std::u16string(program), u"failed", std::u16string(reason)};
+RecordFields office_shutdown_fields(const OfficeShutdownOutcome& outcome) {
+    using Kind = OfficeShutdownOutcome::Kind;
+    if (outcome.kind == Kind::Failed) return {u"office shutdown", outcome.program, u"failed", outcome.reason};
+    if (outcome.kind == Kind::LeftInUsersHands)
+        return {u"office shutdown", outcome.program, u"left running (in the user's hands)"};
+    return {};
 }
 
 RecordFields run_error_fields(std::u16string_view error) { return {u"error", std::u16string(error)}; }

@@ -33,8 +33,22 @@ RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std
 // copies field that did not convert ended it); and the counts by outcome.
 RecordFields run_end_fields(const RunSummary& summary);
 
-// "office shutdown", the program ("Word", "Excel", "WPS 表格"), "failed", the reason.
-RecordFields office_shutdown_failure_fields(std::u16string_view program, std::u16string_view reason);
+// What the Office shutdown did with one program ("Word", "Excel", "WPS 表格").
+struct OfficeShutdownOutcome {
+    enum class Kind {
+        NothingToQuit,
+        Quit,
+        Failed,            // reason says why
+        LeftInUsersHands,  // the user's: never quit
+    };
+    Kind kind = Kind::NothingToQuit;
+    std::u16string program = {};
+    std::u16string reason = {};
+};
+
+// "office shutdown", the program, "failed", the reason; or "office shutdown", the program, "left
+// running (in the user's hands)"; no fields (no line) for a program that was quit or not there.
+RecordFields office_shutdown_fields(const OfficeShutdownOutcome& outcome);
 // The error that ended a run, after its end line.
 RecordFields run_error_fields(std::u16string_view error);
 

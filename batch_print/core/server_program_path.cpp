@@ -19,19 +19,45 @@ std::size_t end_of_exe(std::u16string_view text) {
     return std::u16string_view::npos;
 }
 
-}  // namespace
+bool ends_in_exe(std::u16string_view path) { return path.size() >= 4 && end_of_exe(path.substr(path.size() - 4)) == 4; }
 
-std::u16string server_program_path(std::u16string_view command) {
+// The program path at the start of the command, and the rest of the command after it.
+struct Taken {
+    std::u16string_view path;
+    std::u16string_view rest;
+};
+
+Taken take_program_path(std::u16string_view command) {
     while (!command.empty() && is_space(command.front())) command.remove_prefix(1);
     if (!command.empty() && command.front() == u'"') {
         command.remove_prefix(1);
-        return std::u16string(command.substr(0, command.find(u'"')));
+        const std::size_t quote = command.find(u'"');
+        if (quote == std::u16string_view::npos) return {command, {}};
+        return {command.substr(0, quote), command.substr(quote + 1)};
     }
-    const std::size_t exe = end_of_exe(command);
-    if (exe != std::u16string_view::npos) return std::u16string(command.substr(0, exe));
-    std::size_t word = 0;
-    while (word < command.size() && !is_space(command[word])) ++word;
-    return std::u16string(command.substr(0, word));
+    std::size_t end = end_of_exe(command);
+    if (end == std::u16string_view::npos) {
+        end = 0;
+        while (end < command.size() && !is_space(command[end])) ++end;
+    }
+    return {command.substr(0, end), command.substr(end)};
+}
+
+}  // namespace
+
+std::u16string server_program_path(std::u16string_view command) {
+    return std::u16string(take_program_path(command).path);
+}
+
+std::vector<std::u16string> named_program_paths(std::u16string_view command) {
+    Taken taken = take_program_path(command);
+    std::vector<std::u16string> paths;
+    if (!taken.path.empty()) paths.emplace_back(taken.path);
+    while (!taken.rest.empty()) {
+        taken = take_program_path(taken.rest);
+        if (ends_in_exe(taken.path)) paths.emplace_back(taken.path);
+    }
+    return paths;
 }
 
 std::u16string file_name_of(std::u16string_view path) {

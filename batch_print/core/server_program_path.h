@@ -6,12 +6,18 @@
 // Environment variables and short names are the Windows side's to resolve; here the text only.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace batch_print {
 
 // The program path at the start of the command: the quoted text, else everything up to the
 // first ".exe" that ends a word (an unquoted path may hold spaces), else the first word.
 std::u16string server_program_path(std::u16string_view command);
+
+// The program at the start of the command and every argument that names a program (a path that
+// ends in ".exe"), in order: a launcher registered as the server names the program it starts:
+//   "C:\Office\launcher.exe" "C:\Office16\WINWORD.EXE" -> both paths
+std::vector<std::u16string> named_program_paths(std::u16string_view command);
 
 // The last part of a path: "WINWORD.EXE".
 std::u16string file_name_of(std::u16string_view path);

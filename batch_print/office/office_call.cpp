@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "batch_print/core/office_ownership.h"
+#include "batch_print/core/office_servers.h"
 #include "batch_print/office/run_stop.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
@@ -25,8 +27,29 @@ double timeout_scale() {
 std::u16string ended_note(const std::wstring& program, DWORD process_id) {
     return win32::u16(program + L" ended (process " + std::to_wstring(process_id) + L")");
 }
-std::u16string left_running_note(const std::wstring& program) {
+std::u16string left_running_note(const std::wstring& program, const ProcessFate& fate) {
+    if (fate.in_users_hands) return left_in_users_hands_note(win32::u16(program));
     return win32::u16(program + L" left running (process not identified)");
+}
+
+using OpenFiles = std::optional<std::vector<std::u16string>>;
+
+// The ownership policy on what is known now of the process and of the files in it.
+bool is_tools_own(const OfficeProcess& process, const OpenFiles& open_files,
+                  const std::vector<std::u16string>& tools_files) noexcept {
+    try {
+        return is_tools_instance({process.known(), process.shows_window_of_its_own(), open_files}, tools_files);
+    } catch (...) {
+        return false;  // for want of memory: not shown to be the tool's
+    }
+}
+
+// Ends the process only when it is the tool's own.
+ProcessFate end_if_tools_own(const OfficeProcess& process, const OpenFiles& open_files,
+                             const std::vector<std::u16string>& tools_files) noexcept {
+    if (!process.known()) return {};
+    if (!is_tools_own(process, open_files, tools_files)) return {0, true};
+    return {process.end() ? process.id() : DWORD{0}, false};
 }
 
 // A new object of the class registered under the identifier, found as COM finds it (the user's
@@ -57,14 +80,16 @@ std::u16string OfficeNotAnswering::reason() const {
     return win32::u16(program_ + L" 在 " + seconds + L" 秒内没有响应");
 }
 
-OfficeInstance::Watch::Watch(const OfficeInstance& office, OfficeCall kind, std::function<DWORD()> end)
+OfficeInstance::Watch::Watch(const OfficeInstance& office, OfficeCall kind, std::function<ProcessFate()> end)
     : office_(office),
       limit_ms_(office_call_limit_ms(kind, timeout_scale())),
       end_(std::move(end)),
       stop_counts_(office.attention_.stop && !office.attention_.stop->requested()) {
     if (!office.answering())
-        throw OfficeNotAnswering(office.program(), false, limit_ms_, left_running_note(office.program()));
-    if (!end_) end_ = [&office] { return office.end() ? office.process().id() : DWORD{0}; };
+        throw OfficeNotAnswering(
+            office.program(), false, limit_ms_,
+            left_running_note(office.program(), {0, office.process().known() && !office.tools_own()}));
+    if (!end_) end_ = [&office] { return office.end(); };
 }
 
 // One wait on the call done, its limit, its notice and the run's stop. The done event comes
@@ -106,34 +131,59 @@ void OfficeInstance::Watch::wait(const win32::apartment_thread::work& work) {
 // the call still does not return a while after it was, this thread walks away from it: the
 // instance's thread is abandoned, waiting in the call.
 void OfficeInstance::Watch::give_up(const win32::apartment_thread::work& work, bool stopped) {
-    DWORD ended = 0;
+    ProcessFate fate;
     try {
-        ended = end_();
+        fate = end_();
     } catch (...) {
         // Taken as no process ended: the call is walked away from.
     }
     const DWORD grace_ms = office_call_limit_ms(OfficeCall::Other, timeout_scale());
-    if (!ended || !win32::wait_handling_messages({work.done.get()}, grace_ms)) {
+    if (!fate.ended || !win32::wait_handling_messages({work.done.get()}, grace_ms)) {
         office_.calls_->abandon();
-        throw OfficeNotAnswering(office_.program(), stopped, limit_ms_, left_running_note(office_.program()));
+        throw OfficeNotAnswering(office_.program(), stopped, limit_ms_, left_running_note(office_.program(), fate));
     }
-    throw OfficeNotAnswering(office_.program(), stopped, limit_ms_, ended_note(office_.program(), ended));
+    throw OfficeNotAnswering(office_.program(), stopped, limit_ms_, ended_note(office_.program(), fate.ended));
 }
+
+OfficeInstance::OfficeInstance(OfficeProgram kind)
+    : kind_(kind), program_(kind == OfficeProgram::Word ? L"Word" : L"Excel"), office_itself_(true) {}
+
+void OfficeInstance::served_by(const std::wstring& program_file) {
+    program_ = win32::wide(office_program_name(kind_, win32::u16(program_file)));
+    office_itself_ = is_office_itself(kind_, win32::u16(program_file));
+}
+
+void OfficeInstance::holds(const std::wstring& file) { tools_files_.push_back(win32::u16(file)); }
+
+void OfficeInstance::lets_go_of(const std::wstring& file) {
+    std::erase_if(tools_files_, [&](const std::u16string& held) { return same_file(held, win32::u16(file)); });
+}
+
+bool OfficeInstance::holds_file(const std::wstring& file) const {
+    return find_open_file(tools_files_, win32::u16(file)).has_value();
+}
+
+bool OfficeInstance::tools_own() const noexcept { return is_tools_own(process_, open_files_, tools_files_); }
+
+ProcessFate OfficeInstance::end() const noexcept { return end_if_tools_own(process_, open_files_, tools_files_); }
 
 void OfficeInstance::start_calls() { calls_ = std::make_unique<win32::apartment_thread>(); }
 
+// A process the tool has just started holds no file yet.
 OfficeObject OfficeInstance::create(const wchar_t* prog_id) {
     start_calls();
     const ServerProcessWatch watch(prog_id);
+    served_by(watch.serving_program_file());
     OfficeObject object = call_ending(
         OfficeCall::StartOrOpen,
         [&watch] {
             OfficeProcess started;
             started.adopt(watch.new_process());
-            return started.end() ? started.id() : DWORD{0};
+            return end_if_tools_own(started, std::vector<std::u16string>{}, {});
         },
         [](const InOffice&, const std::wstring& id) { return create_registered(id); }, std::wstring(prog_id));
     process_.adopt(watch.new_process());
+    if (process_.known()) open_files_.emplace();
     return object;
 }
 

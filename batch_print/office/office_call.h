@@ -6,10 +6,11 @@
 //
 // Every call is bounded (batch_print/core/office_time_limits.h, scaled by the environment
 // variable GRAVELIN_OFFICE_TIMEOUT_SCALE): when one has not returned in time, the Office process
-// that the tool created for it is ended (never a Word or Excel of the user's), and the call
-// raises OfficeNotAnswering. When that process is not known (a launcher started Office, or the
-// Office is the user's), the calling thread walks away from the call: that Office is left
-// running, with the thread that waits for its answer, until it ends or the program does.
+// that the tool created for it is ended, if it is still the tool's own (no window of the user's,
+// no file but the tool's: batch_print/core/office_ownership.h), and the call raises
+// OfficeNotAnswering. When that process is not known, or is in the user's hands, the calling
+// thread walks away from the call: that Office is left running, with the thread that waits for
+// its answer, until it ends or the program does.
 //
 // Office's objects never reach the calling thread as pointers it could call: a call returns
 // them as OfficeObject, which only work on their instance's thread can dereference and which is
@@ -25,7 +26,9 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
+#include "batch_print/core/office_failure_reason.h"
 #include "batch_print/core/office_time_limits.h"
 #include "batch_print/office/office_process.h"
 #include "win32/apartment_thread.h"
@@ -97,6 +100,9 @@ template <>
 struct received<std::wstring> : text_received<std::wstring> {};
 template <>
 struct received<std::u16string> : text_received<std::u16string> {};
+// The names of a collection's members and the like.
+template <>
+struct received<std::vector<std::wstring>> : text_received<std::vector<std::wstring>> {};
 template <>
 struct received<OfficeObject> {
     using type = OfficeObject;
@@ -129,21 +135,34 @@ inline constexpr bool held_by_value =
 
 }  // namespace office_call_detail
 
-// One Office instance that the tool talks to: its program, its process when known, and the
-// apartment its objects live in.
+// What became of the process behind a call that was given up: its id when it was ended; else
+// whether it was left because it is, or may be, the user's, or because it is not known.
+struct ProcessFate {
+    DWORD ended = 0;
+    bool in_users_hands = false;
+};
+
+// One Office instance that the tool talks to: its program, its process when known, the apartment
+// its objects live in, and what the tool holds in it.
 class OfficeInstance {
 public:
-    // program: "Word" or "Excel", the name a waiting run and a failure give.
-    explicit OfficeInstance(std::wstring program) : program_(std::move(program)) {}
+    // kind: Word's or Excel's object model; the instance is named after it ("Word", "Excel")
+    // until served_by names the program that serves it.
+    explicit OfficeInstance(OfficeProgram kind);
     OfficeInstance(OfficeInstance&&) noexcept = default;
     OfficeInstance& operator=(OfficeInstance&&) noexcept = default;
 
+    // "Word", "Excel", "WPS 文字", "WPS 表格": the name a waiting run, a failure and the record give.
     const std::wstring& program() const { return program_; }
+    // Word or Excel itself, told by its program (WINWORD.EXE, EXCEL.EXE), not by its identifier.
+    bool office_itself() const { return office_itself_; }
+    // Names the instance after the program that serves it ("WINWORD.EXE", "wps.exe").
+    void served_by(const std::wstring& program_file);
     const OfficeProcess& process() const { return process_; }
 
     // Creates the Office object on a new thread of its own and learns the process it lives in.
     // A creation that does not return in time ends the one new process of the server program,
-    // if it can tell which.
+    // if it can tell which and it shows no window of its own.
     OfficeObject create(const wchar_t* prog_id);
     // A thread for calls to an Office that is already running (the user's): its process stays
     // unknown, so a call it does not answer is walked away from, and it is never ended.
@@ -165,11 +184,20 @@ public:
     // False once the tool walked away from a call that did not return: the instance's objects are
     // left as they are, and nothing more is asked of it.
     bool answering() const { return calls_ && !calls_->abandoned(); }
-    // Ends the tool's own process of it (see OfficeProcess::end).
-    bool end() const noexcept { return process_.end(); }
-    // The instance turned out to be the user's own: its process is never ended, and a call it does
-    // not answer is walked away from.
-    void disown_process() { process_ = OfficeProcess(); }
+
+    // The files (full names) the tool opened in the instance and holds; only these may it close
+    // or save.
+    void holds(const std::wstring& file);
+    void lets_go_of(const std::wstring& file);
+    bool holds_file(const std::wstring& file) const;
+    // What the latest look at the files open in the instance found; nothing: they could not be listed.
+    void saw_open_files(std::optional<std::vector<std::u16string>> files) { open_files_ = std::move(files); }
+    // Whether the instance is still the tool's own by what is known now: started by the tool,
+    // no window of its own shown, no file open but the tool's when last looked. Asked before
+    // every quit and every end of its process.
+    bool tools_own() const noexcept;
+    // Ends the process if it is still the tool's own.
+    ProcessFate end() const noexcept;
     // Lets go of the process and of the thread; the thread ends once the objects are released.
     void forget() {
         process_ = OfficeProcess();
@@ -178,21 +206,26 @@ public:
 
 private:
     // Watches one call: raises OfficeNotAnswering when the instance stopped answering, or when
-    // the call passed its limit or was stopped. end: ends the process the call waits for, and
-    // returns its id (0: none ended); by default the instance's own.
+    // the call passed its limit or was stopped. end: ends the process the call waits for, if it
+    // may; by default the instance's own.
     class Watch;
     template <typename Work, typename... Arguments>
-    auto call_ending(OfficeCall kind, std::function<DWORD()> end, Work work, Arguments... arguments);
+    auto call_ending(OfficeCall kind, std::function<ProcessFate()> end, Work work, Arguments... arguments);
 
+    OfficeProgram kind_;
     std::wstring program_;
+    bool office_itself_ = false;
     OfficeProcess process_;
     OfficeAttention attention_;
     std::unique_ptr<win32::apartment_thread> calls_;
+    std::vector<std::u16string> tools_files_;
+    // Unknown until the tool started the process (nothing is open in it then) or looked.
+    std::optional<std::vector<std::u16string>> open_files_;
 };
 
 class OfficeInstance::Watch {
 public:
-    Watch(const OfficeInstance& office, OfficeCall kind, std::function<DWORD()> end);
+    Watch(const OfficeInstance& office, OfficeCall kind, std::function<ProcessFate()> end);
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
     // Returns once the work has run; raises OfficeNotAnswering when it was given up.
@@ -203,7 +236,7 @@ private:
 
     const OfficeInstance& office_;
     const DWORD limit_ms_;
-    std::function<DWORD()> end_;
+    std::function<ProcessFate()> end_;
     // A stop requested before the call began is the run's, not this call's: the call finishes.
     const bool stop_counts_;
 };
@@ -214,7 +247,7 @@ auto OfficeInstance::call(OfficeCall kind, Work work, Arguments... arguments) {
 }
 
 template <typename Work, typename... Arguments>
-auto OfficeInstance::call_ending(OfficeCall kind, std::function<DWORD()> end, Work work, Arguments... arguments) {
+auto OfficeInstance::call_ending(OfficeCall kind, std::function<ProcessFate()> end, Work work, Arguments... arguments) {
     static_assert(std::is_empty_v<Work> || std::is_function_v<std::remove_pointer_t<Work>>,
                   "the work of an Office call captures nothing: what it needs is passed as arguments");
     static_assert((office_call_detail::held_by_value<Arguments> && ...),

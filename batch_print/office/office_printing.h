@@ -6,33 +6,20 @@
 // The printing steps raise PrintFailure with Office's own reason; the print run records it; a
 // call past its limit fails with a reason that says so, and its office note says whether that
 // Office was ended or left running.
-#include <optional>
+//
+// Where Word or Excel is not installed, the WPS Office program that follows its object model
+// serves instead (batch_print/core/office_servers.h), through the same calls. Whichever serves,
+// the tool touches only what is its own (batch_print/office/office_application.h): it closes and
+// saves only the files it opened itself, and quits or ends only an instance that it started and
+// that nobody took over. A file the user has open already is printed as it stands and left
+// open; one with unsaved changes is not printed. An instance of the user's is printed through
+// and let go of as it is, with the settings the tool changed put back.
 #include <string>
-#include <vector>
 
-#include "batch_print/office/office_call.h"
+#include "batch_print/core/run_record_lines.h"
+#include "batch_print/office/office_application.h"
 
 namespace batch_print {
-
-// Where Word or Excel is not installed, the WPS Office program that follows its object model
-// serves instead (batch_print/core/office_servers.h), through the same calls. A WPS instance that
-// the creation attached to and that the user already had (visible, or with documents or
-// workbooks open) is printed through: the tool closes only what it opened, puts back the settings
-// it changed, never quits it and never ends its process.
-
-// An application setting changed for the tool's work on an instance of the user's, and its value
-// before, put back after the work.
-struct KeptSetting {
-    std::wstring name;
-    int value = 0;
-    bool boolean = false;
-};
-
-// Macros never run in the Office instances the tool starts (msoAutomationSecurityForceDisable).
-inline constexpr int kForceDisableMacros = 3;
-// Nor do they show alerts (Word's wdAlertsNone; Excel's DisplayAlerts False). None of this is
-// set on a Word the tool did not start.
-inline constexpr int kWordAlertsNone = 0;
 
 // One Word document through a Word of its own, created for it and quit after it (or a WPS writer).
 class WordAutomation {
@@ -42,68 +29,75 @@ public:
     WordAutomation& operator=(const WordAutomation&) = delete;
     ~WordAutomation() { quit(); }
 
-    // Creates the Word (macros and alerts off) and opens the document in it, read-only.
+    // Creates the Word (macros and alerts off) and opens the document in it, read-only; a
+    // document the user has open there already is printed as it stands.
     void open_document(const std::wstring& path);
     // One copy; Background false, so it returns once the job is spooled and quit cannot cut it off.
     void print_copy();
-    // Quits the Word that open_document created, if any, also after a failure. Failures are swallowed.
+    // Closes the document the tool opened without saving it, then quits the Word without saving
+    // anything, if it is still the tool's own; else lets go of it as it is. Also after a failure.
+    // Failures are swallowed.
     void quit() noexcept;
     // The run whose stop and listener the following calls heed.
-    void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
+    void attend(OfficeAttention attention) noexcept { word_.attend(attention); }
 
-    const OfficeProcess& process() const { return office_.process(); }
+    const OfficeProcess& process() const { return word_.instance().process(); }
     // The program that served the last document where it was not Word ("WPS 文字"), else empty.
     const std::u16string& stand_in_program() const { return stand_in_program_; }
-    // Whether that program was the user's own instance.
-    bool users_instance() const { return users_instance_; }
+    // How the last document was handled, for the record (PrintTarget::document_remarks).
+    const std::u16string& remarks() const { return word_.remarks(); }
 
 private:
-    OfficeInstance office_{L"Word"};
-    OfficeObject application_;
+    OfficeApplication word_{OfficeProgram::Word};
     OfficeObject document_;
+    std::wstring path_;
     std::u16string stand_in_program_;
-    bool users_instance_ = false;
-    std::vector<KeptSetting> kept_;
 };
 
 // The tool's own Excel: a new instance started on the first workbook and kept until quit() (or a
-// WPS spreadsheet). A WPS spreadsheet of the user's is held for one workbook only: let go once
-// the workbook is closed, so nothing the tool set stays on it.
+// WPS spreadsheet). One that is not, or is no longer, the tool's own is held for one workbook
+// only: let go once the workbook is done with, so nothing the tool set stays on it.
 class ExcelAutomation {
 public:
     ExcelAutomation() = default;
     ExcelAutomation(const ExcelAutomation&) = delete;
     ExcelAutomation& operator=(const ExcelAutomation&) = delete;
     // Lets go of the instance without telling it anything; quit() is what ends it.
-    ~ExcelAutomation();
+    ~ExcelAutomation() { excel_.instance().release(workbook_); }
 
-    // Opens the workbook and binds it as the one the following steps work on.
+    // Opens the workbook and binds the workbook Open returned as the one the following steps
+    // work on; a workbook the user has open already is bound as it stands.
     void open_workbook(const std::wstring& path);
     void print_out_workbook();
-    // Whether Excel could open the bound workbook only read-only (in use elsewhere).
-    bool workbook_read_only();
+    // Why the bound workbook is not to be saved: the user's, or open only read-only (in use
+    // elsewhere); empty when it is saved.
+    std::u16string reason_to_leave_unsaved();
     void save_workbook();
+    // Closes the workbook the tool opened; the user's stays open.
     void close_workbook();
     // After a failed step, so the workbook is not left open and locked in the hidden Excel.
     void close_workbook_unsaved() noexcept;
 
-    // The Office shutdown's Excel part: quits the instance this object started, if any;
-    // starts none. One that does not answer is ended. Returns why the quit failed, if it did.
-    std::optional<std::u16string> quit() noexcept;
+    // The Office shutdown's Excel part: quits the instance this object started, if any and if it
+    // is still the tool's own, else leaves it; starts none. One that does not answer is ended.
+    OfficeShutdownOutcome quit() noexcept;
 
-    bool started() const { return static_cast<bool>(application_); }
+    bool started() const { return excel_.created(); }
     // The run whose stop and listener the following calls heed.
-    void attend(OfficeAttention attention) noexcept { office_.attend(attention); }
-    const OfficeProcess& process() const { return office_.process(); }
+    void attend(OfficeAttention attention) noexcept { excel_.attend(attention); }
+    const OfficeProcess& process() const { return excel_.instance().process(); }
     // The program that served the last workbook where it was not Excel ("WPS 表格"), else empty.
     const std::u16string& stand_in_program() const { return stand_in_program_; }
-    bool users_instance() const { return users_instance_; }
+    // How the last workbook was handled, for the record (PrintTarget::workbook_remarks).
+    const std::u16string& remarks() const { return excel_.remarks(); }
 
 private:
-    // After the workbook of a user's instance was closed: the settings put back, the instance let go.
-    void leave_users_instance() noexcept;
     void open_and_bind(const std::wstring& path);
     const OfficeObject& bound_workbook() const;
+    // The bound workbook when the tool opened it; raises for one of the user's.
+    const OfficeObject& tools_workbook() const;
+    // Once the workbook is done with: an instance that is not the tool's own is let go.
+    void done_with_workbook() noexcept;
     // After the Excel was ended or died: the next workbook starts a new one.
     void forget_if_gone() noexcept;
     // One step; opened_file is the file it opens, if it opens one.
@@ -114,17 +108,17 @@ private:
         step(nullptr, body);
     }
 
-    OfficeInstance office_{L"Excel"};
-    OfficeObject application_;
+    OfficeApplication excel_{OfficeProgram::Excel};
     OfficeObject workbook_;
+    std::wstring path_;
+    bool users_workbook_ = false;
     std::u16string stand_in_program_;
-    bool users_instance_ = false;
-    std::vector<KeptSetting> kept_;
 };
 
-// The Office shutdown's Word part: tells a running Word to quit, with whatever documents it has
-// open; starts none. That Word is the user's: one that does not answer within the limit is left
-// alone (the call is walked away from). Returns why the quit failed, if it did.
-std::optional<std::u16string> quit_running_word() noexcept;
+// The Office shutdown's Word part: tells a running Microsoft Word to quit, with whatever
+// documents it has open (Word asks about unsaved ones itself); starts none. That Word is the
+// user's: one that does not answer within the limit is left alone (the call is walked away
+// from). A WPS registered as Word is never quit: the tool's own quit after each document.
+OfficeShutdownOutcome quit_running_word() noexcept;
 
 }  // namespace batch_print

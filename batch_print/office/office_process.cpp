@@ -5,6 +5,7 @@
 
 #include <cwchar>
 #include <map>
+#include <string_view>
 
 #include "batch_print/core/server_program_path.h"
 #include "win32/long_path.h"
@@ -36,18 +37,17 @@ std::wstring default_value(HKEY root, const std::wstring& key, REGSAM view) {
 // Where per-user installs register their classes; Windows reads it before the machine's.
 constexpr wchar_t kUserClasses[] = L"Software\\Classes\\";
 
-// The program's file name as the process list shows it: short names made long where the file
-// is there to ask ("C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE" -> "WINWORD.EXE").
-std::wstring program_file_of(const std::wstring& command) {
-    const std::wstring path = win32::wide(server_program_path(win32::u16(command)));
-    return win32::wide(file_name_of(win32::u16(win32::long_path(path))));
+// The file name of a program path as the process list shows it: short names made long where the
+// file is there to ask ("C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE" -> "WINWORD.EXE").
+std::wstring program_file_of(const std::u16string& path) {
+    return win32::wide(file_name_of(win32::u16(win32::long_path(win32::wide(path)))));
 }
 
 // COM starts a class registered in either registry view: the user's classes are read first (a
 // per-user registration may lack a usable server entry; the machine's then serves), then the
 // program's own view, then the other one (a 32-bit Office on 64-bit Windows registers in the
 // 32-bit view).
-std::wstring server_program_file(const std::wstring& prog_id) {
+std::wstring server_command(const std::wstring& prog_id) {
     const std::optional<CLSID> class_id = registered_class(prog_id);
     if (!class_id) return {};
     wchar_t id[64];
@@ -58,7 +58,7 @@ std::wstring server_program_file(const std::wstring& prog_id) {
     std::wstring command = default_value(HKEY_CURRENT_USER, kUserClasses + key, 0);
     for (const REGSAM view : {own_view, other_view})
         if (command.empty()) command = default_value(HKEY_CLASSES_ROOT, key, view);
-    return command.empty() ? std::wstring() : program_file_of(command);
+    return command;
 }
 
 struct ProcessEntry {
@@ -89,11 +89,28 @@ struct WindowSearch {
     HWND found;
 };
 
-BOOL CALLBACK find_visible_window(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<WindowSearch*>(context);
+bool visible_window_of(HWND window, DWORD process) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process || !::IsWindowVisible(window)) return TRUE;
+    return owner == process && ::IsWindowVisible(window);
+}
+
+BOOL CALLBACK find_visible_window(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<WindowSearch*>(context);
+    if (!visible_window_of(window, search->process)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+bool is_dialog_box(HWND window) {
+    wchar_t name[16];
+    return ::GetClassNameW(window, name, 16) && std::wstring_view(name) == L"#32770";
+}
+
+BOOL CALLBACK find_window_of_its_own(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<WindowSearch*>(context);
+    if (!visible_window_of(window, search->process) || ::GetWindow(window, GW_OWNER) || is_dialog_box(window))
+        return TRUE;
     search->found = window;
     return FALSE;
 }
@@ -115,6 +132,13 @@ void OfficeProcess::bring_window_to_front() const noexcept {
     if (search.found) ::SetForegroundWindow(search.found);
 }
 
+std::optional<bool> OfficeProcess::shows_window_of_its_own() const noexcept {
+    if (!process_) return std::nullopt;
+    WindowSearch search{id_, nullptr};
+    ::EnumWindows(find_window_of_its_own, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+}
+
 void OfficeProcess::adopt(DWORD id) {
     process_.reset(id ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id) : nullptr);
     if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) process_.reset();
@@ -134,18 +158,38 @@ std::optional<CLSID> registered_class(const std::wstring& prog_id) {
     return std::nullopt;
 }
 
+std::vector<std::wstring> registered_program_files(const std::wstring& prog_id) {
+    std::vector<std::wstring> files;
+    for (const std::u16string& path : named_program_paths(win32::u16(server_command(prog_id))))
+        files.push_back(program_file_of(path));
+    return files;
+}
+
+std::wstring serving_program_file(const std::wstring& prog_id) {
+    const std::vector<std::wstring> files = registered_program_files(prog_id);
+    return files.empty() ? std::wstring() : files.back();
+}
+
 ServerProcessWatch::ServerProcessWatch(const std::wstring& prog_id)
-    : program_file_(server_program_file(prog_id)), before_(ids_of(running_processes())) {}
+    : program_files_(registered_program_files(prog_id)),
+      serving_program_file_(program_files_.empty() ? std::wstring() : program_files_.back()),
+      before_(ids_of(running_processes())) {}
 
 DWORD ServerProcessWatch::new_process() const {
-    if (program_file_.empty()) return 0;
+    if (program_files_.empty()) return 0;
     const std::map<DWORD, ProcessEntry> now = running_processes();
     const auto is_new = [&](DWORD id) { return !before_.count(id); };
-    // The new processes of the registered program; a launcher among them has started the one
-    // that serves.
+    const auto is_named = [&](const ProcessEntry& entry) {
+        for (const std::wstring& file : program_files_)
+            if (::_wcsicmp(entry.program_file.c_str(), file.c_str()) == 0) return true;
+        return false;
+    };
+    // The new processes of the registered server program; a launcher among them has started the
+    // one that serves.
     std::set<DWORD> serving;
     for (const auto& [id, entry] : now)
-        if (is_new(id) && ::_wcsicmp(entry.program_file.c_str(), program_file_.c_str()) == 0) serving.insert(id);
+        if (is_new(id) && ::_wcsicmp(entry.program_file.c_str(), program_files_.front().c_str()) == 0)
+            serving.insert(id);
     std::set<DWORD> launchers;
     std::set<DWORD> started;
     for (const auto& [id, entry] : now)
@@ -155,11 +199,12 @@ DWORD ServerProcessWatch::new_process() const {
         }
     for (const DWORD launcher : launchers) serving.erase(launcher);
     serving.insert(started.begin(), started.end());
-    // A launcher that has ended already: its child is the one new process whose parent began and
-    // ended during the creation.
+    // A launcher that has ended already: its child is the one new process of a program the
+    // registration names whose parent began and ended during the creation. Any other program is
+    // not the tool's to end.
     if (serving.empty())
         for (const auto& [id, entry] : now)
-            if (is_new(id) && is_new(entry.parent) && !now.count(entry.parent)) serving.insert(id);
+            if (is_new(id) && is_new(entry.parent) && !now.count(entry.parent) && is_named(entry)) serving.insert(id);
     return serving.size() == 1 ? *serving.begin() : 0;  // more than one: not known which is the tool's
 }
 

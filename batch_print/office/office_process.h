@@ -6,15 +6,16 @@
 // (its LocalServer32 entry) is looked up, the processes are listed before the creating call, and
 // the one process of that program that came into being during the call is the tool's. Where that
 // program is a launcher, the process it started during the call serves: a new child of the
-// launcher still running, or, once the launcher has ended, the one new process whose parent
-// began and ended during the call. When none or more than one qualifies (the user started one
-// at that moment, the object came from a process that was already running), the process stays
-// unknown and is never ended.
+// launcher still running, or, once the launcher has ended, the one new process of a program that
+// the registration names (the launcher's argument) whose parent began and ended during the call.
+// When none or more than one qualifies (the user started one at that moment, the object came
+// from a process that was already running), the process stays unknown and is never ended.
 #include <windows.h>
 
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "win32/unique_handle.h"
 
@@ -35,6 +36,11 @@ public:
     bool end() const noexcept;
     // Brings its first visible top-level window (a dialog it waits in) to the front.
     void bring_window_to_front() const noexcept;
+    // Whether it shows a window of its own: a visible top-level window that no other window
+    // owns and that is not a dialog box (as an Office stuck in a question shows). Someone works
+    // in it. Asked of the window list only, so it answers while a call to the process hangs;
+    // unknown (nothing) for an unknown process.
+    std::optional<bool> shows_window_of_its_own() const noexcept;
 
     // Takes the process of this id, opened so that it can be ended and waited for; one that
     // has ended already stays unknown.
@@ -49,16 +55,27 @@ private:
 // classes (HKCU\Software\Classes, where per-user installs register) first, then the machine's.
 std::optional<CLSID> registered_class(const std::wstring& prog_id);
 
+// The file names of the programs that the class's server registration names, long names written
+// out ("EXCEL.EXE"): the server program first, then, for a launcher, the programs it is given.
+// Empty when the class or its server entry is not found.
+std::vector<std::wstring> registered_program_files(const std::wstring& prog_id);
+
+// The program that serves the class: the last program its registration names (the one a
+// launcher starts, else the server program itself); empty when not known.
+std::wstring serving_program_file(const std::wstring& prog_id);
+
 // The processes of the program that serves this class, before and while it is created.
 class ServerProcessWatch {
 public:
     explicit ServerProcessWatch(const std::wstring& prog_id);
     // The one process that serves the class and was not there before, or 0.
     DWORD new_process() const;
+    const std::wstring& serving_program_file() const { return serving_program_file_; }
 
 private:
-    std::wstring program_file_;  // "EXCEL.EXE"
-    std::set<DWORD> before_;     // every process
+    std::vector<std::wstring> program_files_;  // "launcher.exe", "EXCEL.EXE"
+    std::wstring serving_program_file_;
+    std::set<DWORD> before_;  // every process
 };
 
 }  // namespace batch_print

@@ -6,12 +6,13 @@
 namespace batch_print {
 
 // Making the fields can only fail for want of memory; the line is then skipped like a line
-// that cannot be written.
+// that cannot be written. No fields: no line.
 template <typename MakeFields>
 void PrintRunRecord::add(MakeFields make_fields) noexcept {
     if (path_.empty()) return;
     try {
         RecordFields fields = make_fields();
+        if (fields.empty()) return;
         fields.insert(fields.begin(), win32::record_time_stamp());
         win32::append_record_line(path_, fields);
     } catch (...) {
@@ -36,8 +37,8 @@ void PrintRunRecord::run_ended(const RunSummary& summary) noexcept {
     add([&] { return run_end_fields(summary); });
 }
 
-void PrintRunRecord::office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept {
-    add([&] { return office_shutdown_failure_fields(program, reason); });
+void PrintRunRecord::office_shutdown(const OfficeShutdownOutcome& outcome) noexcept {
+    add([&] { return office_shutdown_fields(outcome); });
 }
 
 void PrintRunRecord::run_failed(std::u16string_view error) noexcept {

@@ -22,7 +22,8 @@ public:
     void entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
                         std::u16string_view path, std::u16string_view outcome, std::u16string_view note = {}) noexcept;
     void run_ended(const RunSummary& summary) noexcept;
-    void office_shutdown_failed(std::u16string_view program, std::u16string_view reason) noexcept;
+    // A line for a program that the Office shutdown failed to quit or left in the user's hands.
+    void office_shutdown(const OfficeShutdownOutcome& outcome) noexcept;
     void run_failed(std::u16string_view error) noexcept;
 
     const std::wstring& path() const { return path_; }

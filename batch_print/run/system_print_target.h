@@ -31,7 +31,7 @@ public:
     void quit_word() noexcept override { word_.quit(); }
     void open_workbook(const std::u16string& path) override;
     void print_out_workbook() override { excel_.print_out_workbook(); }
-    bool workbook_read_only() override { return excel_.workbook_read_only(); }
+    std::u16string reason_to_leave_unsaved() override { return excel_.reason_to_leave_unsaved(); }
     void save_workbook() override { excel_.save_workbook(); }
     void close_workbook() override { excel_.close_workbook(); }
     void close_workbook_unsaved() noexcept override { excel_.close_workbook_unsaved(); }
@@ -40,6 +40,8 @@ public:
     void end_picture() noexcept override { picture_.reset(); }
     std::u16string document_server() const override { return word_.stand_in_program(); }
     std::u16string workbook_server() const override { return excel_.stand_in_program(); }
+    std::u16string document_remarks() const override { return word_.remarks(); }
+    std::u16string workbook_remarks() const override { return excel_.remarks(); }
 
     // A picture that fails calls `show` instead of showing the fixed message itself (the run's
     // thread has the window's thread show it and waits for the answer).

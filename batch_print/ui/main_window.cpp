@@ -375,10 +375,8 @@ void MainWindow::start_office_shutdown() {
         return;
     }
     auto work = [this](RunJob&) {
-        if (const auto failure = quit_running_word()) record_.office_shutdown_failed(u"Word", *failure);
-        if (const auto failure = excel_.quit())
-            record_.office_shutdown_failed(excel_.stand_in_program().empty() ? u"Excel" : excel_.stand_in_program(),
-                                           *failure);
+        record_.office_shutdown(quit_running_word());
+        record_.office_shutdown(excel_.quit());
     };
     try {
         job_ = std::make_unique<RunJob>(reports_, std::move(work), [this](std::exception_ptr) {

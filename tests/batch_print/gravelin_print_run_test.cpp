@@ -109,7 +109,8 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
 
     const auto entries = log.entries();
     EXPECT_EQ(opened_files(entries).back(), "Word.Documents last.doc");
-    const auto closes = office_standins::entries_of(entries, "call", "Close");
+    const auto closes =
+        office_standins::invocations(office_standins::entries_of(entries, "call", "Close"), "Excel.Workbook");
     EXPECT_EQ(closes.size(), 2u) << "the workbooks that were open when a step failed are closed";
     for (const auto& close : closes) EXPECT_THAT(close.arguments.front(), testing::HasSubstr("false"));
     EXPECT_TRUE(every_standin_exited(entries));
@@ -213,7 +214,7 @@ TEST_F(GravelinInteractiveRun, AnswerNoPrintsNothingAndClosingTouchesNoOffice) {
 }
 
 TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWord) {
-    ChildProcess running_word(office_standins::standin_program(L"WordStandIn.exe"));
+    ChildProcess running_word(office_standins::standin_program(office_standins::kWordProgram));
     ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
     start({L"a.doc", L"b.xlsx"}, {"   1  a.doc", "   1  b.xlsx"});
     print(IDYES);
@@ -441,6 +442,7 @@ TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSays
     const auto entries = log.entries();
     EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::IsEmpty());
     EXPECT_THAT(office_standins::entries_of(entries, "recent-files"), testing::IsEmpty());
+    EXPECT_THAT(office_standins::entries_of(entries, "update-links"), testing::IsEmpty()) << "links are not updated";
     EXPECT_EQ(opened_files(entries).size(), files.size() - 1) << "every document and workbook was opened";
     const std::string excel_password =
         "失败：The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the "
@@ -524,7 +526,8 @@ protected:
     void run_and_close(int close_requests, const std::function<void(Gravelin&)>& during_shutdown = {}) {
         {
             office_standins::ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
-            users_word_ = std::make_unique<ChildProcess>(office_standins::standin_program(L"WordStandIn.exe"));
+            users_word_ =
+                std::make_unique<ChildProcess>(office_standins::standin_program(office_standins::kWordProgram));
         }
         ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
         DocumentFolder docs({L"d.pdf"});

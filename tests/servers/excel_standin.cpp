@@ -1,7 +1,13 @@
 // A stand-in for Excel's automation server, for tests: Application, Workbooks, Workbook with the
 // members the batch print tool uses, each call written to the call log (office_log.h). Every
-// new Excel is a process of its own.
+// new Excel is a process of its own. It behaves as Excel's object-model reference says where the
+// tool relies on it: AskToUpdateLinks False updates links without asking; ActiveWorkbook is the
+// workbook in the window on top, which in an application the user works in (visible) stays the
+// user's; Saved and FullName read as documented. Workbooks.Open of a workbook that is open
+// already returns it, as Word's Documents.Open does (Excel's reference does not say).
 #include <algorithm>
+#include <cwchar>
+#include <optional>
 #include <vector>
 
 #include "standin_server.h"
@@ -24,10 +30,11 @@ struct ExcelSettings {
     bool enable_events = true;
 };
 
-// What the application knows of its workbooks: the open ones, the last opened one active.
+// What the application knows of its workbooks: the open ones, and the one in the window on top.
 struct OpenWorkbooks {
     std::vector<Workbook*> open;  // each holds a reference
-    void add(Workbook* workbook);
+    Workbook* active = nullptr;   // the workbook in the window on top
+    void add(Workbook* workbook, bool activate);
     void remove(Workbook* workbook);
     void close_all();
 };
@@ -42,17 +49,22 @@ public:
                             L"PrToFileName", L"IgnorePrintAreas"}},
                           {L"Save", MemberKind::Method, {}},
                           {L"Close", MemberKind::Method, {L"SaveChanges", L"Filename", L"RouteWorkbook"}},
-                          {L"ReadOnly", MemberKind::Property, {}}}),
+                          {L"ReadOnly", MemberKind::Property, {}},
+                          {L"FullName", MemberKind::Property, {}},
+                          {L"Saved", MemberKind::ReadWriteProperty, {}}}),
           path_(std::move(path)),
           owner_(&owner),
           read_only_(read_only) {}
 
     void forget_owner() { owner_ = nullptr; }
+    const std::wstring& path() const { return path_; }
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         // A closed workbook's object is left without its workbook, as in Excel.
         if (!owner_) standin::fail(L"Object required", static_cast<HRESULT>(0x800A01A8));
+        if (member.name == L"FullName") return standin::return_text(result, path_);
+        if (member.name == L"Saved") return standin::invoke_flag_property(arguments, result, saved_);
         if (member.name == L"PrintOut") {
             arguments.check_plain_from(0);
             if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Excel.Workbook");
@@ -65,6 +77,7 @@ protected:
             // With alerts off, Excel refuses to save a workbook it opened read-only.
             if (read_only_) standin::fail(L"Cannot access read-only document '" + path_ + L"'.");
             if (standin::has_marker(path_, L"FAIL-SAVE")) standin::fail(L"Save method of Workbook class failed");
+            saved_ = true;
         } else {
             arguments.optional_boolean(0);
             arguments.check_plain_from(1);
@@ -76,17 +89,20 @@ private:
     std::wstring path_;
     OpenWorkbooks* owner_;
     bool read_only_;
+    bool saved_ = true;
 };
 
-void OpenWorkbooks::add(Workbook* workbook) {
+void OpenWorkbooks::add(Workbook* workbook, bool activate) {
     workbook->AddRef();
     open.push_back(workbook);
+    if (activate || !active) active = workbook;
 }
 
 void OpenWorkbooks::remove(Workbook* workbook) {
     const auto found = std::find(open.begin(), open.end(), workbook);
     if (found == open.end()) return;
     open.erase(found);
+    if (active == workbook) active = open.empty() ? nullptr : open.back();
     workbook->forget_owner();
     workbook->Release();
 }
@@ -97,7 +113,8 @@ void OpenWorkbooks::close_all() {
 
 class Workbooks final : public standin::DispatchObject {
 public:
-    Workbooks(IDispatch* application, OpenWorkbooks& workbooks, const ExcelSettings& settings)
+    Workbooks(IDispatch* application, OpenWorkbooks& workbooks, const ExcelSettings& settings,
+              const standin::VisibleProperty& visible)
         : DispatchObject("Excel.Workbooks",
                          {{L"Open",
                            MemberKind::Method,
@@ -105,10 +122,12 @@ public:
                             L"IgnoreReadOnlyRecommended", L"Origin", L"Delimiter", L"Editable", L"Notify", L"Converter",
                             L"AddToMru", L"Local", L"CorruptLoad"},
                            1},
-                          {L"Count", MemberKind::Property, {}}}),
+                          {L"Count", MemberKind::Property, {}},
+                          {L"Item", MemberKind::IndexedProperty, {L"Index"}, 1}}),
           application_(application),
           workbooks_(workbooks),
-          settings_(settings) {
+          settings_(settings),
+          visible_(visible) {
         application_->AddRef();  // the collection keeps its application (and the workbook list) alive
     }
     ~Workbooks() override { application_->Release(); }
@@ -120,8 +139,17 @@ protected:
             result.lVal = static_cast<LONG>(workbooks_.open.size());
             return;
         }
+        if (member.name == L"Item") {
+            const int index = arguments.integer(0);
+            if (index < 1 || static_cast<size_t>(index) > workbooks_.open.size())
+                standin::fail(L"Subscript out of range", static_cast<HRESULT>(0x800A0009));
+            return standin::return_object(result, workbooks_.open[index - 1]);
+        }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
+        for (Workbook* workbook : workbooks_.open)
+            if (::_wcsicmp(workbook->path().c_str(), path.c_str()) == 0)
+                return standin::return_object(result, workbook);
         if (!standin::file_exists(path))
             standin::fail(L"Sorry, we couldn't find " + path + L".", static_cast<HRESULT>(0x800A03EC));
         if (standin::has_marker(path, L"FAIL-OPEN"))
@@ -130,8 +158,10 @@ protected:
         const bool read_only = ask_unless_guarded(path, arguments);
         if (arguments.flag(kAddToMru) != false) standin::log_recent_file("Excel.Workbooks", path);
         auto* workbook = new Workbook(path, workbooks_, read_only);
-        workbooks_.add(workbook);
-        standin::return_object(result, workbook);
+        // In an application the user works in, their window stays on top.
+        workbooks_.add(workbook, !visible_.visible());
+        // NO-RESULT: Open opens the workbook but hands back nothing, as some programs do.
+        if (!standin::has_marker(path, L"NO-RESULT")) standin::return_object(result, workbook);
         workbook->Release();
     }
 
@@ -150,9 +180,14 @@ private:
                 L"The password you supplied is not correct. Verify that the CAPS LOCK key is off and be "
                 L"sure to use the correct capitalization.");
         }
-        const bool links_answered = (arguments.has_value(kUpdateLinks) && arguments.integer(kUpdateLinks) == 0) ||
-                                    !settings_.ask_to_update_links;
-        if (standin::has_marker(path, L"LINKS") && !links_answered) standin::wait_in_dialog("Excel.Workbooks", "Open");
+        // UpdateLinks 0 updates none; left out, the application asks (AskToUpdateLinks True) or
+        // updates them without asking (False).
+        if (standin::has_marker(path, L"LINKS")) {
+            if (!arguments.has_value(kUpdateLinks) && settings_.ask_to_update_links)
+                standin::wait_in_dialog("Excel.Workbooks", "Open");
+            if (!arguments.has_value(kUpdateLinks) || arguments.integer(kUpdateLinks) != 0)
+                standin::log_event("Excel.Workbooks", "update-links", "Open", 0, S_OK, {standin::utf8(path)});
+        }
         if (standin::has_marker(path, L"RORECOMMENDED") && arguments.flag(kIgnoreReadOnlyRecommended) != true)
             standin::wait_in_dialog("Excel.Workbooks", "Open");
         if (standin::has_marker(path, L"WRITEPASSWORD") && !read_only)
@@ -170,6 +205,7 @@ private:
     IDispatch* application_;
     OpenWorkbooks& workbooks_;
     const ExcelSettings& settings_;
+    const standin::VisibleProperty& visible_;
 };
 
 class Application final : public standin::DispatchObject {
@@ -184,10 +220,10 @@ public:
                                                {L"EnableEvents", MemberKind::ReadWriteProperty, {}},
                                                {L"Visible", MemberKind::ReadWriteProperty, {}}}) {
         // Started as a program it is the user's: shown, with the workbook /Open names open.
-        visible_ = standin::started_as_program();
+        visible_.show(standin::started_as_program());
         if (const auto path = standin::switch_value(L"Open")) {
             auto* workbook = new Workbook(*path, workbooks_, false);
-            workbooks_.add(workbook);
+            workbooks_.add(workbook, true);
             workbook->Release();
         }
     }
@@ -196,15 +232,16 @@ public:
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         if (member.name == L"Workbooks") {
-            auto* workbooks = new Workbooks(this, workbooks_, settings_);
+            auto* workbooks = new Workbooks(this, workbooks_, settings_, visible_);
             standin::return_object(result, workbooks);
             workbooks->Release();
         } else if (member.name == L"ActiveWorkbook") {
             // Nothing (an empty object) when no workbook is open.
-            standin::return_object(result, workbooks_.open.empty() ? nullptr : workbooks_.open.back());
+            standin::return_object(result, workbooks_.active);
         } else if (member.name == L"Quit") {
             if (standin::hangs_at_quit()) standin::wait_in_dialog("Excel.Application", "Quit");
             workbooks_.close_all();
+            visible_.show(false);
             standin::request_quit();
         } else if (member.name == L"DisplayAlerts") {
             standin::invoke_flag_property(arguments, result, settings_.display_alerts);
@@ -213,7 +250,7 @@ protected:
         } else if (member.name == L"EnableEvents") {
             standin::invoke_flag_property(arguments, result, settings_.enable_events);
         } else if (member.name == L"Visible") {
-            standin::invoke_flag_property(arguments, result, visible_);
+            visible_.invoke(arguments, result);
         } else {
             automation_security_.invoke(arguments, result);
         }
@@ -223,7 +260,7 @@ private:
     OpenWorkbooks workbooks_;
     ExcelSettings settings_;
     standin::AutomationSecurityProperty automation_security_;
-    bool visible_ = false;
+    standin::VisibleProperty visible_;
 };
 
 }  // namespace

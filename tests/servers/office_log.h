@@ -25,6 +25,8 @@
 //             slow    a print out that takes 1.5 s has begun (member = PrintOut)
 //             recent-files  an Open that a real Office would add to the user's recent files
 //                     (its recent-files argument not False); argument = the file name
+//             update-links  an Open that updated the workbook's links (LINKS below);
+//                     argument = the file name
 //   lcid      decimal locale argument of Invoke (0 for the other kinds)
 //   result    ok, or the HRESULT returned, as 0x%08X
 //   argument  positional ones in their natural order, then the named ones (Name=...):
@@ -42,14 +44,30 @@
 // modal window, as an Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n
 // makes each stand-in refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
 // OFFICE_STANDIN_SHOW_CREATED=1 registers the application made for COM's client as running, until
-// its Quit.
+// its Quit, so a test can act in it as the user would (Visible True shows its window; an Open and
+// Saved False give it a file of the user's with unsaved changes).
+// OFFICE_STANDIN_NAMED_ARGUMENTS=unknown makes GetIDsOfNames know no argument's name
+// (DISP_E_UNKNOWNNAME); =refused makes a call with named arguments fail with DISP_E_NONAMEDARGS:
+// a program that takes arguments by position only.
+//
+// Arguments are checked as a server that converts them to its parameters' types checks them: a
+// Null (VT_NULL) for a Boolean, number or text parameter is a type mismatch (DISP_E_TYPEMISMATCH);
+// a left-out optional argument is VT_ERROR DISP_E_PARAMNOTFOUND.
+//
+// As the references say: an application started as a program, or whose Visible is set True,
+// shows a window of its own; a document or workbook open already is what Open returns for its
+// file; Word's Quit and Close without SaveChanges wdDoNotSaveChanges (0) wait in a dialog for a
+// changed document (FIELDS in the name: printing changes it, as updating fields does) that is
+// read-only or while alerts are on; Excel's ActiveWorkbook stays the user's workbook in a visible
+// application; a name with NO-RESULT makes Excel's Open hand back nothing.
 //
 // Questions at Open, as a real Office asks them, each a dialog unless its guard was given:
 //   PASSWORD       Word: PasswordDocument given, then fails 0x800A1520 ("The password is
 //                  incorrect..."); Excel: Password given, then fails 0x800A03EC
 //   CONVERT        Word: ConfirmConversions False
 //   ENCODING       Word: NoEncodingDialog True
-//   LINKS          Excel: UpdateLinks 0, or the application's AskToUpdateLinks False
+//   LINKS          Excel: UpdateLinks given, or the application's AskToUpdateLinks False (which
+//                  updates the links without asking); links are updated unless UpdateLinks is 0
 //   RORECOMMENDED  Word: ReadOnly True; Excel: IgnoreReadOnlyRecommended True
 //   WRITEPASSWORD  Word and Excel: ReadOnly True (the workbook then opens read-only)
 //   INUSE          Word: ReadOnly True; Excel: the application's DisplayAlerts False and Notify

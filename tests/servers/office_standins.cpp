@@ -2,10 +2,12 @@
 
 #include <objbase.h>
 #include <oleauto.h>
+#include <tlhelp32.h>
 
 #include <thread>
 
 #include "scratch_folder.h"
+#include "win32/unique_handle.h"
 
 namespace office_standins {
 namespace {
@@ -61,7 +63,7 @@ std::wstring standin_program(const std::wstring& name) {
 }
 
 bool register_standins(Registration how) {
-    for (const wchar_t* program : {L"WordStandIn.exe", L"ExcelStandIn.exe"}) {
+    for (const std::wstring& program : {kWordProgram, kExcelProgram}) {
         std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer";
         if (how == Registration::View32Only) command += L" /View:32";
         if (how == Registration::ThroughLauncher)
@@ -122,6 +124,19 @@ void end_processes(const std::set<unsigned long>& pids) {
             ::CloseHandle(process);
         }
     }
+}
+
+void close_processes(const std::set<unsigned long>& pids) {
+    const win32::unique_handle threads(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 thread{};
+    thread.dwSize = sizeof thread;
+    for (BOOL more = threads && ::Thread32First(threads.get(), &thread); more;
+         more = ::Thread32Next(threads.get(), &thread))
+        if (pids.count(thread.th32OwnerProcessID)) ::PostThreadMessageW(thread.th32ThreadID, WM_QUIT, 0, 0);
+    std::set<unsigned long> left;
+    for (const unsigned long pid : pids)
+        if (!wait_for_exit(pid, 10s)) left.insert(pid);
+    end_processes(left);
 }
 
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout) {

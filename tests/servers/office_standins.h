@@ -54,7 +54,14 @@ private:
     ScopedEnvironment variable_;
 };
 
-// The stand-in program beside the running test program ("WordStandIn.exe", "ExcelStandIn.exe").
+// The stand-ins under the file names of the programs they stand in for, beside the running test
+// program: the tool tells Word and Excel from WPS by the program that serves.
+inline const std::wstring kWordProgram = L"office\\WINWORD.EXE";
+inline const std::wstring kExcelProgram = L"office\\EXCEL.EXE";
+inline const std::wstring kWpsWriterProgram = L"wps\\wps.exe";
+inline const std::wstring kWpsSpreadsheetProgram = L"wps\\et.exe";
+
+// A program beside the running test program: one of the above, or "OfficeStandInLauncher.exe".
 std::wstring standin_program(const std::wstring& name);
 
 // Where the stand-ins' class is registered: in the 64-bit registry view (as a 64-bit Office),
@@ -68,8 +75,9 @@ enum class Registration { View64, View32Only, ThroughLauncher, UserIdentifier };
 // way only: a registration in the other view is removed.
 bool register_standins(Registration how = Registration::View64);
 
-// Registers one stand-in ("WordStandIn.exe") under a programmatic identifier of its choice
-// ("KWPS.Application"), in the 64-bit view or through the launcher; or removes that registration.
+// Registers one stand-in (kWpsWriterProgram) under a programmatic identifier of its choice
+// ("KWPS.Application", or "Word.Application" as WPS can), in the 64-bit view or through the
+// launcher; or removes that registration.
 bool register_standin(const std::wstring& program, const std::wstring& prog_id,
                       Registration how = Registration::View64);
 bool unregister_standin(const std::wstring& program, const std::wstring& prog_id);
@@ -95,6 +103,9 @@ private:
 
 // Ends the processes (a stand-in the tool left running).
 void end_processes(const std::set<unsigned long>& pids);
+// Closes stand-ins as the user closes them (their message loops end, and they revoke what they
+// registered, which Wine keeps for a process that was terminated); ends any still there after a while.
+void close_processes(const std::set<unsigned long>& pids);
 
 // True when the process has ended (or never existed) within the time.
 bool wait_for_exit(unsigned long pid, std::chrono::milliseconds timeout);

@@ -1,5 +1,5 @@
 // A launcher as some Office installs register instead of Office itself: started by COM with the
-// program to start and its switches ("C:\...\WordStandIn.exe" -Embedding), it starts that
+// program to start and its switches ("C:\...\office\WINWORD.EXE" -Embedding), it starts that
 // program and ends, so the process that serves the class is not the one COM started.
 //
 // It ends once the stand-in has registered its class and a little more: Wine's COM gives up

@@ -74,6 +74,12 @@ std::vector<std::string> describe(const Member* member, const DISPPARAMS& parame
 
 bool same_name(const std::wstring& a, const wchar_t* b) { return ::_wcsicmp(a.c_str(), b) == 0; }
 
+// OFFICE_STANDIN_NAMED_ARGUMENTS: "unknown" (no argument name is known: DISP_E_UNKNOWNNAME from
+// GetIDsOfNames) or "refused" (a call with named arguments: DISP_E_NONAMEDARGS), as a program
+// that takes its arguments by position only.
+bool argument_names_unknown() { return environment(L"OFFICE_STANDIN_NAMED_ARGUMENTS") == L"unknown"; }
+bool named_arguments_refused() { return environment(L"OFFICE_STANDIN_NAMED_ARGUMENTS") == L"refused"; }
+
 void object_released() {
     if (::InterlockedDecrement(&live_objects) == 0 && main_thread)
         ::PostThreadMessageW(main_thread, check_exit_message, 0, 0);
@@ -409,7 +415,7 @@ bool Arguments::given(size_t index) const { return value(index) != nullptr; }
 
 bool Arguments::has_value(size_t index) const {
     const VARIANT* v = value(index);
-    return v && v->vt != VT_NULL && v->vt != VT_EMPTY;
+    return v && v->vt != VT_EMPTY;
 }
 
 std::optional<bool> Arguments::flag(size_t index) const {
@@ -453,7 +459,6 @@ void Arguments::check_plain(size_t index) const {
     const VARIANT* v = value(index);
     if (!v) return;
     switch (v->vt & ~VT_BYREF) {
-        case VT_NULL:
         case VT_EMPTY:
         case VT_BOOL:
         case VT_I2:
@@ -468,6 +473,39 @@ void Arguments::check_plain_from(size_t index) const {
 }
 
 // ---- objects ----
+
+LRESULT CALLBACK application_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+void VisibleProperty::show(bool visible) {
+    visible_ = visible;
+    if (visible && !window_) {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = application_window_procedure;
+        window_class.hInstance = ::GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"StandInApplicationWindow";
+        ::RegisterClassW(&window_class);
+        window_ = ::CreateWindowExW(0, window_class.lpszClassName, server->description, WS_OVERLAPPEDWINDOW, 100, 100,
+                                    400, 300, nullptr, nullptr, window_class.hInstance, nullptr);
+    }
+    if (window_) ::ShowWindow(window_, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void VisibleProperty::invoke(const Arguments& arguments, VARIANT& result) {
+    if (arguments.given(0)) {
+        show(arguments.optional_boolean(0).value_or(visible_));
+    } else {
+        result.vt = VT_BOOL;
+        result.boolVal = visible_ ? VARIANT_TRUE : VARIANT_FALSE;
+    }
+}
+
+void return_text(VARIANT& result, const std::wstring& text) {
+    ::VariantClear(&result);
+    result.vt = VT_BSTR;
+    result.bstrVal = ::SysAllocString(text.c_str());
+}
 
 void AutomationSecurityProperty::invoke(const Arguments& arguments, VARIANT& result) {
     if (arguments.given(0)) {
@@ -530,7 +568,7 @@ HRESULT STDMETHODCALLTYPE DispatchObject::GetIDsOfNames(REFIID, LPOLESTR* names,
             const auto& parameters = member->parameters;
             const auto parameter = std::find_if(parameters.begin(), parameters.end(),
                                                 [&](const std::wstring& p) { return same_name(p, names[i]); });
-            if (parameter == parameters.end())
+            if (parameter == parameters.end() || argument_names_unknown())
                 result = DISP_E_UNKNOWNNAME;
             else
                 ids[i] = static_cast<DISPID>(parameter - parameters.begin());
@@ -557,6 +595,8 @@ HRESULT STDMETHODCALLTYPE DispatchObject::Invoke(DISPID id, REFIID, LCID lcid, W
     ::VariantInit(&value);
     HRESULT outcome = S_OK;
     try {
+        if (!put && parameters->cNamedArgs > 0 && named_arguments_refused())
+            throw CallError{DISP_E_NONAMEDARGS, std::nullopt, {}};
         // The same rules as a dispatch driven by a type library: the kind of access must fit the
         // member, a property get takes no arguments, a put takes exactly its value.
         if (put) {
@@ -566,6 +606,8 @@ HRESULT STDMETHODCALLTYPE DispatchObject::Invoke(DISPID id, REFIID, LCID lcid, W
                 throw CallError{DISP_E_BADPARAMCOUNT, std::nullopt, {}};
         } else if (member.kind == MemberKind::Method) {
             if (!(flags & DISPATCH_METHOD)) throw CallError{DISP_E_MEMBERNOTFOUND, std::nullopt, {}};
+        } else if (member.kind == MemberKind::IndexedProperty) {
+            if (!(flags & DISPATCH_PROPERTYGET)) throw CallError{DISP_E_MEMBERNOTFOUND, std::nullopt, {}};
         } else {
             if (!(flags & DISPATCH_PROPERTYGET)) throw CallError{DISP_E_MEMBERNOTFOUND, std::nullopt, {}};
             if (parameters->cArgs != 0) throw CallError{DISP_E_BADPARAMCOUNT, std::nullopt, {}};

@@ -32,7 +32,8 @@ struct CallError {
 // The failure a real Office gives for a step that went wrong: DISP_E_EXCEPTION with a text.
 [[noreturn]] void fail(const std::wstring& description, HRESULT scode = static_cast<HRESULT>(0x800A03EC));
 
-enum class MemberKind { Method, Property, ReadWriteProperty };
+// IndexedProperty: a property get that takes arguments (Excel's Workbooks.Item).
+enum class MemberKind { Method, Property, ReadWriteProperty, IndexedProperty };
 
 struct Member {
     std::wstring name;
@@ -48,14 +49,16 @@ public:
 
     // Present and not left out.
     bool given(size_t index) const;
-    // Given with a value: not left out, Null or Empty.
+    // Given with a value: not left out or Empty.
     bool has_value(size_t index) const;
     // A boolean when given with a value.
     std::optional<bool> flag(size_t index) const;
     std::wstring text(size_t index) const;
     std::optional<bool> optional_boolean(size_t index) const;
     int integer(size_t index) const;
-    // Any plain optional value: left out, Null, empty, a boolean, a number or a text.
+    // Any plain optional value: left out, empty, a boolean, a number or a text. A Null is a value
+    // that no Boolean, number or text parameter takes: refused as a type mismatch, as a server
+    // that converts its arguments to the parameters' types refuses it (VariantChangeType).
     void check_plain(size_t index) const;
     // The same for every parameter from index on.
     void check_plain_from(size_t index) const;
@@ -66,6 +69,20 @@ private:
 
     std::vector<const VARIANT*> values_;
     std::vector<UINT> rgvarg_index_;
+};
+
+// The applications' Visible property. A visible application shows a window of its own, as
+// Office does when the user works in it; started as a program it is visible from the start.
+class VisibleProperty {
+public:
+    // A put sets it, showing or hiding the window; a get answers it.
+    void invoke(const Arguments& arguments, VARIANT& result);
+    void show(bool visible);
+    bool visible() const { return visible_; }
+
+private:
+    bool visible_ = false;
+    HWND window_ = nullptr;
 };
 
 // The applications' AutomationSecurity property (1 to 3; a started Office has 1, low).
@@ -134,8 +151,7 @@ bool has_marker(const std::wstring& path, const wchar_t* marker);
 // event of the open call.
 void log_recent_file(const std::string& object, const std::wstring& path);
 
-// A boolean property of the application (DisplayAlerts and the like): a put sets it, a get
-// answers it.
+// A boolean property (DisplayAlerts, Saved and the like): a put sets it, a get answers it.
 void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value);
 
 // A print out that takes 1.5 s, logged as a "slow" event as it begins; where
@@ -147,6 +163,8 @@ void print_slowly(const std::string& object);
 void wait_in_dialog(const std::string& object, const std::string& member);
 // OFFICE_STANDIN_HANG_QUIT=1: Quit waits in a dialog.
 bool hangs_at_quit();
+// A text result (FullName).
+void return_text(VARIANT& result, const std::wstring& text);
 bool file_exists(const std::wstring& path);
 std::string utf8(const std::wstring& text);
 

@@ -1,5 +1,14 @@
 // A stand-in for Word's automation server, for tests: Application, Documents, Document with the
-// members the batch print tool uses, each call written to the call log (office_log.h).
+// members the batch print tool uses, each call written to the call log (office_log.h). It
+// behaves as Word's object-model reference says where the tool relies on it: Documents.Open of a
+// file that is open already returns that document ("False to activate the open document");
+// Quit and Close without SaveChanges ask about a changed document, and a read-only one can only
+// be saved under another name (a dialog either way); Saved and FullName read as documented.
+#include <algorithm>
+#include <cwchar>
+#include <optional>
+#include <vector>
+
 #include "standin_server.h"
 
 namespace {
@@ -11,14 +20,23 @@ using standin::MemberKind;
 // {FA9841A6-BC1F-47E1-997D-CDEE5E53CCE3}
 constexpr CLSID word_class_id = {0xfa9841a6, 0xbc1f, 0x47e1, {0x99, 0x7d, 0xcd, 0xee, 0x5e, 0x53, 0xcc, 0xe3}};
 
-// How many documents the application has open.
+// WdSaveOptions: wdDoNotSaveChanges 0, wdSaveChanges -1, wdPromptToSaveChanges -2.
+constexpr int kDoNotSaveChanges = 0;
+
+class Document;
+
+// The application's documents, in the order they were opened, and the state that decides
+// whether closing one asks a question.
 struct OpenDocuments {
-    int count = 0;
+    std::vector<Document*> open;  // each holds a reference
+    int display_alerts = -1;      // wdAlertsAll, a started Word's
+    void add(Document* document);
+    void remove(Document* document);
 };
 
 class Document final : public standin::DispatchObject {
 public:
-    Document(std::wstring path, OpenDocuments& open)
+    Document(std::wstring path, OpenDocuments& owner, bool read_only)
         : DispatchObject(
               "Word.Document",
               {{L"PrintOut",
@@ -26,19 +44,33 @@ public:
                 {L"Background", L"Append", L"Range", L"OutputFileName", L"From", L"To", L"Item", L"Copies", L"Pages",
                  L"PageType", L"PrintToFile", L"Collate", L"FileName", L"ActivePrinterMacGX", L"ManualDuplexPrint",
                  L"PrintZoomColumn", L"PrintZoomRow", L"PrintZoomPaperWidth", L"PrintZoomPaperHeight"}},
-               {L"Close", MemberKind::Method, {L"SaveChanges", L"OriginalFormat", L"RouteDocument"}}}),
+               {L"Close", MemberKind::Method, {L"SaveChanges", L"OriginalFormat", L"RouteDocument"}},
+               {L"FullName", MemberKind::Property, {}},
+               {L"Saved", MemberKind::ReadWriteProperty, {}}}),
           path_(std::move(path)),
-          open_(&open) {
-        ++open_->count;
+          owner_(&owner),
+          read_only_(read_only) {}
+
+    const std::wstring& path() const { return path_; }
+    void forget_owner() { owner_ = nullptr; }
+    // Closing it with this SaveChanges (nothing: left out) asks first: a changed document is
+    // saved or asked about unless the changes are to be discarded, and a read-only one can
+    // only be saved under another name.
+    void ask_before_closing(const std::optional<int>& save_changes, const char* member) const {
+        if (saved_ || save_changes == kDoNotSaveChanges) return;
+        if (read_only_ || owner_->display_alerts != 0) standin::wait_in_dialog("Word.Document", member);
     }
 
 protected:
-    void invoke_member(const Member& member, const Arguments& arguments, VARIANT&) override {
+    void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
+        if (!owner_) standin::fail(L"This object is no longer there.", static_cast<HRESULT>(0x800A16D2));
+        if (member.name == L"FullName") return standin::return_text(result, path_);
+        if (member.name == L"Saved") return standin::invoke_flag_property(arguments, result, saved_);
         if (member.name == L"Close") {
             arguments.check_plain_from(0);
-            if (!open_) standin::fail(L"This object is no longer there.", static_cast<HRESULT>(0x800A16D2));
-            --open_->count;
-            open_ = nullptr;
+            ask_before_closing(arguments.has_value(0) ? std::optional<int>(arguments.integer(0)) : std::nullopt,
+                               "Close");
+            owner_->remove(this);  // may drop the last reference but the caller's
             return;
         }
         arguments.optional_boolean(0);
@@ -46,12 +78,29 @@ protected:
         if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Word.Document");
         if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Word.Document", "PrintOut");
         if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"The document could not be printed.");
+        // Word updates the document's fields as it prints ("Update fields before printing").
+        if (standin::has_marker(path_, L"FIELDS")) saved_ = false;
     }
 
 private:
     std::wstring path_;
-    OpenDocuments* open_;
+    OpenDocuments* owner_;
+    bool read_only_;
+    bool saved_ = true;
 };
+
+void OpenDocuments::add(Document* document) {
+    document->AddRef();
+    open.push_back(document);
+}
+
+void OpenDocuments::remove(Document* document) {
+    const auto found = std::find(open.begin(), open.end(), document);
+    if (found == open.end()) return;
+    open.erase(found);
+    document->forget_owner();
+    document->Release();
+}
 
 // Open's parameters that guard against its questions.
 constexpr size_t kConfirmConversions = 1, kReadOnly = 2, kAddToRecentFiles = 3, kPasswordDocument = 4,
@@ -73,6 +122,8 @@ void ask_unless_guarded(const std::wstring& path, const Arguments& arguments) {
             standin::wait_in_dialog("Word.Documents", "Open");
 }
 
+bool same_path(const std::wstring& a, const std::wstring& b) { return ::_wcsicmp(a.c_str(), b.c_str()) == 0; }
+
 class Documents final : public standin::DispatchObject {
 public:
     Documents(IDispatch* application, OpenDocuments& open)
@@ -84,10 +135,11 @@ public:
                  L"PasswordTemplate", L"Revert", L"WritePasswordDocument", L"WritePasswordTemplate", L"Format",
                  L"Encoding", L"Visible", L"OpenAndRepair", L"DocumentDirection", L"NoEncodingDialog", L"XMLTransform"},
                 1},
-               {L"Count", MemberKind::Property, {}}}),
+               {L"Count", MemberKind::Property, {}},
+               {L"Item", MemberKind::Method, {L"Index"}, 1}}),
           application_(application),
           open_(open) {
-        application_->AddRef();  // the collection keeps its application (and the count) alive
+        application_->AddRef();  // the collection keeps its application (and its documents) alive
     }
     ~Documents() override { application_->Release(); }
 
@@ -95,18 +147,30 @@ protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         if (member.name == L"Count") {
             result.vt = VT_I4;
-            result.lVal = open_.count;
+            result.lVal = static_cast<LONG>(open_.open.size());
             return;
+        }
+        if (member.name == L"Item") {
+            const int index = arguments.integer(0);
+            if (index < 1 || static_cast<size_t>(index) > open_.open.size())
+                standin::fail(L"The requested member of the collection does not exist.",
+                              static_cast<HRESULT>(0x800A16D1));
+            return standin::return_object(result, open_.open[index - 1]);
         }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
+        // A document that is open already is activated and returned, changes and all (Revert
+        // False, as when it is left out).
+        for (Document* document : open_.open)
+            if (same_path(document->path(), path)) return standin::return_object(result, document);
         if (!standin::file_exists(path))
             standin::fail(L"Sorry, we couldn't find your file.", static_cast<HRESULT>(0x800A1436));
         if (standin::has_marker(path, L"FAIL-OPEN")) standin::fail(L"Word was unable to read this document.");
         if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Word.Documents", "Open");
         ask_unless_guarded(path, arguments);
         if (arguments.flag(kAddToRecentFiles) != false) standin::log_recent_file("Word.Documents", path);
-        auto* document = new Document(path, open_);
+        auto* document = new Document(path, open_, arguments.flag(kReadOnly) == true);
+        open_.add(document);
         standin::return_object(result, document);
         document->Release();
     }
@@ -126,11 +190,15 @@ public:
                           {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}},
                           {L"Visible", MemberKind::ReadWriteProperty, {}}}) {
         // Started as a program it is the user's: shown, with the document /Open names open.
-        visible_ = standin::started_as_program();
-        if (const auto path = standin::switch_value(L"Open")) users_document_ = new Document(*path, open_);
+        visible_.show(standin::started_as_program());
+        if (const auto path = standin::switch_value(L"Open")) {
+            auto* document = new Document(*path, open_, false);
+            open_.add(document);
+            document->Release();
+        }
     }
     ~Application() override {
-        if (users_document_) users_document_->Release();
+        while (!open_.open.empty()) open_.remove(open_.open.back());
     }
 
 protected:
@@ -142,6 +210,11 @@ protected:
         } else if (member.name == L"Quit") {
             arguments.check_plain_from(0);
             if (standin::hangs_at_quit()) standin::wait_in_dialog("Word.Application", "Quit");
+            const std::optional<int> save_changes =
+                arguments.has_value(0) ? std::optional<int>(arguments.integer(0)) : std::nullopt;
+            for (const Document* document : open_.open) document->ask_before_closing(save_changes, "Quit");
+            while (!open_.open.empty()) open_.remove(open_.open.back());
+            visible_.show(false);
             standin::request_quit();
         } else if (member.name == L"DisplayAlerts") {
             // wdAlertsNone 0, wdAlertsMessageBox -2, wdAlertsAll -1 (a started Word's)
@@ -149,13 +222,13 @@ protected:
                 const int value = arguments.integer(0);
                 if (value != 0 && value != -1 && value != -2)
                     standin::fail(L"The value is out of range.", E_INVALIDARG);
-                display_alerts_ = value;
+                open_.display_alerts = value;
             } else {
                 result.vt = VT_I4;
-                result.lVal = display_alerts_;
+                result.lVal = open_.display_alerts;
             }
         } else if (member.name == L"Visible") {
-            standin::invoke_flag_property(arguments, result, visible_);
+            visible_.invoke(arguments, result);
         } else {
             automation_security_.invoke(arguments, result);
         }
@@ -163,10 +236,8 @@ protected:
 
 private:
     standin::AutomationSecurityProperty automation_security_;
-    int display_alerts_ = -1;
-    bool visible_ = false;
+    standin::VisibleProperty visible_;
     OpenDocuments open_;
-    Document* users_document_ = nullptr;
 };
 
 }  // namespace

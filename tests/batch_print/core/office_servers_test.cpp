@@ -14,20 +14,43 @@ using batch_print::OfficeProgram;
 
 std::vector<std::string> order(OfficeProgram kind) {
     std::vector<std::string> servers;
-    for (const auto& server : batch_print::office_servers(kind))
-        servers.push_back(text::utf16_to_utf8(std::u16string(server.prog_id)) + " " +
-                          text::utf16_to_utf8(std::u16string(server.program)) +
-                          (server.office_itself ? " (itself)" : ""));
+    for (const auto prog_id : batch_print::office_servers(kind))
+        servers.push_back(text::utf16_to_utf8(std::u16string(prog_id)));
     return servers;
 }
 
 TEST(OfficeServers, OfficeFirstThenTheWpsProgramNewestFirst) {
     EXPECT_EQ(order(OfficeProgram::Word),
-              (std::vector<std::string>{"word.Application Word (itself)", "KWPS.Application WPS 文字",
-                                        "WPS.Application WPS 文字"}));
+              (std::vector<std::string>{"word.Application", "KWPS.Application", "WPS.Application"}));
     EXPECT_EQ(order(OfficeProgram::Excel),
-              (std::vector<std::string>{"Excel.Application Excel (itself)", "KET.Application WPS 表格",
-                                        "ET.Application WPS 表格"}));
+              (std::vector<std::string>{"Excel.Application", "KET.Application", "ET.Application"}));
+}
+
+// Office is told by the program that serves, never by the identifier.
+TEST(OfficeServers, OnlyWordsAndExcelsOwnProgramIsOffice) {
+    struct Case {
+        OfficeProgram kind;
+        const char16_t* program_file;
+        const char* name;
+    };
+    const Case cases[] = {
+        {OfficeProgram::Word, u"WINWORD.EXE", "Word"},
+        {OfficeProgram::Word, u"winword.exe", "Word"},
+        {OfficeProgram::Word, u"wps.exe", "WPS 文字"},
+        {OfficeProgram::Word, u"EXCEL.EXE", "WPS 文字"},
+        {OfficeProgram::Word, u"", "WPS 文字"},
+        {OfficeProgram::Excel, u"EXCEL.EXE", "Excel"},
+        {OfficeProgram::Excel, u"Excel.exe", "Excel"},
+        {OfficeProgram::Excel, u"et.exe", "WPS 表格"},
+        {OfficeProgram::Excel, u"WINWORD.EXE", "WPS 表格"},
+        {OfficeProgram::Excel, u"EXCEL.EXE.bak", "WPS 表格"},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            text::utf16_to_utf8(std::u16string(batch_print::office_program_name(c.kind, c.program_file)));
+        EXPECT_EQ(name, c.name) << text::utf16_to_utf8(c.program_file);
+        EXPECT_EQ(batch_print::is_office_itself(c.kind, c.program_file), name == "Word" || name == "Excel");
+    }
 }
 
 struct UnavailableCase {

@@ -34,6 +34,7 @@ public:
     bool stopping_call_fails = false;  // as an Office call that the stop abandons
     std::u16string document_program;   // what document_server() answers
     std::u16string workbook_program;   // what workbook_server() answers
+    std::u16string remarks;            // what document_remarks() and workbook_remarks() answer
 
     void open_word_document(const std::u16string& file) override { opened("word open", file); }
     void print_word_copy() override { copy("word print"); }
@@ -41,15 +42,17 @@ public:
     void open_workbook(const std::u16string& file) override { opened("open", file); }
     void print_out_workbook() override { copy("printout"); }
     // READ-ONLY marks a workbook that Excel could open only read-only.
-    bool workbook_read_only() override {
-        step("read-only?", "FAIL-READONLY");
-        return current_.find("READ-ONLY") != std::string::npos;
+    std::u16string reason_to_leave_unsaved() override {
+        step("leave unsaved?", "FAIL-READONLY");
+        return current_.find("READ-ONLY") != std::string::npos ? batch_print::kReadOnlyWorkbookReason : u"";
     }
     void save_workbook() override { step("save", "FAIL-SAVE"); }
     void close_workbook() override { step("close", "FAIL-CLOSE"); }
     void close_workbook_unsaved() noexcept override { record("close unsaved"); }
     std::u16string document_server() const override { return document_program; }
     std::u16string workbook_server() const override { return workbook_program; }
+    std::u16string document_remarks() const override { return remarks; }
+    std::u16string workbook_remarks() const override { return remarks; }
     void begin_picture(const std::u16string& file) override {
         current_ = u8(file);
         copies_ = 0;
@@ -138,7 +141,7 @@ TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
                                 "open D:\\docs\\b.xlsx",
                                 "printout",
                                 "printout",
-                                "read-only?",
+                                "leave unsaved?",
                                 "save",
                                 "close",
                                 "jpg begin D:\\docs\\c.jpg",
@@ -146,7 +149,7 @@ TEST(PrintRun, PrintsCheckedEntriesInListOrderByKindAndCopies) {
                                 "jpg print",
                                 "jpg end",
                                 "open D:\\docs\\f.xls",
-                                "read-only?",
+                                "leave unsaved?",
                                 "save",
                                 "close",
                                 "jpg begin D:\\docs\\g.jpeg",
@@ -282,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "失败：第 2 份：reason of print 2"},
         FailureCase{"workbook_close",
                     u"   2  FAIL-CLOSE.xls",
-                    {"open FAIL-CLOSE.xls", "printout", "printout", "read-only?", "save", "close"},
+                    {"open FAIL-CLOSE.xls", "printout", "printout", "leave unsaved?", "save", "close"},
                     "失败：reason of FAIL-CLOSE"},
         // Each copy of a picture is its own attempt.
         FailureCase{"picture_every_copy",
@@ -326,25 +329,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrintRunSave,
     testing::Values(
         SaveCase{
-            "saved", u"   1  book.xls", {"open book.xls", "printout", "read-only?", "save", "close"}, "已打印", ""},
+            "saved", u"   1  book.xls", {"open book.xls", "printout", "leave unsaved?", "save", "close"}, "已打印", ""},
         SaveCase{"read_only",
                  u"   2  READ-ONLY.xls",
-                 {"open READ-ONLY.xls", "printout", "printout", "read-only?", "close unsaved"},
+                 {"open READ-ONLY.xls", "printout", "printout", "leave unsaved?", "close unsaved"},
                  "已打印",
                  "未保存：工作簿只能以只读方式打开"},
         SaveCase{"read_only_no_copies",
                  u"   0  READ-ONLY.xls",
-                 {"open READ-ONLY.xls", "read-only?", "close unsaved"},
+                 {"open READ-ONLY.xls", "leave unsaved?", "close unsaved"},
                  "已打印",
                  "未保存：工作簿只能以只读方式打开"},
         SaveCase{"save_fails",
                  u"   2  FAIL-SAVE.xls",
-                 {"open FAIL-SAVE.xls", "printout", "printout", "read-only?", "save", "close unsaved"},
+                 {"open FAIL-SAVE.xls", "printout", "printout", "leave unsaved?", "save", "close unsaved"},
                  "已打印，未保存：reason of FAIL-SAVE",
                  ""},
         SaveCase{"read_only_unknown",
                  u"   1  FAIL-READONLY.xls",
-                 {"open FAIL-READONLY.xls", "printout", "read-only?", "close unsaved"},
+                 {"open FAIL-READONLY.xls", "printout", "leave unsaved?", "close unsaved"},
                  "已打印，未保存：reason of FAIL-READONLY",
                  ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -355,18 +358,21 @@ struct ServedByCase {
     std::u16string document_program;
     std::u16string workbook_program;
     std::string record_note;
+    std::u16string remarks = {};
 };
 
 void PrintTo(const ServedByCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintRunServedBy : public testing::TestWithParam<ServedByCase> {};
 
-// The record names the program that served a document or workbook where it was not Word or Excel.
+// The record names the program that served a document or workbook where it was not Word or Excel,
+// and how it was handled.
 TEST_P(PrintRunServedBy, TheRecordNamesTheProgramThatServedTheEntry) {
     const PrintList list = {{GetParam().entry, true}};
     FakeTarget target;
     target.document_program = GetParam().document_program;
     target.workbook_program = GetParam().workbook_program;
+    target.remarks = GetParam().remarks;
     OutcomeCollector observer;
     const std::vector<EntryOutcome>& outcomes = observer.outcomes;
     batch_print::run_print_list(list, u"", target, observer, target.stop);
@@ -384,6 +390,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "WPS 表格；未保存：工作簿只能以只读方式打开"},
                     // What became of the program that did not answer names it already.
                     ServedByCase{"not_answering", u"   1  NO-ANSWER.xls", u"", u"WPS 表格", "Office left running"},
+                    // How the program was handled follows it.
+                    ServedByCase{"remarks_of_word", u"   1  a.doc", u"", u"", "Word left", u"Word left"},
+                    ServedByCase{"remarks_of_writer", u"   1  a.doc", u"WPS 文字", u"", "WPS 文字；by position",
+                                 u"by position"},
+                    ServedByCase{"remarks_before_not_saved", u"   1  READ-ONLY.xls", u"", u"WPS 表格",
+                                 "WPS 表格；left；未保存：工作簿只能以只读方式打开", u"left"},
                     ServedByCase{"picture", u"   1  c.jpg", u"WPS 文字", u"WPS 表格", ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -453,8 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "jpg print",
                              1,
                              {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
-                              "printout", "printout", "read-only?", "save", "close", "jpg begin c.jpg", "jpg print",
-                              "jpg end"},
+                              "printout", "printout", "leave unsaved?", "save", "close", "jpg begin c.jpg",
+                              "jpg print", "jpg end"},
                              {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
                     // The stop abandons the Office call in progress, which then fails: the entry is stopped.
                     StopCase{"abandoned_word_copy",

@@ -27,8 +27,13 @@ TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
     EXPECT_EQ(
         batch_print::entry_fields(1, 1, u"1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"),
         (RecordFields{u"entry", u"1/1", u"copies 1", u"D:\\b.xls", u"已打印", u"未保存：工作簿只能以只读方式打开"}));
-    EXPECT_EQ(batch_print::office_shutdown_failure_fields(u"Excel", u"RPC server unavailable"),
+    using Shutdown = batch_print::OfficeShutdownOutcome;
+    EXPECT_EQ(batch_print::office_shutdown_fields({Shutdown::Kind::Failed, u"Excel", u"RPC server unavailable"}),
               (RecordFields{u"office shutdown", u"Excel", u"failed", u"RPC server unavailable"}));
+    EXPECT_EQ(batch_print::office_shutdown_fields({Shutdown::Kind::LeftInUsersHands, u"WPS 文字"}),
+              (RecordFields{u"office shutdown", u"WPS 文字", u"left running (in the user's hands)"}));
+    EXPECT_EQ(batch_print::office_shutdown_fields({Shutdown::Kind::Quit, u"Word"}), RecordFields{});
+    EXPECT_EQ(batch_print::office_shutdown_fields({}), RecordFields{});
     EXPECT_EQ(batch_print::run_error_fields(u"'x1' 不是有效的整数值"),
               (RecordFields{u"error", u"'x1' 不是有效的整数值"}));
 }

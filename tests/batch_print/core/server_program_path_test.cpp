@@ -33,6 +33,26 @@ TEST(ServerProgramPath, ProgramPathOfTheCommandsOfficeAndOthersRegister) {
         EXPECT_EQ(batch_print::server_program_path(c.command), c.path) << text::utf16_to_utf8(c.command);
 }
 
+TEST(ServerProgramPath, NamedProgramsAreTheServerAndEveryArgumentThatIsAProgram) {
+    struct Case {
+        const char16_t* command;
+        std::vector<std::u16string> paths;
+    };
+    const Case cases[] = {
+        {u"\"C:\\Office16\\WINWORD.EXE\" /Automation", {u"C:\\Office16\\WINWORD.EXE"}},
+        {u"\"C:\\a b\\launcher.exe\" \"C:\\c d\\WINWORD.EXE\" -Embedding",
+         {u"C:\\a b\\launcher.exe", u"C:\\c d\\WINWORD.EXE"}},
+        {u"C:\\bin\\launcher.exe C:\\Program Files\\Office\\EXCEL.EXE /x",
+         {u"C:\\bin\\launcher.exe", u"C:\\Program Files\\Office\\EXCEL.EXE"}},
+        {u"C:\\bin\\wps.exe /ProgID:KWPS.Application /Automation", {u"C:\\bin\\wps.exe"}},
+        {u"C:\\bin\\server", {u"C:\\bin\\server"}},
+        {u"\"C:\\launcher.exe\" \"C:\\unclosed\\et.exe", {u"C:\\launcher.exe", u"C:\\unclosed\\et.exe"}},
+        {u"   ", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(batch_print::named_program_paths(c.command), c.paths) << text::utf16_to_utf8(c.command);
+}
+
 TEST(ServerProgramPath, FileNameIsTheLastPartOfThePath) {
     struct Case {
         const char16_t* path;

@@ -17,6 +17,7 @@
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "eventually.h"
+#include "expected_calls.h"
 #include "message_box_answerer.h"
 #include "office_standins.h"
 #include "scratch_folder.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace office_standins;
+using namespace expected_calls;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -104,22 +106,6 @@ protected:
 
 // ---- Word ----
 
-// The dummy password that makes a protected file fail at once instead of asking.
-const std::string password = "BSTR:#no-password#";
-
-std::vector<std::string> word_sequence(const std::wstring& path, int printouts) {
-    std::vector<std::string> calls{
-        "Word.Application put AutomationSecurity(I4:3)", "Word.Application put DisplayAlerts(I4:0)",
-        "Word.Application get Documents()",
-        "Word.Documents call Open(BSTR&:" + u8(path) +
-            ", ConfirmConversions=BOOL:false, ReadOnly=BOOL:true, AddToRecentFiles=BOOL:false, PasswordDocument=" +
-            password + ", PasswordTemplate=" + password +
-            ", Revert=BOOL:false, Visible=BOOL:false, NoEncodingDialog=BOOL:true)"};
-    for (int i = 0; i < printouts; ++i) calls.push_back("Word.Document call PrintOut(Background=BOOL:false)");
-    calls.push_back("Word.Application call Quit()");
-    return calls;
-}
-
 class WordDocument : public OfficeTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
@@ -130,20 +116,17 @@ TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(invocations(entries)), ElementsAreArray(word_sequence(path, copies)));
-    // The members are looked up by the names the tool uses.
+    // Every member is looked up by the name the reference spells it with, its named arguments too.
     std::vector<std::string> asked;
-    for (const LogEntry& entry : entries_of(entries, "names")) {
-        std::string text = entry.member;
-        for (const std::string& name : entry.arguments) text += "+" + name;
-        asked.push_back(text);
-    }
-    std::vector<std::string> expected_names{
-        "AutomationSecurity", "DisplayAlerts", "Documents",
-        "open+ConfirmConversions+ReadOnly+AddToRecentFiles+PasswordDocument+PasswordTemplate+Revert+Visible+"
-        "NoEncodingDialog"};
-    for (int i = 0; i < copies; ++i) expected_names.push_back("printout+Background");
-    expected_names.push_back("quit");
-    EXPECT_THAT(asked, ElementsAreArray(expected_names));
+    for (const LogEntry& entry : entries_of(entries, "names")) asked.push_back(entry.member);
+    std::vector<std::string> members;
+    for (const LogEntry& entry : invocations(entries)) members.push_back(entry.member);
+    EXPECT_EQ(asked, members);
+    const auto open_names = entries_of(entries, "names", "Open");
+    ASSERT_THAT(open_names, SizeIs(1));
+    EXPECT_THAT(open_names[0].arguments,
+                ElementsAre("ConfirmConversions", "ReadOnly", "AddToRecentFiles", "PasswordDocument",
+                            "PasswordTemplate", "Revert", "Visible", "NoEncodingDialog"));
     const auto words = started_processes(entries, "Word");
     EXPECT_THAT(words, SizeIs(1));
     EXPECT_TRUE(all_exited(words, 10s)) << "a Word was left running";
@@ -151,12 +134,27 @@ TEST_P(WordDocument, OneWordOpensOncePrintsEachCopyAndQuits) {
 
 INSTANTIATE_TEST_SUITE_P(Copies, WordDocument, ::testing::Values(3, 0));
 
+// Printing changed the document (its fields were updated): the tool's Word closes it and quits
+// without a question, as nothing the tool opened is ever saved by Word.
+TEST_F(OfficeTest, AToolsDocumentThatPrintingChangedIsClosedAndItsWordQuitWithoutAQuestion) {
+    ScopedEnvironment short_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05");
+    const std::wstring path = document(L"FIELDS.doc");
+
+    EXPECT_THAT(office.word(path, 1), ElementsAre("已打印"));
+
+    const auto entries = log.entries();
+    EXPECT_THAT(entries_of(entries, "dialog"), IsEmpty()) << "no question about saving the read-only document";
+    EXPECT_THAT(summaries(invocations(entries)), ElementsAreArray(word_sequence(path, 1)));
+    EXPECT_TRUE(all_exited(started_processes(entries, "Word"), 10s));
+}
+
 struct WordFailure {
     const wchar_t* file;
     bool create_file;
     int copies;
-    const char* failing_step;  // the last call before Quit, which failed
+    const char* failing_step;
     const char* outcome;
+    bool document_open;  // the document was open when the step failed
 };
 
 void PrintTo(const WordFailure& failure, std::ostream* out) { *out << u8(failure.file); }
@@ -172,58 +170,27 @@ TEST_P(WordFailing, IsSilentReachesTheRunWithWordsReasonAndStillQuitsTheWord) {
 
     EXPECT_THAT(boxes.seen(), IsEmpty());
     const auto calls = invocations(log.entries());
-    ASSERT_GE(calls.size(), 2u);
-    const LogEntry& failed = calls[calls.size() - 2];
-    EXPECT_EQ(failed.object + " " + failed.member, failure.failing_step);
-    EXPECT_FALSE(failed.ok());
-    EXPECT_EQ(calls.back().summary(), "Word.Application call Quit()");
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const LogEntry& e) { return !e.ok(); }), 1)
-        << "nothing is tried after the failing step but quit";
+    const auto failed = std::find_if(calls.begin(), calls.end(), [](const LogEntry& e) { return !e.ok(); });
+    ASSERT_NE(failed, calls.end());
+    EXPECT_EQ(failed->object + " " + failed->member, failure.failing_step);
+    std::vector<std::string> after(failure.document_open ? 1 : 0, "Word.Document call Close(I4:0)");
+    after = concatenated(after, files_look("Word", {}), std::vector<std::string>{"Word.Application call Quit(I4:0)"});
+    EXPECT_THAT(summaries({failed + 1, calls.end()}), ElementsAreArray(after))
+        << "nothing is tried after the failing step but closing the document and quitting";
     EXPECT_TRUE(all_exited(started_processes(log.entries(), "Word"), 10s)) << "a Word was left running";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, WordFailing,
     ::testing::Values(WordFailure{L"FAIL-OPEN.doc", true, 1, "Word.Documents Open",
-                                  "失败：Word was unable to read this document. (0x800A03EC)"},
-                      WordFailure{L"missing.doc", false, 1, "Word.Documents Open", "失败：文件不存在"},
-                      WordFailure{L"PASSWORD.doc", true, 1, "Word.Documents Open", "失败：文档有密码保护"},
+                                  "失败：Word was unable to read this document. (0x800A03EC)", false},
+                      WordFailure{L"missing.doc", false, 1, "Word.Documents Open", "失败：文件不存在", false},
+                      WordFailure{L"PASSWORD.doc", true, 1, "Word.Documents Open", "失败：文档有密码保护", false},
                       WordFailure{L"FAIL-PRINT.doc", true, 2, "Word.Document PrintOut",
-                                  "失败：The document could not be printed. (0x800A03EC)"}),
+                                  "失败：The document could not be printed. (0x800A03EC)", true}),
     file_case_name<WordFailure>);
 
 // ---- Excel, driven by the print run as the tool drives it ----
-
-// Filename, UpdateLinks 0, ReadOnly, Format, Password, WriteResPassword, IgnoreReadOnlyRecommended
-// True, Origin, Delimiter, Editable, Notify False, Converter, AddToMru False, Local, CorruptLoad.
-std::string workbook_open(const std::wstring& path) {
-    return "Excel.Workbooks call Open(BSTR:" + u8(path) + ", I4:0, NULL, NULL, " + password +
-           ", NULL, BOOL:true, NULL, NULL, NULL, BOOL:false, NULL, BOOL:false, I4:0, I4:0)";
-}
-
-// A new Excel: macros, alerts, the question about links and events off.
-const std::vector<std::string> excel_settings{
-    "Excel.Application put AutomationSecurity(I4:3)", "Excel.Application put DisplayAlerts(BOOL:false)",
-    "Excel.Application put AskToUpdateLinks(BOOL:false)", "Excel.Application put EnableEvents(BOOL:false)"};
-
-std::vector<std::string> workbook_sequence(const std::wstring& path, int copies) {
-    std::vector<std::string> calls{"Excel.Application get Workbooks()", workbook_open(path),
-                                   "Excel.Application get ActiveWorkbook()"};
-    for (int i = 0; i < copies; ++i)
-        calls.push_back(
-            "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)");
-    calls.push_back("Excel.Workbook get ReadOnly()");
-    calls.push_back("Excel.Workbook call Save()");
-    calls.push_back("Excel.Workbook call Close(OMITTED, OMITTED, OMITTED)");
-    return calls;
-}
-
-template <typename... Lists>
-std::vector<std::string> concatenated(const Lists&... lists) {
-    std::vector<std::string> all;
-    (all.insert(all.end(), lists.begin(), lists.end()), ...);
-    return all;
-}
 
 using ExcelWorkbooks = OfficeTest;
 
@@ -231,12 +198,12 @@ TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtS
     const std::wstring first = document(L"book 1.xlsx");
     const std::wstring second = document(L"账目.xls");
     EXPECT_THAT(office.run({{entry(2, first)}, {entry(1, second)}}), ElementsAre("已打印", "已打印"));
-    office.excel.quit();
+    EXPECT_EQ(office.excel.quit().kind, batch_print::OfficeShutdownOutcome::Kind::Quit);
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(invocations(entries)),
                 ElementsAreArray(concatenated(excel_settings, workbook_sequence(first, 2), workbook_sequence(second, 1),
-                                              std::vector<std::string>{"Excel.Application call Quit()"})));
+                                              excel_quit)));
     for (const LogEntry& call : invocations(entries)) EXPECT_EQ(call.lcid, 0u) << call.summary();
     const auto excels = started_processes(entries, "Excel");
     EXPECT_THAT(excels, SizeIs(1));
@@ -245,8 +212,8 @@ TEST_F(ExcelWorkbooks, OneExcelOpensPrintsSavesAndClosesEachWorkbookThenQuitsAtS
 
 struct ExcelFailure {
     const wchar_t* file;
-    std::vector<std::string> failing_book;  // its calls after Open
-    const char* outcome_start = "失败：";   // followed by Excel's reason
+    std::vector<std::string> after_open;   // the calls on the opened workbook before its close; none: Open failed
+    const char* outcome_start = "失败：";  // followed by Excel's reason
 };
 
 void PrintTo(const ExcelFailure& failure, std::ostream* out) { *out << u8(failure.file); }
@@ -265,36 +232,33 @@ TEST_P(ExcelFailing, ClosesTheOpenWorkbookUnsavedAndTheNextOneStillPrints) {
     EXPECT_THAT(outcomes[0], ::testing::EndsWith("(0x800A03EC)"));
     EXPECT_EQ(outcomes[1], "已打印");
 
-    const auto entries = log.entries();
-    std::vector<std::string> failing_calls =
-        concatenated(excel_settings, std::vector<std::string>{"Excel.Application get Workbooks()"});
-    const std::string open = workbook_open(failing);
-    failing_calls.push_back(failure.failing_book.empty() ? open + " -> 0x80020009" : open);
-    EXPECT_THAT(summaries(invocations(entries)),
-                ElementsAreArray(concatenated(failing_calls, failure.failing_book, workbook_sequence(next, 1),
-                                              std::vector<std::string>{"Excel.Application call Quit()"})));
-    const auto excels = started_processes(entries, "Excel");
+    std::vector<std::string> failing_calls;
+    if (failure.after_open.empty()) {
+        failing_calls = concatenated(
+            files_look("Excel", {}),
+            std::vector<std::string>{"Excel.Application get Workbooks()", workbook_open(failing) + " -> 0x80020009"});
+    } else {
+        failing_calls = concatenated(workbook_opened(failing), failure.after_open,
+                                     std::vector<std::string>{"Excel.Workbook call Close(BOOL:false)"});
+    }
+    EXPECT_THAT(summaries(invocations(log.entries())),
+                ElementsAreArray(concatenated(excel_settings, failing_calls, files_look("Excel", {}),
+                                              workbook_sequence(next, 1), excel_quit)));
+    const auto excels = started_processes(log.entries(), "Excel");
     EXPECT_THAT(excels, SizeIs(1));
     EXPECT_TRUE(all_exited(excels, 10s)) << "the tool's Excel was left running";
 }
 
-const std::string print_out =
-    "Excel.Workbook call PrintOut(OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED, OMITTED)";
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ExcelFailing,
-    ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
-                      ExcelFailure{L"FAIL-PRINT.xlsx",
-                                   {"Excel.Application get ActiveWorkbook()", print_out + " -> 0x80020009",
-                                    "Excel.Workbook call Close(BOOL:false)"}},
-                      // Every copy is out: the entry stays printed, not saved.
-                      ExcelFailure{
-                          L"FAIL-SAVE.xlsx",
-                          {"Excel.Application get ActiveWorkbook()", print_out, "Excel.Workbook get ReadOnly()",
-                           "Excel.Workbook call Save() -> 0x80020009", "Excel.Workbook call Close(BOOL:false)"},
-                          "已打印，未保存："},
-                      ExcelFailure{L"PASSWORD.xlsx", {}}),
-    file_case_name<ExcelFailure>);
+INSTANTIATE_TEST_SUITE_P(Steps, ExcelFailing,
+                         ::testing::Values(ExcelFailure{L"FAIL-OPEN.xlsx", {}},
+                                           ExcelFailure{L"FAIL-PRINT.xlsx", {print_out + " -> 0x80020009"}},
+                                           // Every copy is out: the entry stays printed, not saved.
+                                           ExcelFailure{L"FAIL-SAVE.xlsx",
+                                                        {print_out, "Excel.Workbook get ReadOnly()",
+                                                         "Excel.Workbook call Save() -> 0x80020009"},
+                                                        "已打印，未保存："},
+                                           ExcelFailure{L"PASSWORD.xlsx", {}}),
+                         file_case_name<ExcelFailure>);
 
 TEST_F(ExcelWorkbooks, AWorkbookInUseElsewhereOpensReadOnlyPrintsAndIsClosedUnsaved) {
     const std::wstring in_use = document(L"INUSE.xlsx");
@@ -313,13 +277,12 @@ TEST_F(ExcelWorkbooks, AWorkbookInUseElsewhereOpensReadOnlyPrintsAndIsClosedUnsa
     EXPECT_EQ(u8(win32::wide(batch_print::record_note(outcomes[0]))), "未保存：工作簿只能以只读方式打开");
     const auto entries = log.entries();
     EXPECT_THAT(entries_of(entries, "dialog"), IsEmpty());
-    EXPECT_THAT(summaries(invocations(entries)),
-                ElementsAreArray(concatenated(
-                    excel_settings,
-                    std::vector<std::string>{"Excel.Application get Workbooks()", workbook_open(in_use),
-                                             "Excel.Application get ActiveWorkbook()", print_out, print_out,
-                                             "Excel.Workbook get ReadOnly()", "Excel.Workbook call Close(BOOL:false)",
-                                             "Excel.Application call Quit()"})))
+    EXPECT_THAT(
+        summaries(invocations(entries)),
+        ElementsAreArray(concatenated(excel_settings, workbook_opened(in_use),
+                                      std::vector<std::string>{print_out, print_out, "Excel.Workbook get ReadOnly()",
+                                                               "Excel.Workbook call Close(BOOL:false)"},
+                                      files_look("Excel", {}), excel_quit)))
         << "printed twice, not saved, closed unsaved";
     EXPECT_TRUE(all_exited(started_processes(entries, "Excel"), 10s));
 }
@@ -327,21 +290,24 @@ TEST_F(ExcelWorkbooks, AWorkbookInUseElsewhereOpensReadOnlyPrintsAndIsClosedUnsa
 // ---- The Office shutdown ----
 
 using OfficeShutdown = OfficeTest;
+using Shutdown = batch_print::OfficeShutdownOutcome::Kind;
 
 TEST_F(OfficeShutdown, StartsNoExcelAndNoWordWhenNoneIsThere) {
     batch_print::ExcelAutomation excel;
-    EXPECT_FALSE(excel.quit().has_value());
-    EXPECT_FALSE(batch_print::quit_running_word().has_value());
+    EXPECT_EQ(excel.quit().kind, Shutdown::NothingToQuit);
+    EXPECT_EQ(batch_print::quit_running_word().kind, Shutdown::NothingToQuit);
 
     EXPECT_FALSE(excel.started());
     EXPECT_THAT(log.entries(), IsEmpty()) << "no stand-in was started";
 }
 
 TEST_F(OfficeShutdown, QuitsTheRunningWord) {
-    test_support::ChildProcess running_word(standin_program(L"WordStandIn.exe"));
+    test_support::ChildProcess running_word(standin_program(kWordProgram));
     ASSERT_TRUE(wait_until_running(L"Word.Application", 10s));
 
-    EXPECT_FALSE(batch_print::quit_running_word().has_value());
+    const auto outcome = batch_print::quit_running_word();
+    EXPECT_EQ(outcome.kind, Shutdown::Quit);
+    EXPECT_EQ(u8(win32::wide(outcome.program)), "Word");
 
     const auto entries = log.entries();
     EXPECT_THAT(summaries(entries_of(entries, "start")), ElementsAre("Word.Application start running()"))
@@ -355,10 +321,10 @@ TEST_F(OfficeShutdown, AnExcelThatDoesNotQuitIsEndedAndSaysWhy) {
     ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
     ASSERT_THAT(office.run({{entry(1, document(L"book.xlsx"))}}), ElementsAre("已打印"));
 
-    const auto failure = office.excel.quit();
+    const auto outcome = office.excel.quit();
 
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(u8(win32::wide(*failure)), "Excel 在 3 秒内没有响应");
+    EXPECT_EQ(outcome.kind, Shutdown::Failed);
+    EXPECT_EQ(u8(win32::wide(outcome.reason)), "Excel 在 3 秒内没有响应");
     EXPECT_TRUE(all_exited(started_processes(log.entries(), "Excel"), 10s)) << "the tool's Excel was ended";
 }
 
@@ -395,6 +361,46 @@ TEST_F(Automation, FailingCallsRaiseWithTheServersResultAndText) {
     win32::call_method(word.get(), L"Quit");
 }
 
+// The stand-ins take arguments as a server that converts them to its parameters' types: a Null is
+// a value, not a left-out argument, and no Boolean takes it. And Open hands back a document that is
+// open already ("False to activate the open document").
+TEST_F(Automation, AStandInRefusesANullForAnOptionalArgumentAndOpensAnOpenDocumentNoMore) {
+    const auto excel = win32::create_object(L"Excel.Application");
+    const auto workbooks = win32::get_object_property(excel.get(), L"Workbooks");
+    DISPID open = DISPID_UNKNOWN;
+    wchar_t open_name[] = L"Open";
+    LPOLESTR names[] = {open_name};
+    ASSERT_EQ(workbooks->GetIDsOfNames(IID_NULL, names, 1, 0, &open), S_OK);
+    win32::unique_variant file, update_links, read_only;  // rgvarg holds them last to first
+    file.get().vt = VT_BSTR;
+    file.get().bstrVal = ::SysAllocString(document(L"book.xlsx").c_str());
+    update_links.get().vt = VT_I4;
+    update_links.get().lVal = 0;
+    read_only.get().vt = VT_NULL;
+    VARIANT arguments[] = {read_only.get(), update_links.get(), file.get()};
+    DISPPARAMS parameters{arguments, nullptr, 3, 0};
+    win32::unique_variant result;
+    UINT argument_error = 99;
+    EXPECT_EQ(
+        workbooks->Invoke(open, IID_NULL, 0, DISPATCH_METHOD, &parameters, result.put(), nullptr, &argument_error),
+        DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argument_error, 0u) << "the Null given for ReadOnly";
+    EXPECT_EQ(win32::get_property(workbooks.get(), L"Count").get().lVal, 0);
+    win32::call_method(excel.get(), L"Quit");
+
+    const auto word = win32::create_object(L"Word.Application");
+    const auto documents = win32::get_object_property(word.get(), L"Documents");
+    const std::wstring path = document(L"a.doc");
+    const auto first = win32::call_object_method(documents.get(), L"Open", {path});
+    const auto again = win32::call_object_method(documents.get(), L"Open", {path}, {{L"Revert", 6, false}});
+    EXPECT_EQ(win32::get_property(documents.get(), L"Count").get().lVal, 1);
+    win32::com_ptr<IUnknown> first_identity, again_identity;
+    first->QueryInterface(IID_IUnknown, first_identity.put_void());
+    again->QueryInterface(IID_IUnknown, again_identity.put_void());
+    EXPECT_EQ(first_identity.get(), again_identity.get()) << "the document that was open already";
+    win32::call_method(word.get(), L"Quit");
+}
+
 // The stand-ins notice an open that a real Office would add to the recent files.
 TEST_F(Automation, AnOpenThatDoesNotRefuseTheRecentFilesIsLogged) {
     const std::wstring kept = document(L"kept.doc");
@@ -402,7 +408,7 @@ TEST_F(Automation, AnOpenThatDoesNotRefuseTheRecentFilesIsLogged) {
     const auto word = win32::create_object(L"Word.Application");
     const auto documents = win32::get_object_property(word.get(), L"Documents");
     win32::call_method(documents.get(), L"Open", {kept});
-    win32::call_method(documents.get(), L"Open", {not_kept}, {{L"AddToRecentFiles", false}});
+    win32::call_method(documents.get(), L"Open", {not_kept}, {{L"AddToRecentFiles", 3, false}});
     win32::call_method(word.get(), L"Quit");
     const auto excel = win32::create_object(L"Excel.Application");
     const auto workbooks = win32::get_object_property(excel.get(), L"Workbooks");
@@ -489,8 +495,10 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
     ::DestroyWindow(window);
 
     EXPECT_EQ(probe.handled_during_call, std::optional<bool>(true));
-    EXPECT_THAT(probe.last_call_before, ::testing::StartsWith("Word.Documents call Open"))
-        << "handled while the print out was still running";
+    const auto calls = word_sequence(path, 1);
+    const auto print = std::find(calls.begin(), calls.end(), "Word.Document call PrintOut(Background=BOOL:false)");
+    ASSERT_NE(print, calls.begin());
+    EXPECT_EQ(probe.last_call_before, *(print - 1)) << "handled while the print out was still running";
 }
 
 // ---- Calls that Office does not answer ----
