@@ -465,8 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "jpg print",
                              1,
                              {"word open a.doc", "word print", "word print", "word print", "word quit", "open b.xls",
-                              "printout", "printout", "leave unsaved?", "save", "close", "jpg begin c.jpg",
-                              "jpg print", "jpg end"},
+                              "printout", "printout", "leave unsaved?", "save", "close", "jpg begin c.jpg", "jpg print",
+                              "jpg end"},
                              {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
                     // The stop abandons the Office call in progress, which then fails: the entry is stopped.
                     StopCase{"abandoned_word_copy",
