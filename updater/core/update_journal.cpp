@@ -1,13 +1,17 @@
 #include "update_journal.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/utf.h"
+#include "leftover_names.h"
+#include "path_confinement.h"
 
 namespace updater {
 namespace {
 
-constexpr std::u16string_view kHeader = u"Kestrow update journal 1";
+constexpr std::u16string_view kHeader = u"Kestrow update journal 2";
+constexpr std::u16string_view kFullPathsHeader = u"Kestrow update journal 1";
 constexpr std::u16string_view kFile = u"file";
 constexpr std::u16string_view kSwapped = u"swapped";
 constexpr std::u16string_view kWhole = u"whole";
@@ -58,6 +62,14 @@ bool apply_progress(std::u16string_view line, Journal& journal) {
     return true;
 }
 
+// name is target's file name with ".~<pid>-<tag>.old" or ".new" after it.
+bool is_beside(std::u16string_view name, std::u16string_view target) {
+    if (name.size() <= target.size() || !name.starts_with(target) || name.substr(target.size(), 2) != u".~")
+        return false;
+    const auto separator = name.find_last_of(u"\\/");
+    return is_update_leftover(separator == std::u16string_view::npos ? name : name.substr(separator + 1));
+}
+
 }  // namespace
 
 std::vector<std::u16string> journal_lines(const std::vector<JournalEntry>& files) {
@@ -75,8 +87,9 @@ std::u16string whole_line() { return std::u16string(kWhole); }
 std::optional<Journal> parse_journal(const std::vector<std::u16string>& lines) {
     std::size_t end = lines.size();
     while (end > 0 && lines[end - 1].empty()) --end;
-    if (end == 0 || lines[0] != kHeader) return std::nullopt;
+    if (end == 0 || (lines[0] != kHeader && lines[0] != kFullPathsHeader)) return std::nullopt;
     Journal journal;
+    journal.full_paths = lines[0] == kFullPathsHeader;
     std::size_t at = 1;
     for (; at < end; ++at) {
         auto entry = file_entry(lines[at]);
@@ -88,6 +101,25 @@ std::optional<Journal> parse_journal(const std::vector<std::u16string>& lines) {
     for (; at < end; ++at)
         if (!apply_progress(lines[at], journal) && at + 1 < end) return std::nullopt;
     return journal;
+}
+
+std::optional<Journal> relative_to(Journal journal, const std::u16string& folder) {
+    for (auto& entry : journal.files)
+        for (auto* name : {&entry.target, &entry.prepared, &entry.backup}) {
+            if (name->empty()) continue;
+            if (!lies_inside_folder(*name, folder)) return std::nullopt;
+            name->erase(0, folder.size());
+        }
+    journal.full_paths = false;
+    return journal;
+}
+
+bool keeps_to_its_folder(const Journal& journal) {
+    return !journal.full_paths &&
+           std::all_of(journal.files.begin(), journal.files.end(), [](const JournalEntry& entry) {
+               return is_confined_relative_path(entry.target) && is_beside(entry.prepared, entry.target) &&
+                      (entry.backup.empty() || is_beside(entry.backup, entry.target));
+           });
 }
 
 }  // namespace updater
