@@ -1,6 +1,7 @@
 // An update of 300 files of 64 KiB the former way (each file replaced at once with replace_file)
-// and the all-or-nothing way (every file prepared beside its target and flushed, then swapped in
-// by renames under the journal), in the same run, alternating which goes first; medians of 7.
+// and the all-or-nothing way (every file prepared beside its target and flushed, then, under the
+// journal and the logon entry, each old file kept by a hard link and the prepared one moved over
+// it), in the same run, alternating which goes first; medians of 7.
 // With --throughput: replace_file on a 1 GiB file against CopyFileW followed by FlushFileBuffers.
 // Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_copy_benchmark.exe
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include "updater/core/all_or_nothing_update.h"
 #include "updater/file_by_file_replacement.h"
+#include "updater/logon_entry.h"
 #include "updater/update_run_on_windows.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
@@ -135,10 +137,11 @@ double all_or_nothing_way(const std::wstring& app) {
     std::vector<updater::UpdateItem> items;
     for (int i = 0; i < kUpdateFiles; ++i) items.push_back({win32::u16(update_file(i))});
     updater::UpdateRunOnWindows system;
+    updater::RunKeyLogonEntry logon_entry(app);
     Silent silent;
     const double start = now_seconds();
     if (!updater::replace_all_or_nothing(win32::u16(app), items,
-                                         {system, system, system, system, silent, system, silent}))
+                                         {system, system, system, system, silent, system, silent, logon_entry}))
         throw std::runtime_error("the update failed");
     return now_seconds() - start;
 }

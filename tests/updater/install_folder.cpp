@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -81,6 +82,50 @@ std::size_t programs_running(const std::wstring& program) {
     std::size_t count = 0;
     for_programs(program, true, [&](HANDLE) { ++count; });
     return count;
+}
+
+namespace {
+
+std::wstring wine_prefix() {
+    const wchar_t* prefix = _wgetenv(L"WINEPREFIX");
+    if (!prefix) throw std::runtime_error("WINEPREFIX is not set: drive links are Wine's");
+    return prefix;
+}
+
+// Wine gives no exit code of a Unix program, and its handle may be signalled once the program
+// is started: the caller waits for what the command does.
+void start_unix_command(const std::wstring& command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    std::wstring line = L"/bin/sh -c \"" + command + L"\"";
+    if (!::CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &started))
+        throw std::runtime_error("cannot start /bin/sh");
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+}
+
+bool reachable(const std::wstring& root) { return ::GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+MappedDrive::MappedDrive(wchar_t letter, const std::wstring& folder)
+    : link_(wine_prefix() + L"/dosdevices/" + std::wstring(1, letter) + L":"), root_(std::wstring(1, letter) + L":\\") {
+    if (folder.size() < 3 || ::towupper(folder[0]) != L'C') throw std::runtime_error("not a folder on C:");
+    std::wstring target = wine_prefix() + L"/drive_c/" + folder.substr(3);
+    std::replace(target.begin(), target.end(), L'\\', L'/');
+    start_unix_command(L"ln -sfn '" + target + L"' '" + link_ + L"'");
+    if (!eventually([&] { return reachable(root_); })) throw std::runtime_error("the drive link was not made");
+}
+
+MappedDrive::~MappedDrive() {
+    // Should it stay, the next mapping of the letter in this test prefix replaces it.
+    try {
+        start_unix_command(L"rm -f '" + link_ + L"'");
+        eventually([&] { return !reachable(root_); });
+    } catch (...) {
+    }
 }
 
 InstallFolder::InstallFolder() : app_(scratch_.path() + L"app\\") {

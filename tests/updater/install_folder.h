@@ -42,6 +42,20 @@ bool eventually(Predicate ready, DWORD timeout_ms = 10000) {
     return true;
 }
 
+// A drive letter that reaches a folder, as a mapped network drive does. Under Wine a drive is a
+// link in the prefix's dosdevices folder, which a Unix program makes (Wine starts those too).
+class MappedDrive {
+public:
+    MappedDrive(wchar_t letter, const std::wstring& folder);  // folder on drive C:
+    MappedDrive(const MappedDrive&) = delete;
+    MappedDrive& operator=(const MappedDrive&) = delete;
+    ~MappedDrive();
+    const std::wstring& root() const { return root_; }  // "M:\"
+
+private:
+    std::wstring link_, root_;
+};
+
 class InstallFolder {
 public:
     InstallFolder();  // the program folder with NetUpdate\ and sub\ (both also staged)

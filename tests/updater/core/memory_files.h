@@ -101,7 +101,7 @@ public:
         if (!files.count(original) || files.count(second)) throw updater::FileFailed("cannot keep a backup", false);
         if (dies) {  // a copy in the making has a name of its own, which a later start removes
             if (hard_links_refused)
-                make(updater::name_beside(original, pid, u"0", u".new"), files[original].substr(0, 1));
+                make(updater::name_beside(second, pid, u"0", u".new"), files[original].substr(0, 1));
             throw Died{};
         }
         files[second] = files[original];
