@@ -55,7 +55,7 @@ void RunKeyLogonEntry::remove() {
 bool started_for_logon_recovery() {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&::LocalFree)> arguments(::CommandLineToArgvW(::GetCommandLineW(), &count),
-                                                                     &::LocalFree);
+                                                                    &::LocalFree);
     return arguments && count == 2 && std::wstring(arguments.get()[1]) == win32::wide(kLogonRecoveryArgument);
 }
 

@@ -69,6 +69,12 @@ void move_into_place(const std::wstring& from, const std::wstring& to) {
 }
 
 void keep_as_backup(const std::wstring& target, const std::wstring& backup) {
+    // A target that another program holds without letting it be replaced is refused before it
+    // gets a second name, which could not be removed either while the file is held.
+    const win32::unique_handle replaceable(::CreateFileW(target.c_str(), DELETE,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!replaceable) win32::throw_last_error(L"Cannot replace \"" + target + L"\".");
     // The link's directory entry is made durable by the write-through replace that follows it.
     if (!::CreateHardLinkW(backup.c_str(), target.c_str(), nullptr)) copy_as_backup(target, backup);
 }

@@ -151,4 +151,84 @@ test_support::ChildProcess& InstallFolder::start(const std::wstring& exe_name) {
     return *child;
 }
 
+void stage_numbered_files(InstallFolder& install, int count) {
+    fs::create_directories(install.app() + L"many");
+    fs::create_directories(install.staged(L"many"));
+    std::string index;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
+        test_support::write_file(install.app() + name, "old " + test_support::utf8(name));
+        test_support::write_file(install.staged(name), "new " + test_support::utf8(name));
+        index += test_support::utf8(name) + "\t1\r\n";
+    }
+    install.write_index(index);
+}
+
+NumberedFiles numbered_files(const InstallFolder& install, int count) {
+    NumberedFiles state;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
+        const std::wstring path = install.app() + name;
+        const std::string bytes = test_support::read_file(path);
+        if (bytes == "old " + test_support::utf8(name))
+            ++state.old_files;
+        else if (bytes == "new " + test_support::utf8(name))
+            ++state.new_files;
+        else
+            state.broken.push_back(test_support::utf8(name) + (test_support::exists(path) ? " torn" : " missing"));
+    }
+    return state;
+}
+
+namespace {
+
+// Read beside the updater, which appends to it, renames and removes it meanwhile.
+std::string read_shared(const std::wstring& path) {
+    const win32::unique_handle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, 0, nullptr));
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (file && ::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    return bytes;
+}
+
+}  // namespace
+
+JournalProgress journal_progress(const std::wstring& app, DWORD pid) {
+    const std::string bytes = read_shared(app + L"KestrowUpdate.journal");
+    JournalProgress progress;
+    if (bytes.find(".~" + std::to_string(pid) + "-") == std::string::npos) return progress;
+    progress.written = true;
+    std::istringstream lines(bytes);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("swapped\t")) ++progress.swapped;
+        if (line.starts_with("whole")) progress.whole = true;
+    }
+    if (progress.whole) ++progress.swapped;
+    return progress;
+}
+
+std::vector<std::wstring> logon_entries_starting(const std::wstring& program) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0, KEY_QUERY_VALUE,
+                        &opened) != ERROR_SUCCESS)
+        return {};
+    const win32::unique_registry_key key(opened);
+    std::vector<std::wstring> entries;
+    for (DWORD at = 0;; ++at) {
+        wchar_t name[256];
+        DWORD name_size = 256, type = 0;
+        wchar_t data[4096] = {};
+        DWORD data_size = sizeof(data) - sizeof(wchar_t);
+        if (::RegEnumValueW(key.get(), at, name, &name_size, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                            &data_size) != ERROR_SUCCESS)
+            return entries;
+        const std::wstring command(data);
+        if (type == REG_SZ && command.starts_with(L"\"" + program + L"\"")) entries.push_back(command);
+    }
+}
+
 }  // namespace updater_tests

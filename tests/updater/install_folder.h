@@ -78,4 +78,27 @@ private:
     std::map<std::wstring, std::unique_ptr<test_support::ChildProcess>> started_;
 };
 
+// An update of count files many\f<n>.txt: old ones installed, new ones staged, the index naming them.
+void stage_numbered_files(InstallFolder& install, int count);
+
+// The numbered files after an update was ended: how many are old and new, and the names of
+// those that are neither wholly old nor wholly new (missing, torn).
+struct NumberedFiles {
+    int old_files = 0;
+    int new_files = 0;
+    std::vector<std::string> broken;
+};
+NumberedFiles numbered_files(const InstallFolder& install, int count);
+
+// How far the journal in the program folder has come, if it is the journal of process pid.
+struct JournalProgress {
+    bool written = false;
+    std::size_t swapped = 0;
+    bool whole = false;
+};
+JournalProgress journal_progress(const std::wstring& app, DWORD pid);
+
+// The data of the current user's logon entries (Run values) that start this program.
+std::vector<std::wstring> logon_entries_starting(const std::wstring& program);
+
 }  // namespace updater_tests

@@ -161,14 +161,19 @@ private:
     }
 
     // The backup takes the target's name again in one step. A backup that is still the target's
-    // own file (the target was not replaced yet) only loses its second name.
+    // own file (the target was not replaced) is only a second name: it goes in one try, or stays
+    // for a later start (while another program holds the file); hiding it would hide the target.
     bool put_back_old_file(const JournalEntry& entry) {
         const auto target = full(entry.target), backup = full(entry.backup);
         bool found = false, unreplaced = false, running_program_there = false;
         if (!step([&] { found = files().exists(backup); })) return false;
         if (!found) return true;
         if (!step([&] { unreplaced = files().same_file(target, backup); })) return false;
-        if (unreplaced) return step([&] { files().remove(backup); });
+        if (unreplaced) {
+            if (!once([&] { files().remove(backup); }))
+                ports_.record.add({u"line", decimal(entry.line), entry.path, u"backup kept", failure_});
+            return true;
+        }
         if (is_own_program(entry.target) && !step([&] { running_program_there = files().exists(target); }))
             return false;
         const bool done = running_program_there ? step([&] { exchange(target, full(entry.prepared), backup); })
