@@ -151,24 +151,24 @@ test_support::ChildProcess& InstallFolder::start(const std::wstring& exe_name) {
     return *child;
 }
 
-void stage_numbered_files(InstallFolder& install, int count) {
-    fs::create_directories(install.app() + L"many");
-    fs::create_directories(install.staged(L"many"));
+void stage_numbered_files(const std::wstring& app, int count) {
+    fs::create_directories(app + L"many");
+    fs::create_directories(app + L"NetUpdate\\many");
     std::string index;
     for (int i = 0; i < count; ++i) {
         const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
-        test_support::write_file(install.app() + name, "old " + test_support::utf8(name));
-        test_support::write_file(install.staged(name), "new " + test_support::utf8(name));
+        test_support::write_file(app + name, "old " + test_support::utf8(name));
+        test_support::write_file(app + L"NetUpdate\\" + name, "new " + test_support::utf8(name));
         index += test_support::utf8(name) + "\t1\r\n";
     }
-    install.write_index(index);
+    test_support::write_file(app + L"NetUpdate\\NowUpdateFile.Txt", index);
 }
 
-NumberedFiles numbered_files(const InstallFolder& install, int count) {
+NumberedFiles numbered_files(const std::wstring& app, int count) {
     NumberedFiles state;
     for (int i = 0; i < count; ++i) {
         const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
-        const std::wstring path = install.app() + name;
+        const std::wstring path = app + name;
         const std::string bytes = test_support::read_file(path);
         if (bytes == "old " + test_support::utf8(name))
             ++state.old_files;

@@ -78,8 +78,9 @@ private:
     std::map<std::wstring, std::unique_ptr<test_support::ChildProcess>> started_;
 };
 
-// An update of count files many\f<n>.txt: old ones installed, new ones staged, the index naming them.
-void stage_numbered_files(InstallFolder& install, int count);
+// An update of count files many\f<n>.txt in the program folder app: old ones installed, new ones
+// staged, the index naming them.
+void stage_numbered_files(const std::wstring& app, int count);
 
 // The numbered files after an update was ended: how many are old and new, and the names of
 // those that are neither wholly old nor wholly new (missing, torn).
@@ -88,7 +89,7 @@ struct NumberedFiles {
     int new_files = 0;
     std::vector<std::string> broken;
 };
-NumberedFiles numbered_files(const InstallFolder& install, int count);
+NumberedFiles numbered_files(const std::wstring& app, int count);
 
 // How far the journal in the program folder has come, if it is the journal of process pid.
 struct JournalProgress {

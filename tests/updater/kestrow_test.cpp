@@ -499,7 +499,7 @@ TEST_F(KestrowRun, AFailureAfterItsOwnFileWasSwappedPutsTheOldKestrowBack) {
 // one runs to its end, leaving the new version only, nothing beside it and no logon entry.
 TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItRight) {
     constexpr int kFiles = 300;
-    updater_tests::stage_numbered_files(install, kFiles);
+    updater_tests::stage_numbered_files(install.app(), kFiles);
     const auto names_before = updater_tests::file_names(install.scratch());
     const std::wstring journal = install.app() + L"KestrowUpdate.journal";
     using updater_tests::journal_progress;
@@ -526,7 +526,7 @@ TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItR
         ASSERT_TRUE(eventually([&] { return moment.reached(kestrow->id()); }, 60000)) << "the moment came";
         ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
         ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
-        const auto files = updater_tests::numbered_files(install, kFiles);
+        const auto files = updater_tests::numbered_files(install.app(), kFiles);
         EXPECT_EQ(files.broken, std::vector<std::string>{});
         std::printf("ended at \"%s\": %d of %d files new\n", moment.name, files.new_files, kFiles);
         const bool journal_left = test_support::exists(journal);
@@ -537,7 +537,7 @@ TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItR
 
     EXPECT_EQ(run_kestrow(), kCompleted);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
-    EXPECT_EQ(updater_tests::numbered_files(install, kFiles).new_files, kFiles);
+    EXPECT_EQ(updater_tests::numbered_files(install.app(), kFiles).new_files, kFiles);
     EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
     EXPECT_EQ(updater_tests::logon_entries_starting(kestrow_path()), std::vector<std::wstring>{});
     const auto lines = record();
@@ -572,7 +572,7 @@ class KestrowSpelled : public KestrowRun, public testing::WithParamInterface<Spe
 
 TEST_P(KestrowSpelled, RecoversUnderAnotherSpellingOfTheFolder) {
     constexpr int kFiles = 300;
-    updater_tests::stage_numbered_files(install, kFiles);
+    updater_tests::stage_numbered_files(install.app(), kFiles);
     const updater_tests::MappedDrive drive(L'k', install.scratch());
     const std::wstring drive_app = drive.root() + L"app\\";
     const std::wstring first = GetParam().by_drive ? drive_app : install.app();
@@ -586,7 +586,7 @@ TEST_P(KestrowSpelled, RecoversUnderAnotherSpellingOfTheFolder) {
 
     EXPECT_EQ(run_kestrow({}, {}, second + L"Kestrow.exe"), kCompleted);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
-    EXPECT_EQ(updater_tests::numbered_files(install, kFiles).new_files, kFiles);
+    EXPECT_EQ(updater_tests::numbered_files(install.app(), kFiles).new_files, kFiles);
     EXPECT_EQ(updater_tests::logon_entries_starting(first + L"Kestrow.exe"), std::vector<std::wstring>{});
     const auto lines = record();
     std::printf("%s\n%s\n", lines.front().c_str(), lines.back().c_str());
