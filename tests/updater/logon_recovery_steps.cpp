@@ -108,9 +108,8 @@ int check() {
     const auto ended = [&] {
         const auto lines = record();
         const auto started = std::find(lines.begin(), lines.end(), start);
-        return started != lines.end() && std::any_of(started, lines.end(), [](const std::string& line) {
-                   return line.starts_with("end | ");
-               });
+        return started != lines.end() &&
+               std::any_of(started, lines.end(), [](const std::string& line) { return line.starts_with("end | "); });
     };
     checks.expect(eventually(ended, 120000), "the logon recovery began and ended");
     checks.expect(eventually([] { return updater_tests::programs_running(kKestrow) == 0; }), "Kestrow has exited");

@@ -62,12 +62,26 @@ bool apply_progress(std::u16string_view line, Journal& journal) {
     return true;
 }
 
-// name is target's file name with ".~<pid>-<tag>.old" or ".new" after it.
+// The form in which the updater writes a target: a path under the program folder that is its own
+// full form (no "." step, no name that Windows would shorten by its trailing dots or spaces, one
+// kind of separator), so that it names exactly the file it spells.
+bool is_plain_relative_path(std::u16string_view path) {
+    if (!is_confined_relative_path(path) || path.find(u'/') != std::u16string_view::npos) return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const auto end = std::min(path.find(u'\\', start), path.size());
+        const auto name = path.substr(start, end - start);
+        if (name.empty() || name == u"." || name.back() == u'.' || name.back() == u' ') return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// name is target with ".~<pid>-<tag>.old" or ".new" after it, in the target's own folder.
 bool is_beside(std::u16string_view name, std::u16string_view target) {
-    if (name.size() <= target.size() || !name.starts_with(target) || name.substr(target.size(), 2) != u".~")
-        return false;
-    const auto separator = name.find_last_of(u"\\/");
-    return is_update_leftover(separator == std::u16string_view::npos ? name : name.substr(separator + 1));
+    if (!is_plain_relative_path(name) || !name.starts_with(target)) return false;
+    const auto suffix = name.substr(target.size());
+    if (!suffix.starts_with(u".~") || suffix.find(u'\\') != std::u16string_view::npos) return false;
+    return is_update_leftover(name.substr(name.find_last_of(u'\\') + 1));
 }
 
 }  // namespace
@@ -117,7 +131,7 @@ std::optional<Journal> relative_to(Journal journal, const std::u16string& folder
 bool keeps_to_its_folder(const Journal& journal) {
     return !journal.full_paths &&
            std::all_of(journal.files.begin(), journal.files.end(), [](const JournalEntry& entry) {
-               return is_confined_relative_path(entry.target) && is_beside(entry.prepared, entry.target) &&
+               return is_plain_relative_path(entry.target) && is_beside(entry.prepared, entry.target) &&
                       (entry.backup.empty() || is_beside(entry.backup, entry.target));
            });
 }

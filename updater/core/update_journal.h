@@ -40,8 +40,9 @@ std::optional<Journal> parse_journal(const std::vector<std::u16string>& lines);
 // trailing separator); nothing when a name lies outside it.
 std::optional<Journal> relative_to(Journal journal, const std::u16string& folder);
 
-// True when every name stays in the program folder and the prepared file and the backup lie
-// beside their target under names of the update's own form: only such a journal is followed.
+// True when every target is a path under the program folder in its own full form, and its
+// prepared file and backup lie beside it under names of the update's own form: only such a
+// journal is followed.
 bool keeps_to_its_folder(const Journal& journal);
 
 }  // namespace updater

@@ -383,6 +383,8 @@ TEST(Recovery, JournalOfAnotherFormIsNotFollowed) {
         journal_lines({{1, u"x", u"C:\\Windows\\x.dll", u"C:\\Windows\\x.dll.~7-1.new", u""}}),
         journal_lines({{1, u"a.txt", u"a.txt", u"b.txt", u""}}),
         journal_lines({{1, u"a.txt", u"a.txt", u"a.txt.~7-1.new", u"a.txt.~7-1.bak"}}),
+        journal_lines({{1, u"a.txt", u"a.txt", u"a.txt.~7-1.new", u"a.txt.~/../../Windows/x.~7-1.old"}}),
+        journal_lines({{1, u"sub", u"sub\\.", u"sub\\..~7-1.new", u""}}),
         {u"Kestrow update journal 1", u"file\t1\tx\tC:\\Windows\\x.dll\tC:\\Windows\\x.dll.~7-1.new\t"},
         {u"Kestrow update journal 2", u"something else"},
     };
