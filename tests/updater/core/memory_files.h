@@ -40,8 +40,7 @@ public:
     std::set<std::u16string> failing;                   // every operation on these fails
     // Other spellings of a folder: each prefix (any case) reaches the folder that follows it.
     std::vector<std::pair<std::u16string, std::u16string>> spellings;
-    bool hard_links_refused = false;        // as on FAT volumes: a backup is then a copy
-    std::optional<std::u16string> running;  // the running updater's file
+    bool hard_links_refused = false;  // as on FAT volumes: a backup is then a copy
     std::uint32_t pid = kProcessId;
     Fault fault = Fault::None;
     int fault_at = 0;  // from 1
@@ -189,6 +188,13 @@ public:
         }
     }
 
+    // The process that runs from now on runs the file at path (none when it is not there).
+    void run(const std::u16string& path) {
+        const auto file = name(path);
+        running_ = files.count(file) ? std::optional(identity(file)) : std::nullopt;
+    }
+    bool is_running(const std::u16string& file) { return running_ && files.count(file) && identity(file) == *running_; }
+
     // The file's identity, as a volume and file index would give it.
     int identity(const std::u16string& file) {
         const auto found = ids.find(file);
@@ -215,6 +221,7 @@ public:
 private:
     std::map<std::u16string, int> ids;
     int last_id_ = 0;
+    std::optional<int> running_;  // the running updater's file
 
     static std::u16string folded(std::u16string_view path) {
         std::u16string out(path);
@@ -224,9 +231,6 @@ private:
     }
     static std::u16string folder_of(const std::u16string& path) { return path.substr(0, path.rfind(u'\\') + 1); }
 
-    bool is_running(const std::u16string& file) {
-        return running && files.count(name(*running)) && identity(file) == identity(name(*running));
-    }
     void make(const std::u16string& file, std::string bytes) {
         files[file] = std::move(bytes);
         ids.erase(file);

@@ -79,7 +79,7 @@ MemoryFiles old_install(const std::u16string& app = kApp) {
                    {app + u"NetUpdate\\sub\\b.txt", "new b"},
                    {app + u"NetUpdate\\c.txt", "new c"},
                    {app + u"NetUpdate\\Kestrow.exe", "new updater"}};
-    files.running = app + u"Kestrow.exe";
+    files.run(app + u"Kestrow.exe");
     return files;
 }
 
@@ -96,7 +96,7 @@ Folder new_install(const std::u16string& app = kApp) {
 void start_again(MemoryFiles& files, const std::u16string& app = kApp) {
     files.fault = Fault::None;
     files.pid = MemoryFiles::kProcessId + 1;
-    files.running = files.files.count(app + u"Kestrow.exe") ? std::optional(app + u"Kestrow.exe") : std::nullopt;
+    files.run(app + u"Kestrow.exe");
 }
 
 std::vector<std::string> operations_of_a_whole_update_in_order() {
@@ -154,7 +154,7 @@ Folder without_leftovers(const MemoryFiles& files, const std::u16string& app = k
 void expect_nothing_beside_but_the_running_updater(MemoryFiles& files) {
     for (const auto& [path, bytes] : files.files) {
         if (!is_leftover(path, kApp)) continue;
-        EXPECT_TRUE(files.running && files.identity(path) == files.identity(*files.running)) << utf8(path);
+        EXPECT_TRUE(files.is_running(path)) << utf8(path);
         EXPECT_TRUE(files.hidden.count(path)) << utf8(path);
     }
 }

@@ -85,8 +85,15 @@ public:
         for (const auto& field : fields) line += (line.empty() ? "" : " | ") + utf8(field);
         record.push_back(line);
     }
-    void add() override { files.log.push_back("add logon entry"); }
-    void remove() override { files.log.push_back("remove logon entry"); }
+    void add() override {
+        files.log.push_back("add logon entry");
+        if (logon_entry_refused) throw std::runtime_error("Access is denied. (5)");
+    }
+    void remove() override {
+        files.log.push_back("remove logon entry");
+        if (logon_entry_refused) throw std::runtime_error("Access is denied. (5)");
+    }
+    bool logon_entry_refused = false;
 };
 
 const std::string kHint = "hint 正在准备更新文件...";
@@ -386,6 +393,43 @@ TEST(UpdateRun, LockHeldForGoodFailsAfterTenSecondsOfWaitingAndPutsEverythingBac
     EXPECT_EQ(fake.files.files, before);
     EXPECT_EQ(fake.calls.back(), "close");
     EXPECT_EQ(fake.calls[fake.calls.size() - 2], kFailed);
+}
+
+// The running updater's old file cannot be removed: it is hidden at once, without a wait, and
+// the update completes.
+TEST(UpdateRun, BackupStillInUseIsHiddenAtOnce) {
+    RecordingPorts fake;
+    fake.install(u"Kestrow.exe");
+    fake.install(u"a.txt");
+    fake.files.run(kApp + u"Kestrow.exe");
+    fake.index_lines = {{u"Kestrow.exe\t9", u"a.txt\t1"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, kCompletion}));
+    const std::vector<std::string> removal(
+        std::find(fake.files.log.begin(), fake.files.log.end(), "append whole KestrowUpdate.journal"),
+        fake.files.log.end());
+    EXPECT_EQ(removal, (std::vector<std::string>{
+                           "append whole KestrowUpdate.journal", "exists Kestrow.exe.~7-aside.old",
+                           "remove Kestrow.exe.~7-aside.old", "hide Kestrow.exe.~7-aside.old", "exists a.txt.~7-2.old",
+                           "remove a.txt.~7-2.old", "remove KestrowUpdate.journal", "remove logon entry"}));
+    EXPECT_TRUE(fake.files.hidden.count(kApp + u"Kestrow.exe.~7-aside.old"));
+    EXPECT_EQ(fake.files.files[kApp + u"Kestrow.exe"], "new Kestrow.exe");
+}
+
+// A logon entry that cannot be written costs the update nothing but its recovery at the next
+// logon: the record says so.
+TEST(UpdateRun, LogonEntryRefusedIsRecordedAndTheUpdateCompletes) {
+    RecordingPorts fake;
+    fake.install(u"a.txt");
+    fake.logon_entry_refused = true;
+    fake.index_lines = {{u"a.txt\t1"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.record, (std::vector<std::string>{
+                               "logon entry | not removed | Access is denied. (5)", "start | C:\\Quillora\\ | 1 | 1",
+                               "prepare | done | 1", "logon entry | not added | Access is denied. (5)",
+                               "line | 1 | a.txt | replaced | 1", "logon entry | not removed | Access is denied. (5)",
+                               "commit | done | 1", "end | completed | main program started"}));
+    EXPECT_EQ(fake.files.files[kApp + u"a.txt"], "new a.txt");
 }
 
 }  // namespace
