@@ -92,8 +92,12 @@ bool recover_at_logon(const std::u16string& app_path, const UpdatePorts& ports) 
         ports.view.show_message(kCopyFailedText);
         return false;
     }
+    if (recovery == Recovery::NothingToDo) {
+        ports.record.add({u"end", u"nothing to do", u"nothing started"});
+        return true;
+    }
     ports.files.remove_leftovers(app_path);
-    ports.record.add({u"end", recovery == Recovery::NothingToDo ? u"nothing to do" : u"set right", u"nothing started"});
+    ports.record.add({u"end", u"set right", u"nothing started"});
     return true;
 }
 
