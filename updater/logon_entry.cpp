@@ -25,13 +25,28 @@ void check(LSTATUS status, const std::wstring& context) {
     if (status != ERROR_SUCCESS) throw win32::win32_error(context, static_cast<DWORD>(status));
 }
 
+// The shell runs a logon entry's command line of at most 260 characters: a program deeper than
+// that is named by its short form, where the volume gives one.
+std::wstring logon_command() {
+    constexpr std::size_t kLongestCommand = 260;
+    const std::wstring argument = L" " + win32::wide(kLogonRecoveryArgument);
+    std::wstring program = own_program_path();
+    if (program.size() + 2 + argument.size() > kLongestCommand) {
+        std::wstring short_form(32768, L'\0');
+        short_form.resize(
+            ::GetShortPathNameW(program.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
+        if (!short_form.empty() && short_form.size() < program.size()) program = short_form;
+    }
+    return L"\"" + program + L"\"" + argument;
+}
+
 }  // namespace
 
 RunKeyLogonEntry::RunKeyLogonEntry(const std::wstring& program_folder)
     : value_name_(win32::wide(logon_entry_name(program_folder_key(program_folder)))) {}
 
 void RunKeyLogonEntry::add() {
-    const std::wstring command = L"\"" + own_program_path() + L"\" " + win32::wide(kLogonRecoveryArgument);
+    const std::wstring command = logon_command();
     HKEY opened = nullptr;
     check(::RegCreateKeyExW(HKEY_CURRENT_USER, run_key().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
                             nullptr),
