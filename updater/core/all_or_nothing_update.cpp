@@ -212,10 +212,14 @@ public:
             ports_.waiter.handle_pending_messages();
             if (!prepare_line(items[line], line + 1)) return abandon_prepared();
         }
+        // From here on, should this run be ended, the next logon sets the folder right: the entry
+        // is there whenever a journal is.
+        add_logon_entry(ports_);
         const Attempt journal =
             with_retries([&] { ports_.files.write_journal(journal_, journal_lines(entries_)); }, ports_.waiter);
         if (!journal.done) {
             ports_.record.add({u"journal", u"not written", decimal(journal.tries), journal.reason});
+            remove_logon_entry(ports_);
             return abandon_prepared();
         }
         ports_.record.add({u"prepare", u"done", decimal(entries_.size())});
@@ -223,8 +227,6 @@ public:
     }
 
     bool commit() {
-        // Should this run be ended from here on, the next logon sets the folder right.
-        add_logon_entry(ports_);
         for (std::size_t at = 0; at < entries_.size(); ++at) {
             ports_.waiter.handle_pending_messages();
             if (!swap(entries_[at], at + 1 == entries_.size() ? whole_line() : swapped_line(at + 1))) return undo();
@@ -298,8 +300,8 @@ private:
         return false;
     }
 
-    // The folder is whole: the journal goes, and the logon entry with it. A journal that stays
-    // keeps the entry, so that the next logon removes both.
+    // The folder is whole: the journal goes, then the logon entry. A journal that stays keeps the
+    // entry, so that the next logon removes both.
     void remove_journal() {
         if (steps_.step([&] { ports_.files.remove(journal_); }))
             remove_logon_entry(ports_);

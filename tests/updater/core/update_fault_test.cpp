@@ -216,8 +216,15 @@ TEST_P(StoppedUpdate, LeavesTheOldOrTheNewVersionWholeEveryNamePresentAndTheNext
                 EXPECT_TRUE(files.hidden.count(path) || kept) << utf8(path);
             }
     }
-    // The logon entry is there exactly as long as a journal is.
-    EXPECT_EQ(first.logon_entry, files.files.count(kApp + std::u16string(kJournalFile)) > 0);
+    // The logon entry is there whenever a journal is, and once the run has ended whole or undone
+    // it is gone.
+    const bool journal_left = files.files.count(kApp + std::u16string(kJournalFile)) > 0;
+    if (journal_left) {
+        EXPECT_TRUE(first.logon_entry);
+    }
+    if (outcome && !journal_left) {
+        EXPECT_FALSE(first.logon_entry);
+    }
 
     // The next start, on a disk that works again.
     start_again(files);

@@ -127,8 +127,8 @@ TEST(UpdateRun, StopsWaitsPreparesEveryLineSwapsThemInOrderReportsAndRestarts) {
                                   "remove leftovers",
                                   "copy NetUpdate\\Scrivane.exe -> Scrivane.exe.~7-1.new",
                                   "copy NetUpdate\\sub\\Notes.txt -> sub\\Notes.txt.~7-2.new",
-                                  "write journal KestrowUpdate.journal",
                                   "add logon entry",
+                                  "write journal KestrowUpdate.journal",
                                   "keep Scrivane.exe -> Scrivane.exe.~7-1.old",
                                   "replace Scrivane.exe.~7-1.new -> Scrivane.exe",
                                   "append swapped\t1 KestrowUpdate.journal",
@@ -426,7 +426,7 @@ TEST(UpdateRun, LogonEntryRefusedIsRecordedAndTheUpdateCompletes) {
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
     EXPECT_EQ(fake.record, (std::vector<std::string>{
                                "logon entry | not removed | Access is denied. (5)", "start | C:\\Quillora\\ | 1 | 1",
-                               "prepare | done | 1", "logon entry | not added | Access is denied. (5)",
+                               "logon entry | not added | Access is denied. (5)", "prepare | done | 1",
                                "line | 1 | a.txt | replaced | 1", "logon entry | not removed | Access is denied. (5)",
                                "commit | done | 1", "end | completed | main program started"}));
     EXPECT_EQ(fake.files.files[kApp + u"a.txt"], "new a.txt");
