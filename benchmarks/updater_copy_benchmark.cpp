@@ -1,7 +1,10 @@
 // An update of 300 files of 64 KiB the former way (each file replaced at once with replace_file)
-// and the all-or-nothing way (every file prepared beside its target and flushed, then swapped in
-// by renames under the journal), in the same run, alternating which goes first; medians of 7.
+// and the all-or-nothing way (every file prepared beside its target and flushed, then, under the
+// journal and the logon entry, each old file kept by a hard link and the prepared one moved over
+// it), in the same run, alternating which goes first; medians of 7.
 // With --throughput: replace_file on a 1 GiB file against CopyFileW followed by FlushFileBuffers.
+// With --own-rename-window: how long the running updater's name is absent while its file is
+// renamed aside and the new one renamed in, back to back (1,000 rounds).
 // Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_copy_benchmark.exe
 #include <windows.h>
 
@@ -13,6 +16,8 @@
 
 #include "updater/core/all_or_nothing_update.h"
 #include "updater/file_by_file_replacement.h"
+#include "updater/logon_entry.h"
+#include "updater/update_file_operations.h"
 #include "updater/update_run_on_windows.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
@@ -135,10 +140,11 @@ double all_or_nothing_way(const std::wstring& app) {
     std::vector<updater::UpdateItem> items;
     for (int i = 0; i < kUpdateFiles; ++i) items.push_back({win32::u16(update_file(i))});
     updater::UpdateRunOnWindows system;
+    updater::RunKeyLogonEntry logon_entry(app);
     Silent silent;
     const double start = now_seconds();
     if (!updater::replace_all_or_nothing(win32::u16(app), items,
-                                         {system, system, system, system, silent, system, silent}))
+                                         {system, system, system, system, silent, system, silent, logon_entry}))
         throw std::runtime_error("the update failed");
     return now_seconds() - start;
 }
@@ -210,11 +216,40 @@ int compare_throughput() {
     }
 }
 
+// From just before the rename aside until the rename in has returned: at most this long is the
+// name absent; at least as long as the rename in took.
+int time_own_rename_window() {
+    const std::wstring folder = temp_folder();
+    const std::wstring program = folder + L"updater-benchmark-Kestrow.exe";
+    const std::wstring aside = program + L".~1-aside.old", incoming = program + L".~1-1.new";
+    write_bytes(program, std::string(2 << 20, 'o'));
+    write_bytes(incoming, std::string(2 << 20, 'n'));
+    std::vector<double> whole, second;
+    for (int round = 0; round < 1000; ++round) {
+        const double start = now_seconds();
+        updater::rename_file(program, aside);
+        const double between = now_seconds();
+        updater::rename_file(incoming, program);
+        const double end = now_seconds();
+        whole.push_back(end - start);
+        second.push_back(end - between);
+        updater::rename_file(aside, incoming);  // the next round's new file
+    }
+    std::printf(
+        "name absent (1000 rounds): at most %.1f us (median), %.1f us (max); the rename in alone %.1f us "
+        "(median)\n",
+        median(whole) * 1e6, *std::max_element(whole.begin(), whole.end()) * 1e6, median(second) * 1e6);
+    for (const auto& path : {program, incoming}) ::DeleteFileW(path.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        return argc > 1 && std::string(argv[1]) == "--throughput" ? compare_throughput() : compare_update_ways();
+        const std::string mode = argc > 1 ? argv[1] : "";
+        if (mode == "--own-rename-window") return time_own_rename_window();
+        return mode == "--throughput" ? compare_throughput() : compare_update_ways();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -41,8 +41,8 @@ void remove_under(const std::wstring& folder, int depth) {
             // A linked folder may lead outside the program folder.
             if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) remove_under(path + L"\\", depth + 1);
         } else if (is_update_leftover(win32::u16(entry.cFileName))) {
-            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!::DeleteFileW(path.c_str())) ::SetFileAttributesW(path.c_str(), entry.dwFileAttributes);
+            // Its attributes are left alone: a backup may be a second name of an installed file.
+            ::DeleteFileW(path.c_str());
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "executable_folder.h"
+#include "logon_entry.h"
+#include "logon_recovery.h"
 #include "running_update_window.h"
 #include "update_lock.h"
 #include "update_run_on_windows.h"
@@ -22,12 +24,14 @@ namespace {
 // How long a second updater looks for the first one's window, which may still be in the making.
 constexpr DWORD kWindowSearchMs = 2000;
 
-// Another updater works on this folder: it is brought to the front and this one ends, touching
-// nothing but the record.
-int defer_to_running_update(const std::wstring& folder, updater::UpdateRunOnWindows& record) {
-    const bool brought = updater::bring_running_update_forward(folder, kWindowSearchMs);
+// Another updater of this session works on this folder: it is brought to the front and this one
+// ends, touching nothing but the record. Started at logon, this one shows nothing.
+int defer_to_running_update(const std::wstring& folder, bool at_logon, updater::UpdateRunOnWindows& record) {
+    const bool brought = !at_logon && updater::bring_running_update_forward(folder, kWindowSearchMs);
     record.add({u"start", win32::u16(folder), u"another update is running",
-                brought ? u"its window brought to the front" : u"its window not found"});
+                at_logon  ? u"logon recovery left to it"
+                : brought ? u"its window brought to the front"
+                          : u"its window not found"});
     return 0;
 }
 
@@ -38,15 +42,26 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     win32::set_application_title(L"Kestrow");
     try {
         const std::wstring folder = updater::own_program_folder();
+        const bool at_logon = updater::started_for_logon_recovery();
         // Held until the program ends; the system lets go of it if the program is ended early.
         const updater::UpdateLock lock(folder);
         updater::UpdateRunOnWindows record;  // for the update record's lines about the lock
-        if (lock.state() == updater::UpdateLockState::HeldElsewhere) return defer_to_running_update(folder, record);
-        if (lock.state() == updater::UpdateLockState::TakenOver)
-            record.add({u"lock", u"taken over from an update that ended without letting go"});
-        else if (lock.state() == updater::UpdateLockState::Unavailable)
-            record.add(
-                {u"lock", u"unavailable", win32::u16(win32::system_message(lock.error())), u"update runs without it"});
+        switch (lock.state()) {
+            case updater::UpdateLockState::HeldInThisSession: return defer_to_running_update(folder, at_logon, record);
+            case updater::UpdateLockState::HeldInAnotherSession:
+                // Its window is on another desktop, out of this one's reach.
+                record.add({u"start", win32::u16(folder), u"another update is running", u"in another session"});
+                return 0;
+            case updater::UpdateLockState::TakenOver:
+                record.add({u"lock", u"taken over from an update that ended without letting go"});
+                break;
+            case updater::UpdateLockState::Unavailable:
+                record.add({u"lock", u"unavailable", win32::u16(win32::system_message(lock.error())),
+                            u"update runs without it"});
+                break;
+            case updater::UpdateLockState::Held: break;
+        }
+        if (at_logon) return updater::run_logon_recovery(folder, record);
 
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;

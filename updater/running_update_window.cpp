@@ -1,6 +1,6 @@
 #include "running_update_window.h"
 
-#include "update_lock.h"
+#include "file_identity.h"
 #include "updater/core/observable.h"
 #include "updater/core/update_lock_name.h"
 #include "win32/wide.h"
@@ -30,7 +30,7 @@ std::wstring image_folder(DWORD process_id) {
 }
 
 struct Search {
-    std::wstring folder;  // normalised
+    std::u16string folder_key;
     HWND found = nullptr;
 };
 
@@ -41,7 +41,7 @@ bool is_running_update(HWND window, const Search& search) {
         caption(window) != win32::wide(kWindowCaption))
         return false;
     const std::wstring folder = image_folder(owner);
-    return !folder.empty() && normalised_folder(folder) == search.folder;
+    return !folder.empty() && program_folder_key(folder) == search.folder_key;
 }
 
 BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
@@ -59,14 +59,14 @@ BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
 
 // Manual reset: once set, every later updater sees it.
 win32::unique_handle window_shown_event(const std::wstring& program_folder) {
-    const std::wstring name = win32::wide(window_shown_event_name(win32::u16(normalised_folder(program_folder))));
+    const std::wstring name = win32::wide(window_shown_event_name(program_folder_key(program_folder)));
     return win32::unique_handle(::CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
 }
 
 }  // namespace
 
 HWND running_update_window(const std::wstring& program_folder) {
-    Search search{normalised_folder(program_folder)};
+    Search search{program_folder_key(program_folder)};
     ::EnumWindows(check_window, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

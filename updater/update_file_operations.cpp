@@ -4,6 +4,7 @@
 
 #include "common/utf.h"
 #include "file_copying.h"
+#include "file_identity.h"
 #include "updater/core/leftover_names.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -60,6 +61,38 @@ bool copy_to_new_file(const std::wstring& source, const std::wstring& copy, cons
 void rename_file(const std::wstring& from, const std::wstring& to) {
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
         win32::throw_last_error(L"Cannot rename \"" + from + L"\" to \"" + to + L"\".");
+}
+
+void move_into_place(const std::wstring& from, const std::wstring& to) {
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        win32::throw_last_error(L"Cannot replace \"" + to + L"\" with \"" + from + L"\".");
+}
+
+void keep_as_backup(const std::wstring& target, const std::wstring& backup) {
+    // A target that another program holds without letting it be replaced is refused before it
+    // gets a second name, which could not be removed either while the file is held.
+    const win32::unique_handle replaceable(::CreateFileW(target.c_str(), DELETE,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                         nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!replaceable) win32::throw_last_error(L"Cannot replace \"" + target + L"\".");
+    // The link's directory entry is made durable by the write-through replace that follows it.
+    if (!::CreateHardLinkW(backup.c_str(), target.c_str(), nullptr)) copy_as_backup(target, backup);
+}
+
+void copy_as_backup(const std::wstring& target, const std::wstring& backup) {
+    const std::wstring copy = win32::wide(name_beside(win32::u16(backup), ::GetCurrentProcessId(), u"0", u".new"));
+    copy_to_new_file(target, copy, target);
+    try {
+        rename_file(copy, backup);
+    } catch (...) {
+        ::DeleteFileW(copy.c_str());
+        throw;
+    }
+}
+
+bool same_file(const std::wstring& a, const std::wstring& b) {
+    const auto first = file_identity(a);
+    return first && first == file_identity(b);
 }
 
 void remove_file(const std::wstring& path) {

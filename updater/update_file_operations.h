@@ -16,6 +16,16 @@ bool copy_to_new_file(const std::wstring& source, const std::wstring& copy, cons
 
 // In the same folder, never over an existing file, written through.
 void rename_file(const std::wstring& from, const std::wstring& to);
+// In the same folder, over to's file if there is one, in one step, written through.
+void move_into_place(const std::wstring& from, const std::wstring& to);
+// target's file under a second name too: a hard link, or where the volume refuses one (FAT, some
+// network shares) the copy below.
+void keep_as_backup(const std::wstring& target, const std::wstring& backup);
+// A flushed copy of target with its attributes, made beside backup under a name of its own and
+// given backup's name only once it is whole; nothing is left on failure.
+void copy_as_backup(const std::wstring& target, const std::wstring& backup);
+// Both paths reach one and the same file; false when either reaches none.
+bool same_file(const std::wstring& a, const std::wstring& b);
 void remove_file(const std::wstring& path);
 void hide_file(const std::wstring& path);
 

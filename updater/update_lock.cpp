@@ -1,58 +1,60 @@
 #include "update_lock.h"
 
+#include "file_identity.h"
 #include "updater/core/update_lock_name.h"
-#include "win32/buffer_call.h"
-#include "win32/long_path.h"
 #include "win32/wide.h"
 
 namespace updater {
 namespace {
 
-std::wstring full_path(const std::wstring& path) {
-    const std::wstring full = win32::text_from_buffer_call(
-        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
-    return full.empty() ? path : full;
+enum class Taking { Taken, Abandoned, HeldElsewhere, Unavailable };
+
+// Held or not is what counts, not whether the object exists: a finished updater's mutex may
+// live on for a moment in a process that is still looking at it.
+Taking take(win32::unique_handle& mutex, const std::u16string& name, DWORD& error) {
+    mutex.reset(::CreateMutexW(nullptr, FALSE, win32::wide(name).c_str()));
+    if (!mutex) {
+        error = ::GetLastError();
+        // A holder with other rights (another user, an updater run as administrator) keeps this one out.
+        return error == ERROR_ACCESS_DENIED ? Taking::HeldElsewhere : Taking::Unavailable;
+    }
+    switch (::WaitForSingleObject(mutex.get(), 0)) {
+        case WAIT_OBJECT_0: return Taking::Taken;
+        case WAIT_ABANDONED: return Taking::Abandoned;
+        case WAIT_TIMEOUT: return Taking::HeldElsewhere;
+        default: error = ::GetLastError(); return Taking::Unavailable;
+    }
 }
 
-// Upper case by the invariant rule, as the file system compares names without case.
-std::wstring upper_case(std::wstring text) {
-    if (text.empty()) return text;
-    const int length = ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()),
-                                      text.data(), static_cast<int>(text.size()));
-    if (length > 0) text.resize(static_cast<size_t>(length));
-    return text;
-}
+bool is_held(Taking taking) { return taking == Taking::Taken || taking == Taking::Abandoned; }
 
 }  // namespace
 
-std::wstring normalised_folder(const std::wstring& folder) {
-    return win32::wide(folder_key(win32::u16(upper_case(win32::long_path(full_path(folder))))));
-}
-
+// The session's lock first, then the global one: an updater of this session that holds the
+// global lock already holds the session's.
 UpdateLock::UpdateLock(const std::wstring& program_folder) {
-    const std::wstring name = win32::wide(update_lock_name(win32::u16(normalised_folder(program_folder))));
-    mutex_.reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
-    if (!mutex_) {
-        error_ = ::GetLastError();
-        // A holder with other rights (an updater run as administrator) keeps this one out.
-        state_ = error_ == ERROR_ACCESS_DENIED ? UpdateLockState::HeldElsewhere : UpdateLockState::Unavailable;
+    const std::u16string key = program_folder_key(program_folder);
+    DWORD ignored = ERROR_SUCCESS;
+    const Taking session = take(session_mutex_, session_lock_name(key), ignored);
+    session_held_ = is_held(session);
+    if (session == Taking::HeldElsewhere) {
+        state_ = UpdateLockState::HeldInThisSession;
         return;
     }
-    // Held or not is what counts, not whether the object exists: a finished updater's mutex may
-    // live on for a moment in a process that is still looking at it.
-    switch (::WaitForSingleObject(mutex_.get(), 0)) {
-        case WAIT_OBJECT_0: state_ = UpdateLockState::Held; break;
-        case WAIT_ABANDONED: state_ = UpdateLockState::TakenOver; break;
-        case WAIT_TIMEOUT: state_ = UpdateLockState::HeldElsewhere; break;
-        default:
-            error_ = ::GetLastError();
-            state_ = UpdateLockState::Unavailable;
-            break;
-    }
+    const Taking global = take(global_mutex_, update_lock_name(key), error_);
+    global_held_ = is_held(global);
+    if (global == Taking::HeldElsewhere)
+        state_ = UpdateLockState::HeldInAnotherSession;
+    else if (global == Taking::Unavailable)
+        state_ = UpdateLockState::Unavailable;
+    else
+        state_ = global == Taking::Abandoned || session == Taking::Abandoned ? UpdateLockState::TakenOver
+                                                                             : UpdateLockState::Held;
 }
 
 UpdateLock::~UpdateLock() {
-    if (held()) ::ReleaseMutex(mutex_.get());
+    if (global_held_) ::ReleaseMutex(global_mutex_.get());
+    if (session_held_) ::ReleaseMutex(session_mutex_.get());
 }
 
 }  // namespace updater

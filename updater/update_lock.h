@@ -1,6 +1,9 @@
 #pragma once
-// One update per program folder: a named mutex, held by the updater that works on the folder
-// from its start to its end (see updater/core/update_lock_name.h for the name).
+// One update per program folder across every session of the machine: named mutexes, held by the
+// updater that works on the folder from its start to its end (see
+// updater/core/update_lock_name.h for the names). The global one keeps out an updater of any
+// session; the one in the session's own namespace tells a later updater that the running one
+// is in its session, where its window can be brought to the front.
 #include <windows.h>
 
 #include <string>
@@ -10,14 +13,12 @@
 namespace updater {
 
 enum class UpdateLockState {
-    Held,           // this process holds it
-    TakenOver,      // held; its last holder ended without letting go (crashed or was terminated)
-    HeldElsewhere,  // another updater works on the folder
-    Unavailable,    // the system gave no such object (the name taken by another kind of object)
+    Held,                  // this process holds it
+    TakenOver,             // held; its last holder ended without letting go (crashed or was terminated)
+    HeldInThisSession,     // another updater of this session works on the folder
+    HeldInAnotherSession,  // an updater of another session (or another user) works on it
+    Unavailable,           // the system gave no global object (the name taken by another kind of object)
 };
-
-// The folder's full, long, upper-cased form: every spelling of one folder gives the same text.
-std::wstring normalised_folder(const std::wstring& folder);
 
 class UpdateLock {
 public:
@@ -28,11 +29,11 @@ public:
     ~UpdateLock();
 
     UpdateLockState state() const { return state_; }
-    bool held() const { return state_ == UpdateLockState::Held || state_ == UpdateLockState::TakenOver; }
     DWORD error() const { return error_; }  // why it is Unavailable
 
 private:
-    win32::unique_handle mutex_;
+    win32::unique_handle session_mutex_, global_mutex_;
+    bool session_held_ = false, global_held_ = false;
     UpdateLockState state_ = UpdateLockState::Unavailable;
     DWORD error_ = ERROR_SUCCESS;
 };

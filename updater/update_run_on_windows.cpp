@@ -84,6 +84,18 @@ void UpdateRunOnWindows::rename(const std::u16string& from, const std::u16string
     file_step([&] { rename_file(win32::wide(from), win32::wide(to)); });
 }
 
+void UpdateRunOnWindows::replace(const std::u16string& from, const std::u16string& to) {
+    file_step([&] { move_into_place(win32::wide(from), win32::wide(to)); });
+}
+
+void UpdateRunOnWindows::keep_as_backup(const std::u16string& target, const std::u16string& backup) {
+    file_step([&] { updater::keep_as_backup(win32::wide(target), win32::wide(backup)); });
+}
+
+bool UpdateRunOnWindows::same_file(const std::u16string& a, const std::u16string& b) {
+    return updater::same_file(win32::wide(a), win32::wide(b));
+}
+
 void UpdateRunOnWindows::remove(const std::u16string& path) {
     journal_appender_.close();  // it may be the journal
     file_step([&] { remove_file(win32::wide(path)); });

@@ -32,6 +32,9 @@ public:
     std::uint32_t process_id() override;
     bool copy_beside(const std::u16string& source, const std::u16string& copy, const std::u16string& target) override;
     void rename(const std::u16string& from, const std::u16string& to) override;
+    void replace(const std::u16string& from, const std::u16string& to) override;
+    void keep_as_backup(const std::u16string& target, const std::u16string& backup) override;
+    bool same_file(const std::u16string& a, const std::u16string& b) override;
     void remove(const std::u16string& path) override;
     void hide(const std::u16string& path) override;
     void write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) override;

@@ -1,6 +1,7 @@
 #include "update_window.h"
 
 #include "executable_folder.h"
+#include "logon_entry.h"
 #include "update_run_on_windows.h"
 #include "win32/child_control.h"
 #include "win32/dpi_scaling.h"
@@ -127,7 +128,8 @@ void UpdateWindow::on_update_timer() {
     // close request kept during it is carried out after the report.
     try {
         UpdateRunOnWindows system;
-        run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system});
+        RunKeyLogonEntry logon_entry(program_folder_);
+        run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system, logon_entry});
     } catch (...) {
         win32::report_exception(handle(), std::current_exception());
     }

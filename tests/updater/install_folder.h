@@ -42,6 +42,20 @@ bool eventually(Predicate ready, DWORD timeout_ms = 10000) {
     return true;
 }
 
+// A drive letter that reaches a folder, as a mapped network drive does. Under Wine a drive is a
+// link in the prefix's dosdevices folder, which a Unix program makes (Wine starts those too).
+class MappedDrive {
+public:
+    MappedDrive(wchar_t letter, const std::wstring& folder);  // folder on drive C:
+    MappedDrive(const MappedDrive&) = delete;
+    MappedDrive& operator=(const MappedDrive&) = delete;
+    ~MappedDrive();
+    const std::wstring& root() const { return root_; }  // "M:\"
+
+private:
+    std::wstring link_, root_;
+};
+
 class InstallFolder {
 public:
     InstallFolder();  // the program folder with NetUpdate\ and sub\ (both also staged)
@@ -63,5 +77,29 @@ private:
     std::wstring app_;
     std::map<std::wstring, std::unique_ptr<test_support::ChildProcess>> started_;
 };
+
+// An update of count files many\f<n>.txt in the program folder app: old ones installed, new ones
+// staged, the index naming them.
+void stage_numbered_files(const std::wstring& app, int count);
+
+// The numbered files after an update was ended: how many are old and new, and the names of
+// those that are neither wholly old nor wholly new (missing, torn).
+struct NumberedFiles {
+    int old_files = 0;
+    int new_files = 0;
+    std::vector<std::string> broken;
+};
+NumberedFiles numbered_files(const std::wstring& app, int count);
+
+// How far the journal in the program folder has come, if it is the journal of process pid.
+struct JournalProgress {
+    bool written = false;
+    std::size_t swapped = 0;
+    bool whole = false;
+};
+JournalProgress journal_progress(const std::wstring& app, DWORD pid);
+
+// The data of the current user's logon entries (Run values) that start this program.
+std::vector<std::wstring> logon_entries_starting(const std::wstring& program);
 
 }  // namespace updater_tests

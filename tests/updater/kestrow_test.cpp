@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "install_folder.h"
+#include "updater/core/update_lock_name.h"
+#include "updater/file_identity.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -53,18 +55,21 @@ protected:
         install.start(L"Bystander.exe");
     }
 
-    // Kestrow with its update record in the test's temporary folder.
-    std::unique_ptr<ChildProcess> start_kestrow() const {
+    std::wstring kestrow_path() const { return install.app() + L"Kestrow.exe"; }
+
+    // Kestrow (by default as installed) with its update record in the test's temporary folder.
+    std::unique_ptr<ChildProcess> start_kestrow(const std::wstring& program = {}) const {
         return std::make_unique<ChildProcess>(
-            install.app() + L"Kestrow.exe",
+            program.empty() ? kestrow_path() : program,
             std::map<std::wstring, std::wstring>{{L"TMP", temp.path()}, {L"TEMP", temp.path()}});
     }
 
     // Starts Kestrow and returns the first message box's text once it shows; before it is
     // answered, at_message runs.
     std::wstring run_kestrow(const std::function<void(HWND window)>& during_run = {},
-                             const std::function<void(HWND window)>& at_message = {}) {
-        kestrow = start_kestrow();
+                             const std::function<void(HWND window)>& at_message = {},
+                             const std::wstring& program = {}) {
+        kestrow = start_kestrow(program);
         const HWND window = kestrow->wait_for_window(L"TfrmMain", 20s);
         EXPECT_NE(window, nullptr);
         if (during_run) during_run(window);
@@ -486,86 +491,140 @@ TEST_F(KestrowRun, AFailureAfterItsOwnFileWasSwappedPutsTheOldKestrowBack) {
     EXPECT_EQ(lines[lines.size() - 2], "undo | done | 2 files put back");
 }
 
-std::uint64_t file_size(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-}
-
-// A Kestrow ended midway (as by Task Manager) in an update of 300 files, while it prepares them
-// or while it swaps them in: the next Kestrow sets the folder right first (its record says how),
-// then updates as usual. In the end the folder holds the new version only, nothing beside it.
-struct EndedMidway {
-    const char* name;
-    bool in_commit;
-};
-
-void PrintTo(const EndedMidway& c, std::ostream* out) { *out << c.name; }
-
-class KestrowEnded : public KestrowRun, public testing::WithParamInterface<EndedMidway> {};
-
-TEST_P(KestrowEnded, IsSetRightByTheNextOne) {
+// A Kestrow ended (as by Task Manager) at one moment after another of an update of 300 files:
+// while it prepares them, once its journal is written, after its first swap, midway, at its last
+// swap and once all are in. Each moment is seen in the files it writes before the kill. No target
+// is ever missing or torn, and the logon entry is there whenever the journal is. Each
+// next Kestrow sets the folder right first (its record says how), then updates afresh; the last
+// one runs to its end, leaving the new version only, nothing beside it and no logon entry.
+TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItRight) {
     constexpr int kFiles = 300;
-    std::filesystem::create_directories(install.app() + L"many");
-    std::filesystem::create_directories(install.staged(L"many"));
-    std::string index;
-    for (int i = 0; i < kFiles; ++i) {
-        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
-        write_file(install.app() + name, "old " + test_support::utf8(name));
-        write_file(install.staged(name), "new " + test_support::utf8(name));
-        index += test_support::utf8(name) + "\t1\r\n";
-    }
-    install.write_index(index);
+    updater_tests::stage_numbered_files(install.app(), kFiles);
     const auto names_before = updater_tests::file_names(install.scratch());
     const std::wstring journal = install.app() + L"KestrowUpdate.journal";
-
-    kestrow = start_kestrow();
-    if (GetParam().in_commit) {
-        ASSERT_TRUE(eventually([&] { return file_size(journal) > 0; }, 60000)) << "the commit began";
-        const auto written = file_size(journal);
-        ASSERT_TRUE(eventually([&] { return file_size(journal) > written; }, 60000)) << "a file was swapped";
-    } else {
-        const std::wstring tenth = install.app() + L"many\\f9.txt.~" + std::to_wstring(kestrow->id()) + L"-10.new";
-        ASSERT_TRUE(eventually([&] { return test_support::exists(tenth); }, 60000)) << "ten files prepared";
+    using updater_tests::journal_progress;
+    struct Moment {
+        const char* name;
+        std::function<bool(DWORD pid)> reached;
+    };
+    const Moment moments[] = {
+        {"ten files prepared",
+         [&](DWORD pid) {
+             return test_support::exists(install.app() + L"many\\f9.txt.~" + std::to_wstring(pid) + L"-10.new");
+         }},
+        {"journal written", [&](DWORD pid) { return journal_progress(install.app(), pid).written; }},
+        {"first swap", [&](DWORD pid) { return journal_progress(install.app(), pid).swapped >= 1; }},
+        {"midway", [&](DWORD pid) { return journal_progress(install.app(), pid).swapped >= kFiles / 2; }},
+        {"last swap", [&](DWORD pid) { return journal_progress(install.app(), pid).swapped >= kFiles - 1; }},
+        {"all in", [&](DWORD pid) { return journal_progress(install.app(), pid).whole; }},
+    };
+    const std::vector<std::wstring> entry{L"\"" + kestrow_path() + L"\" /logon-recovery"};
+    int journals_left = 0;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        kestrow = start_kestrow();
+        ASSERT_TRUE(eventually([&] { return moment.reached(kestrow->id()); }, 60000)) << "the moment came";
+        ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
+        ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
+        const auto files = updater_tests::numbered_files(install.app(), kFiles);
+        EXPECT_EQ(files.broken, std::vector<std::string>{});
+        std::printf("ended at \"%s\": %d of %d files new\n", moment.name, files.new_files, kFiles);
+        const bool journal_left = test_support::exists(journal);
+        journals_left += journal_left;
+        if (journal_left) {
+            EXPECT_EQ(updater_tests::logon_entries_starting(kestrow_path()), entry);
+        }
     }
-    ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
-    int replaced = 0;
-    for (int i = 0; i < kFiles; ++i)
-        replaced += read_file(install.app() + L"many\\f" + std::to_wstring(i) + L".txt").starts_with("new ");
-    std::printf("ended with %d of %d files swapped\n", replaced, kFiles);
-    EXPECT_EQ(replaced > 0, GetParam().in_commit);
-    EXPECT_EQ(test_support::exists(journal), GetParam().in_commit);
 
     EXPECT_EQ(run_kestrow(), kCompleted);
     EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
-    for (int i = 0; i < kFiles; ++i) {
-        const std::wstring name = L"many\\f" + std::to_wstring(i) + L".txt";
-        EXPECT_EQ(read_file(install.app() + name), "new " + test_support::utf8(name));
-    }
+    EXPECT_EQ(updater_tests::numbered_files(install.app(), kFiles).new_files, kFiles);
     EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
+    EXPECT_EQ(updater_tests::logon_entries_starting(kestrow_path()), std::vector<std::wstring>{});
     const auto lines = record();
-    const auto recovery = std::find_if(lines.begin(), lines.end(),
-                                       [](const std::string& line) { return line.starts_with("recovery | "); });
-    if (GetParam().in_commit) {
-        ASSERT_NE(recovery, lines.end());
-        const bool undone = recovery->starts_with("recovery | undone | ");
-        const bool finished = *recovery == "recovery | finished | 300 of 300 files swapped";
-        EXPECT_TRUE(undone || finished) << *recovery;
-        if (finished) {
-            EXPECT_EQ(replaced, kFiles);
-        }
-    } else {
-        EXPECT_EQ(recovery, lines.end()) << "no journal was written yet";
-    }
+    std::vector<std::string> recoveries;
+    for (const auto& line : lines)
+        if (line.starts_with("recovery | ")) recoveries.push_back(line);
+    EXPECT_EQ(recoveries.size(), static_cast<std::size_t>(journals_left)) << testing::PrintToString(recoveries);
+    for (const auto& line : recoveries)
+        EXPECT_TRUE(line.starts_with("recovery | undone | ") ||
+                    line == "recovery | finished | 300 of 300 files swapped")
+            << line;
     EXPECT_EQ(lines.back(), "end | completed | main program started");
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, KestrowEnded,
-                         testing::Values(EndedMidway{"WhilePreparing", false}, EndedMidway{"WhileSwapping", true}),
-                         [](const testing::TestParamInfo<EndedMidway>& param_info) {
+std::wstring short_path(const std::wstring& path) {
+    std::wstring short_form(32768, L'\0');
+    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
+    return short_form;
+}
+
+// Started under one spelling of the program folder and ended during its commit; the next
+// Kestrow, started under another, follows the journal, sets the folder right and updates. (Wine
+// hands a program started by a short name its long one; a drive letter reaches it as given.)
+struct Spellings {
+    const char* name;
+    bool by_drive;  // first by a mapped drive, then by the folder; else first long, then short
+};
+
+void PrintTo(const Spellings& c, std::ostream* out) { *out << c.name; }
+
+class KestrowSpelled : public KestrowRun, public testing::WithParamInterface<Spellings> {};
+
+TEST_P(KestrowSpelled, RecoversUnderAnotherSpellingOfTheFolder) {
+    constexpr int kFiles = 300;
+    updater_tests::stage_numbered_files(install.app(), kFiles);
+    const updater_tests::MappedDrive drive(L'k', install.scratch());
+    const std::wstring drive_app = drive.root() + L"app\\";
+    const std::wstring first = GetParam().by_drive ? drive_app : install.app();
+    const std::wstring second = GetParam().by_drive ? install.app() : short_path(install.app());
+    ASSERT_NE(first, second);
+    kestrow = start_kestrow(first + L"Kestrow.exe");
+    ASSERT_TRUE(
+        eventually([&] { return updater_tests::journal_progress(install.app(), kestrow->id()).swapped >= 1; }, 60000));
+    ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
+    ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
+
+    EXPECT_EQ(run_kestrow({}, {}, second + L"Kestrow.exe"), kCompleted);
+    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    EXPECT_EQ(updater_tests::numbered_files(install.app(), kFiles).new_files, kFiles);
+    EXPECT_EQ(updater_tests::logon_entries_starting(first + L"Kestrow.exe"), std::vector<std::wstring>{});
+    const auto lines = record();
+    std::printf("%s\n%s\n", lines.front().c_str(), lines.back().c_str());
+    if (GetParam().by_drive) {
+        EXPECT_EQ(lines.front(), "start | " + test_support::utf8(drive_app) + " | 300 | 1") << "ended under the drive";
+    }
+    const auto recovery = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.starts_with("recovery | "); });
+    ASSERT_NE(recovery, lines.end()) << testing::PrintToString(lines);
+    EXPECT_TRUE(recovery->starts_with("recovery | undone | ")) << *recovery;
+    EXPECT_EQ(lines.back(), "end | completed | main program started");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, KestrowSpelled,
+                         testing::Values(Spellings{"ShortNameAfterALongNameCrash", false},
+                                         Spellings{"FolderAfterAMappedDriveCrash", true}),
+                         [](const testing::TestParamInfo<Spellings>& param_info) {
                              return std::string(param_info.param.name);
                          });
+
+// An update of another session (or another user) holds the global lock: a Kestrow started here
+// cannot bring its window forward, so it says so in its record and ends touching nothing.
+TEST_F(KestrowRun, WhileAnUpdateRunsInAnotherSessionEndsTouchingNothing) {
+    install.write_index("sub\\Notes.txt\t1\r\n");
+    const auto before = updater_tests::folder_contents(install.scratch());
+    const win32::unique_handle other_session(::CreateMutexW(
+        nullptr, TRUE, win32::wide(updater::update_lock_name(updater::program_folder_key(install.app()))).c_str()));
+    ASSERT_TRUE(other_session);
+    kestrow = start_kestrow();
+    EXPECT_EQ(kestrow->wait_for_exit(20s), std::optional<DWORD>(0));
+    EXPECT_TRUE(test_support::top_level_windows(kestrow->id()).empty());
+    ::ReleaseMutex(other_session.get());
+    for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
+    EXPECT_TRUE(updater_tests::folder_contents(install.scratch()) == before);
+    EXPECT_EQ(record(), std::vector<std::string>{"start | " + test_support::utf8(install.app()) +
+                                                 " | another update is running | in another session"});
+}
 
 // Everything under folder with its bytes, but the data files that the running stand-ins hold
 // (named, not read).

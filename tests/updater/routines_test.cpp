@@ -9,6 +9,7 @@
 #include "install_folder.h"
 #include "updater/core/update_lock_name.h"
 #include "updater/file_by_file_replacement.h"
+#include "updater/file_identity.h"
 #include "updater/process_stopping.h"
 #include "updater/program_launching.h"
 #include "updater/update_file_operations.h"
@@ -69,6 +70,12 @@ TEST(TerminateProcessesNamed, NoMatchingProcessGivesZero) {
     ChildProcess other(stand_in_as(folder, L"Bystander.exe"));
     EXPECT_EQ(terminate_processes_named(L"NoSuchProgram.exe"), 0);
     EXPECT_TRUE(other.running());
+}
+
+std::wstring short_path(const std::wstring& path) {
+    std::wstring short_form(32768, L'\0');
+    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
+    return short_form;
 }
 
 // A folder's files with their contents, to show that nothing was left beside a target.
@@ -225,6 +232,72 @@ TEST(UpdateFileOperations, RenameNeverReplacesAndTheJournalIsWrittenWholeThenApp
     EXPECT_EQ(file_names(folder.path()), (std::vector<std::wstring>{L"b", L"c"}));
 }
 
+// A target keeps its name throughout: its old file gets a second name (a hard link here), then
+// the prepared one is moved over it in one step; the backup then alone holds the old bytes.
+TEST(UpdateFileOperations, BackupByASecondNameThenTheNewFileMovedOverTheTarget) {
+    ScratchFolder folder;
+    const std::wstring target = folder.file(L"installed.bin"), backup = folder.file(L"installed.bin.~1-1.old"),
+                       prepared = folder.file(L"installed.bin.~1-1.new");
+    write_file(target, "old");
+    write_file(prepared, "new");
+    updater::keep_as_backup(target, backup);
+    EXPECT_TRUE(updater::same_file(target, backup));
+    EXPECT_EQ(read_file(backup), "old");
+    EXPECT_THROW(updater::keep_as_backup(target, backup), win32::win32_error) << "never over an existing file";
+
+    updater::move_into_place(prepared, target);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(read_file(backup), "old");
+    EXPECT_FALSE(updater::same_file(target, backup));
+    EXPECT_FALSE(updater::same_file(target, prepared)) << "a path that names no file";
+    EXPECT_TRUE(updater::same_file(target, short_path(target)));
+    EXPECT_EQ(file_names(folder.path()), (std::vector<std::wstring>{L"installed.bin", L"installed.bin.~1-1.old"}));
+
+    // Undone the same way.
+    updater::move_into_place(backup, target);
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(file_names(folder.path()), std::vector<std::wstring>{L"installed.bin"});
+}
+
+// Where the volume refuses a hard link the backup is a copy: flushed, with the target's
+// attributes, under the backup's name only once whole; a failure leaves nothing.
+TEST(UpdateFileOperations, BackupCopyTakesItsNameOnlyWhole) {
+    ScratchFolder folder;
+    const std::wstring target = folder.file(L"installed.bin"), backup = folder.file(L"installed.bin.~1-1.old");
+    const std::string bytes(5 * 1024 * 1024 + 3, 'o');
+    write_file(target, bytes);
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    updater::copy_as_backup(target, backup);
+    EXPECT_TRUE(read_file(backup) == bytes);
+    EXPECT_FALSE(updater::same_file(target, backup));
+    EXPECT_TRUE(::GetFileAttributesW(backup.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+    const auto names_before = file_names(folder.path());
+    EXPECT_THROW(updater::copy_as_backup(target, backup), win32::win32_error);
+    EXPECT_THROW(updater::copy_as_backup(folder.file(L"missing.bin"), folder.file(L"missing.bin.~1-2.old")),
+                 win32::win32_error);
+    EXPECT_EQ(file_names(folder.path()), names_before);
+}
+
+// The one-step move is refused while another program holds the target without sharing, and for
+// a running program's file: the update tries again or undoes, the target untouched.
+TEST(UpdateFileOperations, MoveOverAFileInUseIsRefused) {
+    ScratchFolder folder;
+    write_file(folder.file(L"held.bin"), "old");
+    write_file(folder.file(L"new.bin"), "new");
+    {
+        const auto held = open_unshared(folder.file(L"held.bin"));
+        EXPECT_THROW(updater::move_into_place(folder.file(L"new.bin"), folder.file(L"held.bin")), win32::win32_error);
+    }
+    ChildProcess running(stand_in_as(folder, L"Running.exe"));
+    EXPECT_THROW(updater::move_into_place(folder.file(L"new.bin"), folder.file(L"Running.exe")), win32::win32_error);
+    EXPECT_TRUE(read_file(folder.file(L"Running.exe")) ==
+                read_file(updater_tests::built_program(L"updater_stand_in.exe")));
+    EXPECT_EQ(read_file(folder.file(L"held.bin")), "old");
+    EXPECT_EQ(read_file(folder.file(L"new.bin")), "new");
+    updater_tests::end_programs_under(folder.path());
+}
+
 TEST(LaunchProgram, StartsAProgramWithItsWholePathAndParameters) {
     ScratchFolder folder;
     // A program path just past 255 characters, and parameters well past it.
@@ -351,18 +424,18 @@ std::wstring lower_case(std::wstring text) {
 
 TEST(UpdateLock, OneHolderPerProgramFolderHoweverTheFolderIsWritten) {
     ScratchFolder scratch;
-    const std::wstring app = scratch.file(L"App\\");
+    const std::wstring app = scratch.file(L"Program Folder\\");
     std::filesystem::create_directories(app + L"sub");
     std::filesystem::create_directories(scratch.file(L"App2"));
+    const updater_tests::MappedDrive drive(L'm', app);
     using State = updater::UpdateLockState;
     {
         const LockOnAnotherThread holder(app);
         ASSERT_EQ(holder.state(), State::Held);
         for (const auto& spelling : {app, lower_case(app), app.substr(0, app.size() - 1), app + L"sub\\..\\",
-                                     std::filesystem::path(app).generic_wstring()}) {
+                                     std::filesystem::path(app).generic_wstring(), short_path(app), drive.root()}) {
             const updater::UpdateLock lock(spelling);
-            EXPECT_EQ(lock.state(), State::HeldElsewhere) << test_support::utf8(spelling);
-            EXPECT_FALSE(lock.held());
+            EXPECT_EQ(lock.state(), State::HeldInThisSession) << test_support::utf8(spelling);
         }
         // Another installation is not blocked.
         EXPECT_EQ(updater::UpdateLock(scratch.file(L"App2\\")).state(), State::Held);
@@ -371,23 +444,41 @@ TEST(UpdateLock, OneHolderPerProgramFolderHoweverTheFolderIsWritten) {
     EXPECT_EQ(updater::UpdateLock(app).state(), State::Held);
 }
 
+std::wstring global_lock_name(const std::wstring& folder) {
+    return win32::wide(updater::update_lock_name(updater::program_folder_key(folder)));
+}
+
 // A holder that ended without letting go (crashed, terminated): the next one takes it over.
 TEST(UpdateLock, AHolderThatEndedWithoutLettingGoIsTakenOver) {
     ScratchFolder scratch;
     const std::wstring app = scratch.file(L"App\\");
     std::filesystem::create_directories(app);
-    const std::wstring name = win32::wide(updater::update_lock_name(win32::u16(updater::normalised_folder(app))));
     // This process keeps the object alive, as a second updater looking at it would.
     win32::unique_handle kept;
     std::thread([&] {
-        kept.reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
+        kept.reset(::CreateMutexW(nullptr, FALSE, global_lock_name(app).c_str()));
         ::WaitForSingleObject(kept.get(), 0);
     }).join();
     ASSERT_TRUE(kept);
     const updater::UpdateLock lock(app);
     EXPECT_EQ(lock.state(), updater::UpdateLockState::TakenOver);
-    EXPECT_TRUE(lock.held());
-    std::thread([&] { EXPECT_EQ(updater::UpdateLock(app).state(), updater::UpdateLockState::HeldElsewhere); }).join();
+    std::thread([&] {
+        EXPECT_EQ(updater::UpdateLock(app).state(), updater::UpdateLockState::HeldInThisSession);
+    }).join();
+}
+
+// An updater of another session holds the global lock but not this session's: this one learns
+// that it cannot reach that updater's window.
+TEST(UpdateLock, AHolderOfTheGlobalLockAloneIsInAnotherSession) {
+    ScratchFolder scratch;
+    const std::wstring app = scratch.file(L"App\\");
+    std::filesystem::create_directories(app);
+    const win32::unique_handle other_session(::CreateMutexW(nullptr, TRUE, global_lock_name(app).c_str()));
+    ASSERT_TRUE(other_session);
+    std::thread([&] {
+        EXPECT_EQ(updater::UpdateLock(app).state(), updater::UpdateLockState::HeldInAnotherSession);
+    }).join();
+    ::ReleaseMutex(other_session.get());
 }
 
 }  // namespace

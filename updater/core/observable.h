@@ -21,12 +21,21 @@ inline constexpr std::u16string_view kJournalFile = u"KestrowUpdate.journal";
 // The update record, in the user's temporary folder.
 inline constexpr std::u16string_view kUpdateRecordFile = u"KestrowUpdateLog.txt";
 
-// The kernel object held by the one updater that works on a program folder: this prefix and a
-// hash of the folder. Local: the session's own namespace, where the updater's window can be
-// brought to the front.
-inline constexpr std::u16string_view kUpdateLockPrefix = u"Local\\Kestrow.Update.";
-// Beside it, an event set once that updater's window is there.
+// The kernel objects held by the one updater that works on a program folder: these prefixes and a
+// hash of the folder's key. Global: one update across every session of the machine; Local: held
+// by it in its own session too, which tells a later updater whether its window can be brought to
+// the front.
+inline constexpr std::u16string_view kUpdateLockPrefix = u"Global\\Kestrow.Update.";
+inline constexpr std::u16string_view kSessionLockPrefix = u"Local\\Kestrow.Update.";
+// Beside the global one, an event set once that updater's window is there.
 inline constexpr std::u16string_view kWindowShownSuffix = u".WindowShown";
+
+// The current user's logon entry that an update adds before its commit and removes once the
+// folder is whole: a value of this prefix and the hash of the folder's key under the Run key,
+// which starts Kestrow.exe with the one argument below at the next logon.
+inline constexpr std::u16string_view kLogonEntryKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr std::u16string_view kLogonEntryPrefix = u"Kestrow.Recovery.";
+inline constexpr std::u16string_view kLogonRecoveryArgument = u"/logon-recovery";
 
 // The window.
 inline constexpr std::u16string_view kWindowClassName = u"TfrmMain";

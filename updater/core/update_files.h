@@ -38,6 +38,15 @@ public:
                              const std::u16string& target) = 0;
     // Gives a file another name in the same folder, never over an existing file; flushed.
     virtual void rename(const std::u16string& from, const std::u16string& to) = 0;
+    // Puts from in to's place in one step, replacing the file there (if any); flushed. to's name
+    // is never absent meanwhile.
+    virtual void replace(const std::u16string& from, const std::u16string& to) = 0;
+    // Gives target's file a second name, backup, in the same folder, without taking target's away:
+    // a hard link, or where the volume refuses one a flushed copy. backup never holds a part.
+    virtual void keep_as_backup(const std::u16string& target, const std::u16string& backup) = 0;
+    // True when both paths name one and the same file (the same volume and file index); false
+    // when either names none.
+    virtual bool same_file(const std::u16string& a, const std::u16string& b) = 0;
     virtual void remove(const std::u16string& path) = 0;
     // A file that could not be removed (a running program) is hidden until a later start removes it.
     virtual void hide(const std::u16string& path) = 0;

@@ -3,6 +3,19 @@
 #include "observable.h"
 
 namespace updater {
+namespace {
+
+std::u16string hex_digits(std::uint64_t value, int count) {
+    std::u16string digits(static_cast<std::size_t>(count), u'0');
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it, value >>= 4) *it = u"0123456789ABCDEF"[value & 0xF];
+    return digits;
+}
+
+std::u16string hashed(std::u16string_view prefix, std::u16string_view key) {
+    return std::u16string(prefix) + hex_digits(fnv1a_64(key), 16);
+}
+
+}  // namespace
 
 std::uint64_t fnv1a_64(std::u16string_view text) {
     std::uint64_t hash = 0xCBF29CE484222325;
@@ -14,6 +27,10 @@ std::uint64_t fnv1a_64(std::u16string_view text) {
     return hash;
 }
 
+std::u16string folder_identity_key(std::uint32_t volume, std::uint64_t file_index) {
+    return u"VOLUME " + hex_digits(volume, 8) + u" FILE " + hex_digits(file_index, 16);
+}
+
 std::u16string folder_key(std::u16string_view folder) {
     std::u16string key(folder);
     for (char16_t& c : key)
@@ -22,15 +39,14 @@ std::u16string folder_key(std::u16string_view folder) {
     return key + u'\\';
 }
 
-std::u16string update_lock_name(std::u16string_view folder) {
-    std::uint64_t hash = fnv1a_64(folder_key(folder));
-    std::u16string digits(16, u'0');
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it, hash >>= 4) *it = u"0123456789ABCDEF"[hash & 0xF];
-    return std::u16string(kUpdateLockPrefix) + digits;
+std::u16string update_lock_name(std::u16string_view key) { return hashed(kUpdateLockPrefix, key); }
+
+std::u16string session_lock_name(std::u16string_view key) { return hashed(kSessionLockPrefix, key); }
+
+std::u16string window_shown_event_name(std::u16string_view key) {
+    return update_lock_name(key) + std::u16string(kWindowShownSuffix);
 }
 
-std::u16string window_shown_event_name(std::u16string_view folder) {
-    return update_lock_name(folder) + std::u16string(kWindowShownSuffix);
-}
+std::u16string logon_entry_name(std::u16string_view key) { return hashed(kLogonEntryPrefix, key); }
 
 }  // namespace updater

@@ -68,6 +68,15 @@ public:
     virtual void launch(const std::u16string& program) = 0;
 };
 
+// The current user's logon entry that starts the updater at the next logon to set right an
+// update that was ended midway (a crash, Task Manager, a power cut). Both throw on failure.
+class LogonEntry {
+public:
+    virtual ~LogonEntry() = default;
+    virtual void add() = 0;
+    virtual void remove() = 0;  // nothing to do when there is none
+};
+
 struct UpdatePorts {
     IndexReader& index;
     ProcessStopper& processes;
@@ -76,6 +85,7 @@ struct UpdatePorts {
     UpdateView& view;
     Launcher& launcher;
     UpdateRecord& record;
+    LogonEntry& logon_entry;
 };
 
 }  // namespace updater

@@ -84,4 +84,21 @@ UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& port
     return UpdateOutcome::Completed;
 }
 
+bool recover_at_logon(const std::u16string& app_path, const UpdatePorts& ports) {
+    ports.record.add({u"start", app_path, u"logon recovery"});
+    const Recovery recovery = recover_interrupted_update(app_path, ports, [&] { stop_suite_programs(ports); });
+    if (recovery == Recovery::Failed) {
+        ports.record.add({u"end", u"failed", u"nothing started"});
+        ports.view.show_message(kCopyFailedText);
+        return false;
+    }
+    if (recovery == Recovery::NothingToDo) {
+        ports.record.add({u"end", u"nothing to do", u"nothing started"});
+        return true;
+    }
+    ports.files.remove_leftovers(app_path);
+    ports.record.add({u"end", u"set right", u"nothing started"});
+    return true;
+}
+
 }  // namespace updater

@@ -19,4 +19,10 @@ enum class UpdateOutcome { NoIndex, IndexUnreadable, CopyFailed, RecoveryFailed,
 // app_path is the program folder with its trailing separator.
 UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports);
 
+// Started at logon by the entry of an update that was ended midway: sets the folder right as the
+// update run's start does (then removes what earlier runs left beside the files), and nothing
+// else; without a journal only the entry goes. Nothing is shown unless the folder cannot be set
+// right, and nothing is started. False then.
+bool recover_at_logon(const std::u16string& app_path, const UpdatePorts& ports);
+
 }  // namespace updater

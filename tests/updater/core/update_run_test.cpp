@@ -21,13 +21,15 @@ const std::u16string kApp = u"C:\\Quillora\\";
 
 std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
 
-// Records every port call as one line, in order.
+// Records every port call as one line, in order; the logon entry's in the file log, to show its
+// place among the file operations.
 class RecordingPorts : public IndexReader,
                        public ProcessStopper,
                        public Waiter,
                        public UpdateView,
                        public Launcher,
-                       public UpdateRecord {
+                       public UpdateRecord,
+                       public LogonEntry {
 public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     int index_locked = 0;                                    // reads refused as locked (-1: for good)
@@ -49,7 +51,7 @@ public:
         files.files[kApp + path] = "old " + utf8(path);
         files.files[kApp + u"NetUpdate\\" + path] = "new " + utf8(path);
     }
-    UpdatePorts ports() { return {*this, *this, *this, files, *this, *this, *this}; }
+    UpdatePorts ports() { return {*this, *this, *this, files, *this, *this, *this, *this}; }
 
     bool exists(const std::u16string& path) override {
         calls.push_back("exists " + utf8(path));
@@ -83,6 +85,15 @@ public:
         for (const auto& field : fields) line += (line.empty() ? "" : " | ") + utf8(field);
         record.push_back(line);
     }
+    void add() override {
+        files.log.push_back("add logon entry");
+        if (logon_entry_refused) throw std::runtime_error("Access is denied. (5)");
+    }
+    void remove() override {
+        files.log.push_back("remove logon entry");
+        if (logon_entry_refused) throw std::runtime_error("Access is denied. (5)");
+    }
+    bool logon_entry_refused = false;
 };
 
 const std::string kHint = "hint 正在准备更新文件...";
@@ -101,7 +112,8 @@ std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> 
 }
 
 // Every staged file is copied beside its target before any installed file is touched; then,
-// under the journal, each target is swapped for its copy in index order, and the backups go.
+// under the journal and the logon entry, each target is replaced by its copy in index order, its
+// old file kept under a second name until all are in, and the backups go.
 TEST(UpdateRun, StopsWaitsPreparesEveryLineSwapsThemInOrderReportsAndRestarts) {
     RecordingPorts fake;
     fake.install(u"Scrivane.exe");
@@ -111,17 +123,21 @@ TEST(UpdateRun, StopsWaitsPreparesEveryLineSwapsThemInOrderReportsAndRestarts) {
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, kCompletion}));
     EXPECT_EQ(fake.files.log, (std::vector<std::string>{
                                   "read journal KestrowUpdate.journal",
+                                  "remove logon entry",
                                   "remove leftovers",
                                   "copy NetUpdate\\Scrivane.exe -> Scrivane.exe.~7-1.new",
                                   "copy NetUpdate\\sub\\Notes.txt -> sub\\Notes.txt.~7-2.new",
+                                  "add logon entry",
                                   "write journal KestrowUpdate.journal",
-                                  "rename Scrivane.exe -> Scrivane.exe.~7-1.old",
-                                  "rename Scrivane.exe.~7-1.new -> Scrivane.exe",
+                                  "keep Scrivane.exe -> Scrivane.exe.~7-1.old",
+                                  "replace Scrivane.exe.~7-1.new -> Scrivane.exe",
                                   "append swapped\t1 KestrowUpdate.journal",
                                   "rename sub\\Notes.txt.~7-2.new -> sub\\Notes.txt",
                                   "append whole KestrowUpdate.journal",
+                                  "exists Scrivane.exe.~7-1.old",
                                   "remove Scrivane.exe.~7-1.old",
                                   "remove KestrowUpdate.journal",
+                                  "remove logon entry",
                               }));
     EXPECT_EQ(fake.files.files[kApp + u"Scrivane.exe"], "new Scrivane.exe");
     EXPECT_EQ(fake.files.files[kApp + u"sub\\Notes.txt"], "new notes");
@@ -219,7 +235,7 @@ TEST(UpdateRun, FailedSwapAtLineTwoPutsLineOneBack) {
     for (const auto* path : {u"a.txt", u"b.txt", u"c.txt"}) fake.install(path);
     const auto before = fake.files.files;
     fake.files.fault = updater_tests::Fault::FailOnce;
-    fake.files.fault_at = 9;  // the rename of b.txt aside, after read, 3 copies, journal, a's swap and its line
+    fake.files.fault_at = 10;  // b.txt's backup: after read, leftovers, 3 copies, journal, a's backup, swap and line
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
@@ -341,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                         .record = {"start | C:\\Quillora\\ | no index", "end | no index | main program not started"}}),
     [](const testing::TestParamInfo<RecordedFailure>& param_info) { return std::string(param_info.param.name); });
 
-// A target whose rename is refused as locked is tried again after 100, 200, 400, 800 ms and then
+// A target whose backup is refused as locked is tried again after 100, 200, 400, 800 ms and then
 // every second, handling messages in each wait, until 10 s of waiting are spent.
 TEST(UpdateRun, BriefLockIsTriedAgainWithBackOffUntilItPasses) {
     RecordingPorts fake;
@@ -353,8 +369,8 @@ TEST(UpdateRun, BriefLockIsTriedAgainWithBackOffUntilItPasses) {
                                   kStopping,
                                   {"delay 100", "delay 200", "delay 400", "delay 800", "delay 1000"},
                                   kCompletion}));
-    const std::string rename_a = "rename a.txt -> a.txt.~7-1.old";
-    EXPECT_EQ(std::count(fake.files.log.begin(), fake.files.log.end(), rename_a), 6);
+    const std::string keep_a = "keep a.txt -> a.txt.~7-1.old";
+    EXPECT_EQ(std::count(fake.files.log.begin(), fake.files.log.end(), keep_a), 6);
     EXPECT_EQ(fake.record[2], "line | 1 | a.txt | replaced | 6");
     EXPECT_EQ(fake.files.files[kApp + u"a.txt"], "new a.txt");
 }
@@ -377,6 +393,43 @@ TEST(UpdateRun, LockHeldForGoodFailsAfterTenSecondsOfWaitingAndPutsEverythingBac
     EXPECT_EQ(fake.files.files, before);
     EXPECT_EQ(fake.calls.back(), "close");
     EXPECT_EQ(fake.calls[fake.calls.size() - 2], kFailed);
+}
+
+// The running updater's old file cannot be removed: it is hidden at once, without a wait, and
+// the update completes.
+TEST(UpdateRun, BackupStillInUseIsHiddenAtOnce) {
+    RecordingPorts fake;
+    fake.install(u"Kestrow.exe");
+    fake.install(u"a.txt");
+    fake.files.run(kApp + u"Kestrow.exe");
+    fake.index_lines = {{u"Kestrow.exe\t9", u"a.txt\t1"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, kCompletion}));
+    const std::vector<std::string> removal(
+        std::find(fake.files.log.begin(), fake.files.log.end(), "append whole KestrowUpdate.journal"),
+        fake.files.log.end());
+    EXPECT_EQ(removal, (std::vector<std::string>{
+                           "append whole KestrowUpdate.journal", "exists Kestrow.exe.~7-aside.old",
+                           "remove Kestrow.exe.~7-aside.old", "hide Kestrow.exe.~7-aside.old", "exists a.txt.~7-2.old",
+                           "remove a.txt.~7-2.old", "remove KestrowUpdate.journal", "remove logon entry"}));
+    EXPECT_TRUE(fake.files.hidden.count(kApp + u"Kestrow.exe.~7-aside.old"));
+    EXPECT_EQ(fake.files.files[kApp + u"Kestrow.exe"], "new Kestrow.exe");
+}
+
+// A logon entry that cannot be written costs the update nothing but its recovery at the next
+// logon: the record says so.
+TEST(UpdateRun, LogonEntryRefusedIsRecordedAndTheUpdateCompletes) {
+    RecordingPorts fake;
+    fake.install(u"a.txt");
+    fake.logon_entry_refused = true;
+    fake.index_lines = {{u"a.txt\t1"}};
+    EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::Completed);
+    EXPECT_EQ(fake.record, (std::vector<std::string>{
+                               "logon entry | not removed | Access is denied. (5)", "start | C:\\Quillora\\ | 1 | 1",
+                               "logon entry | not added | Access is denied. (5)", "prepare | done | 1",
+                               "line | 1 | a.txt | replaced | 1", "logon entry | not removed | Access is denied. (5)",
+                               "commit | done | 1", "end | completed | main program started"}));
+    EXPECT_EQ(fake.files.files[kApp + u"a.txt"], "new a.txt");
 }
 
 }  // namespace
