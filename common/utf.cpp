@@ -129,6 +129,8 @@ std::string utf16_to_utf8(std::u16string_view text) {
 
 std::u16string ascii(std::string_view plain) { return {plain.begin(), plain.end()}; }
 
+std::u16string decimal(std::uint64_t value) { return ascii(std::to_string(value)); }
+
 std::u16string ascii_upper(std::u16string_view text) {
     std::u16string out(text);
     for (auto& unit : out)

@@ -28,8 +28,6 @@ std::u16string_view tail(std::u16string_view text, std::size_t count) {
     return text.substr(start);
 }
 
-std::u16string decimal(std::size_t value) { return text::ascii(std::to_string(value)); }
-
 }  // namespace
 
 std::u16string shortened_in_middle(std::u16string_view text, std::size_t limit) {
@@ -57,19 +55,20 @@ bool not_printed(const EntryOutcome& outcome) {
 Notice unprinted_notice(const std::vector<UnprintedEntry>& entries, std::size_t unprinted) {
     unprinted = std::max(unprinted, entries.size());
     Notice notice{
-        shortened_in_middle(std::u16string(kTipPrefix) + decimal(unprinted) + u" 项未打印", kNoticeTitleLimit), {}};
+        shortened_in_middle(std::u16string(kTipPrefix) + text::decimal(unprinted) + u" 项未打印", kNoticeTitleLimit),
+        {}};
     std::size_t listed = 0;
     for (const UnprintedEntry& entry : entries) {
         const std::u16string line = shortened_in_middle(entry.file_name + u"：" + entry.outcome, kLineLimit);
         const std::size_t left_out = unprinted - listed - 1;
         // Room for this line, the line about the rest (if any) and the click line.
         std::size_t needed = notice.text.size() + line.size() + 1 + kClickLine.size();
-        if (left_out > 0) needed += (u"另有 " + decimal(left_out) + u" 项未列出").size() + 1;
+        if (left_out > 0) needed += (u"另有 " + text::decimal(left_out) + u" 项未列出").size() + 1;
         if (needed > kNoticeTextLimit) break;
         notice.text += line + u"\n";
         ++listed;
     }
-    if (listed < unprinted) notice.text += u"另有 " + decimal(unprinted - listed) + u" 项未列出\n";
+    if (listed < unprinted) notice.text += u"另有 " + text::decimal(unprinted - listed) + u" 项未列出\n";
     notice.text += kClickLine;
     notice.waiting_tip = shortened_in_middle(notice.title + u"\n" + std::u16string(kClickLine), kTipLimit);
     return notice;

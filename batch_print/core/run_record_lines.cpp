@@ -3,24 +3,17 @@
 #include "common/utf.h"
 
 namespace batch_print {
-namespace {
-
-template <typename Number>
-std::u16string decimal(Number value) {
-    return text::ascii(std::to_string(value));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RecordFields run_start_fields(bool automatic, std::size_t entries_to_print,
                               const std::optional<std::u16string>& printer) {
-    return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + decimal(entries_to_print),
+    return {u"start", automatic ? u"automatic" : u"interactive", u"entries " + text::decimal(entries_to_print),
             printer ? u"printer " + *printer : u"no default printer"};
 }
 
 RecordFields entry_fields(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
                           std::u16string_view path, std::u16string_view outcome, std::u16string_view note) {
-    RecordFields fields{u"entry", decimal(ordinal) + u"/" + decimal(entries_to_print),
+    RecordFields fields{u"entry", text::decimal(ordinal) + u"/" + text::decimal(entries_to_print),
                         u"copies " + std::u16string(copies), std::u16string(path), std::u16string(outcome)};
     if (!note.empty()) fields.emplace_back(note);
     return fields;
@@ -30,10 +23,10 @@ RecordFields run_end_fields(const RunSummary& summary) {
     const char16_t* how = summary.ended_by_error ? u"error" : summary.stopped > 0 ? u"stopped" : u"completed";
     return {u"end",
             how,
-            u"printed " + decimal(summary.printed),
-            u"failed " + decimal(summary.failed),
-            u"skipped " + decimal(summary.skipped),
-            u"stopped " + decimal(summary.stopped)};
+            u"printed " + text::decimal(summary.printed),
+            u"failed " + text::decimal(summary.failed),
+            u"skipped " + text::decimal(summary.skipped),
+            u"stopped " + text::decimal(summary.stopped)};
 }
 
 RecordFields office_shutdown_fields(const OfficeShutdownOutcome& outcome) {

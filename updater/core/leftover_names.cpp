@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/utf.h"
+
 namespace updater {
 namespace {
 
@@ -9,20 +11,11 @@ bool all_digits(std::u16string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
-std::u16string decimal(std::uint32_t value) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-        value /= 10;
-    } while (value);
-    return digits;
-}
-
 }  // namespace
 
 std::u16string name_beside(std::u16string_view target, std::uint32_t pid, std::u16string_view tag,
                            std::u16string_view kind) {
-    return std::u16string(target) + u".~" + decimal(pid) + u"-" + std::u16string(tag) + std::u16string(kind);
+    return std::u16string(target) + u".~" + text::decimal(pid) + u"-" + std::u16string(tag) + std::u16string(kind);
 }
 
 bool is_update_leftover(std::u16string_view file_name) {

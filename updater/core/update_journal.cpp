@@ -36,8 +36,6 @@ std::optional<std::size_t> number(std::u16string_view text) {
     return value;
 }
 
-std::u16string decimal(std::size_t value) { return text::ascii(std::to_string(value)); }
-
 std::optional<JournalEntry> file_entry(std::u16string_view line) {
     const auto parts = fields(line);
     if (parts.size() != 6 || parts[0] != kFile) return std::nullopt;
@@ -89,12 +87,12 @@ bool is_beside(std::u16string_view name, std::u16string_view target) {
 std::vector<std::u16string> journal_lines(const std::vector<JournalEntry>& files) {
     std::vector<std::u16string> lines{std::u16string(kHeader)};
     for (const auto& file : files)
-        lines.push_back(std::u16string(kFile) + u"\t" + decimal(file.line) + u"\t" + file.path + u"\t" + file.target +
-                        u"\t" + file.prepared + u"\t" + file.backup);
+        lines.push_back(std::u16string(kFile) + u"\t" + text::decimal(file.line) + u"\t" + file.path + u"\t" +
+                        file.target + u"\t" + file.prepared + u"\t" + file.backup);
     return lines;
 }
 
-std::u16string swapped_line(std::size_t count) { return std::u16string(kSwapped) + u"\t" + decimal(count); }
+std::u16string swapped_line(std::size_t count) { return std::u16string(kSwapped) + u"\t" + text::decimal(count); }
 
 std::u16string whole_line() { return std::u16string(kWhole); }
 

@@ -10,14 +10,12 @@
 namespace updater {
 namespace {
 
-std::u16string decimal(std::uint64_t value) { return text::ascii(std::to_string(value)); }
-
 void stop_suite_programs(const UpdatePorts& ports) {
     for (const auto name : kSuitePrograms) ports.processes.stop_by_name(name);
     ports.waiter.delay(kStopDelayMs);
     for (const auto& process : ports.processes.wait_until_stopped())
         ports.record.add(
-            {u"stopped", process.image_name, decimal(process.id), process.exited ? u"exited" : u"still running"});
+            {u"stopped", process.image_name, text::decimal(process.id), process.exited ? u"exited" : u"still running"});
 }
 
 std::u16string_view end_state(UpdateOutcome outcome) {
@@ -65,11 +63,11 @@ UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& port
     std::vector<std::u16string> lines;
     const Attempt read = with_retries([&] { lines = ports.index.read_lines(index_path); }, ports.waiter);
     if (!read.done) {
-        ports.record.add({u"start", app_path, u"index unreadable", decimal(read.tries)});
+        ports.record.add({u"start", app_path, u"index unreadable", text::decimal(read.tries)});
         return finish(ports, kCopyFailedText, UpdateOutcome::IndexUnreadable, {index_path, read.reason});
     }
     const auto items = update_items(lines);
-    ports.record.add({u"start", app_path, decimal(items.size()), decimal(read.tries)});
+    ports.record.add({u"start", app_path, text::decimal(items.size()), text::decimal(read.tries)});
 
     if (!items.empty()) {
         stop_suite_programs(ports);
