@@ -45,8 +45,10 @@ std::optional<JournalEntry> file_entry(std::u16string_view line) {
                         std::u16string(parts[5])};
 }
 
-// Applies a progress line; false when it is none.
+// Applies a progress line; false when it is none. The updater writes them forward only, with
+// "whole" last: a line that goes back, or follows "whole", is not one of its own.
 bool apply_progress(std::u16string_view line, Journal& journal) {
+    if (journal.whole) return false;
     if (line == kWhole) {
         journal.whole = true;
         journal.swapped = journal.files.size();
@@ -55,7 +57,7 @@ bool apply_progress(std::u16string_view line, Journal& journal) {
     const auto parts = fields(line);
     if (parts.size() != 2 || parts[0] != kSwapped) return false;
     const auto count = number(parts[1]);
-    if (!count || *count > journal.files.size()) return false;
+    if (!count || *count < journal.swapped || *count > journal.files.size()) return false;
     journal.swapped = *count;
     return true;
 }

@@ -356,6 +356,10 @@ TEST(UpdateJournal, ReadsBackWhatWasWrittenAndTakesATornLastLineAsNotWritten) {
         {{swapped_line(1), u"who"}, 1, false},
         {{u"swapped\t9"}, 0, false},                 // a last line out of range counts as torn
         {{u"garbage", swapped_line(1)}, {}, false},  // but not a line in the middle
+        // Progress only goes forward, and nothing follows "whole".
+        {{swapped_line(1), swapped_line(0), swapped_line(1)}, {}, false},
+        {{swapped_line(1), whole_line(), swapped_line(1), u"who"}, {}, false},
+        {{swapped_line(1), whole_line(), swapped_line(1)}, 2, true},  // torn last line
     };
     for (const auto& c : cases) {
         auto all = lines;
