@@ -7,13 +7,17 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "batch_print/observable.h"
+#include "batch_print/ui/main_window.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
+#include "message_box_answerer.h"
 #include "office_standins.h"
 #include "print_run_fixtures.h"
 #include "remote_list_view.h"
@@ -92,43 +96,21 @@ bool record_opened() {
     return true;
 }
 
-// The main window of a process, shown or not.
-struct MainWindowSearch {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK find_main_window(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<MainWindowSearch*>(param);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    if (process != search->process || window_class(window) != batch_print::ui::kMainWindowClass) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND main_window_of(const ChildProcess& process) {
-    MainWindowSearch search{process.id()};
-    eventually([&] {
-        ::EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    });
-    return search.found;
-}
-
-// Presses the print button the moment the window has loaded its list of `entries`: the list
-// and the automatic run's timer are set in one handler, and the press follows within
-// milliseconds of the first message after it, far within the timer's 200 ms.
-HWND press_print_as_the_list_shows(const ChildProcess& process, int entries) {
-    HWND main = main_window_of(process);
-    if (!main) return nullptr;
-    HWND list = test_support::find_control(main, batch_print::ids::print_list);
-    HWND button = test_support::find_control(main, batch_print::ids::print_button);
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (test_support::list_view_count(list) != entries)
-        if (std::chrono::steady_clock::now() > deadline) return nullptr;
-    ::PostMessageW(button, BM_CLICK, 0, 0);
-    return main;
+// Handles this thread's messages, each shown to watch first, until ready() or the timeout.
+bool handle_messages_until(const std::function<bool()>& ready, std::chrono::milliseconds timeout,
+                           const std::function<void(const MSG&)>& watch = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (watch) watch(message);
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
 }
 
 std::vector<std::string> lines_starting(const std::vector<std::string>& record, const std::string& start) {
@@ -217,19 +199,31 @@ TEST_F(GravelinNotificationIcon, MixedRunCountsUpInTheTipAsksNothingAndNoticesTh
     EXPECT_THAT(record[3], HasSubstr("missing.jpg\t失败：文件不存在")) << "the record keeps the reason";
 }
 
-// A press of the print button before the automatic run's timer is the automatic run itself:
-// hidden, with the icon, asking nothing; the timer then does nothing, and the tool ends once the
-// user has seen its notice.
+// A press of the print button before the automatic run's timer starts that run as the timer would
+// (hidden, no question, the icon and its notice), and the timer then does nothing. The window is
+// this program's own, so that the press is sure to come first: it is posted as soon as the first
+// activation has armed the timer, and a timer's message is only made when none is posted.
 TEST_F(GravelinNotificationIcon, APressBeforeTheTimerStartsTheOneAutomaticRun) {
     test_printer::TestPrinter printer;
     const size_t jobs_before = printer.jobs().size();
-    start({L"pic.jpg"}, {"   1  pic.jpg", "   1  missing.jpg"});
-    HWND main = press_print_as_the_list_shows(*gravelin_, 2);
-    ASSERT_NE(main, nullptr) << "the list did not show";
+    docs_ = std::make_unique<DocumentFolder>(std::vector<std::wstring>{L"pic.jpg"});
+    write_page_handoff(temp_, docs_->path(), "1", {"   1  pic.jpg", "   1  missing.jpg"});
+    test_support::use_as_temporary_folder(temp_);
+    test_support::MessageBoxAnswerer answerer;
+    batch_print::ui::MainWindow window;
+    window.show();
+    ASSERT_EQ(window.print_list().size(), 2u) << "loaded at the first activation";
+    ::PostMessageW(test_support::find_control(window.handle(), batch_print::ids::print_button), BM_CLICK, 0, 0);
 
-    ASSERT_TRUE(eventually([&] { return !notices(area_.calls()).empty(); }, kRunTimeout)) << "no notice";
-    EXPECT_TRUE(no_message_box()) << "the automatic run asks nothing";
-    EXPECT_FALSE(::IsWindowVisible(main));
+    int ticks = 0;
+    const auto count_ticks = [&](const MSG& message) {
+        if (message.message == WM_TIMER && message.wParam == batch_print::ids::automatic_run_timer) ++ticks;
+    };
+    ASSERT_TRUE(handle_messages_until([&] { return !notices(area_.calls()).empty(); }, kRunTimeout, count_ticks))
+        << "no notice";
+    EXPECT_EQ(ticks, 0) << "the timer does nothing once the press has started the run";
+    EXPECT_TRUE(answerer.seen().empty()) << "the automatic run asks nothing";
+    EXPECT_FALSE(::IsWindowVisible(window.handle()));
     EXPECT_EQ(printer.jobs().size(), jobs_before + 1) << "the picture is printed once";
     EXPECT_EQ(adds(area_.calls()).size(), 1u);
     const auto record = record_lines(temp_);
@@ -238,9 +232,9 @@ TEST_F(GravelinNotificationIcon, APressBeforeTheTimerStartsTheOneAutomaticRun) {
                 ElementsAre("end\tcompleted\tprinted 1\tfailed 1\tskipped 0\tstopped 0"))
         << "a press after the timer would have stopped the run";
 
-    // "关闭": seen, and the tool ends.
-    choose_from_menu(added(), 2);
-    ASSERT_EQ(gravelin_->wait_for_exit(30s), 0u);
+    // Closed while its notice waits, the window goes and the icon with it.
+    window.close();
+    EXPECT_TRUE(handle_messages_until([&] { return window.handle() == nullptr; }, 30s));
     EXPECT_EQ(area_.icons_held(), 0u);
 }
 
