@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "batch_print/core/office_ownership.h"
-#include "batch_print/core/office_servers.h"
+#include "batch_print/office/core/office_ownership.h"
+#include "batch_print/office/core/office_servers.h"
 #include "batch_print/office/run_stop.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"

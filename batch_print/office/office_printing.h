@@ -8,7 +8,7 @@
 // Office was ended or left running.
 //
 // Where Word or Excel is not installed, the WPS Office program that follows its object model
-// serves instead (batch_print/core/office_servers.h), through the same calls. Whichever serves,
+// serves instead (batch_print/office/core/office_servers.h), through the same calls. Whichever serves,
 // the tool touches only what is its own (batch_print/office/office_application.h): it closes and
 // saves only the files it opened itself, and quits or ends only an instance that it started and
 // that nobody took over. A file the user has open already is printed as it stands and left
@@ -16,7 +16,7 @@
 // and let go of as it is, with the settings the tool changed put back.
 #include <string>
 
-#include "batch_print/core/run_record_lines.h"
+#include "batch_print/run/core/run_record_lines.h"
 #include "batch_print/office/office_application.h"
 
 namespace batch_print {

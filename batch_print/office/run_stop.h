@@ -2,7 +2,7 @@
 // A run's stop as a wait can watch it: an event set when the stop is requested.
 #include <windows.h>
 
-#include "batch_print/core/print_run.h"
+#include "batch_print/run/core/print_run.h"
 #include "win32/unique_handle.h"
 #include "win32/win32_error.h"
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "batch_print/ui/bevel_panel.h"
-#include "batch_print/core/copies_rules.h"
-#include "batch_print/core/integer_text.h"
+#include "batch_print/ui/core/copies_rules.h"
+#include "batch_print/list/core/integer_text.h"
 #include "batch_print/ui/dpi_layout.h"
 #include "batch_print/observable.h"
 #include "win32/child_control.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "batch_print/ui/check_list.h"
-#include "batch_print/core/handoff_settings.h"
-#include "batch_print/core/print_list.h"
-#include "batch_print/core/print_run.h"
+#include "batch_print/handoff/core/handoff_settings.h"
+#include "batch_print/list/core/print_list.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/office/office_printing.h"
-#include "batch_print/core/run_state.h"
+#include "batch_print/ui/core/run_state.h"
 #include "batch_print/run/run_job.h"
 #include "batch_print/picture/picture_printing.h"
 #include "batch_print/ui/notification_icon.h"

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "batch_print/core/unseen_entries.h"
+#include "batch_print/ui/core/unseen_entries.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {

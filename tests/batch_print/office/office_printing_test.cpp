@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "batch_print/core/print_list.h"
-#include "batch_print/core/print_run.h"
+#include "batch_print/list/core/print_list.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/office/run_stop.h"
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "batch_print/core/print_list.h"
-#include "batch_print/core/print_run.h"
+#include "batch_print/list/core/print_list.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/office/office_process.h"
 #include "batch_print/run/system_print_target.h"
@@ -20,7 +20,7 @@
 #include "expected_calls.h"
 #include "office_standins.h"
 #include "scratch_folder.h"
-#include "../gravelin_test_support.h"
+#include "gravelin_test_support.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_message_filter.h"
