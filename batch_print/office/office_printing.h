@@ -16,7 +16,7 @@
 // and let go of as it is, with the settings the tool changed put back.
 #include <string>
 
-#include "batch_print/run/core/run_record_lines.h"
+#include "batch_print/run/core/run_record_fields.h"
 #include "batch_print/office/office_application.h"
 
 namespace batch_print {

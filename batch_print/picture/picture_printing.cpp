@@ -20,7 +20,7 @@
 #include "batch_print/picture/core/picture_size_limit.h"
 #include "batch_print/run/core/print_failure.h"
 #include "batch_print/picture/core/rotate_bitmap.h"
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/picture/wic_source_transform.h"
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch_print/run/core/run_record_lines.h"
+#include "batch_print/run/core/run_record_fields.h"
 
 namespace batch_print {
 

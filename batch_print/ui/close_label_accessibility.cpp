@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/accessible_overrides.h"
 
 namespace batch_print::ui {

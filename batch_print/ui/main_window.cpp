@@ -18,7 +18,7 @@
 #include "batch_print/handoff/handoff_folder.h"
 #include "batch_print/run/system_print_target.h"
 #include "win32/message_box.h"
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/child_control.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"

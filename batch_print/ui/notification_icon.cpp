@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/newer_functions.h"
 #include "win32/program_icon.h"
 #include "win32/unique_handle.h"

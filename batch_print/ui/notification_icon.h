@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch_print/ui/core/run_notice_texts.h"
+#include "batch_print/ui/core/notification_texts.h"
 #include "batch_print/ui/core/unseen_entries.h"
 #include "batch_print/ui/waiting_notice.h"
 #include "win32/unique_handle.h"

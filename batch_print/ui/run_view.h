@@ -15,7 +15,7 @@
 
 #include "batch_print/ui/check_list.h"
 #include "batch_print/run/core/print_run.h"
-#include "batch_print/ui/core/run_notice_texts.h"
+#include "batch_print/ui/core/notification_texts.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"

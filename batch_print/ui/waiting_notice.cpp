@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/record_appending.h"
 
 namespace batch_print {

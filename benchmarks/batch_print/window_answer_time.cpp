@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "child_process.h"
 #include "eventually.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 #include "test_printer.h"

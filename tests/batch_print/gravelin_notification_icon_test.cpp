@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "print_run_fixtures.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"

@@ -11,7 +11,7 @@
 
 #include "child_process.h"
 #include "gravelin_test_support.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "keyboard_input.h"
 #include "print_run_fixtures.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "remote_list_view.h"
 #include "test_notification_area.h"
 #include "scratch_folder.h"

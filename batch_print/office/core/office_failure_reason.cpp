@@ -1,6 +1,6 @@
 #include "batch_print/office/core/office_failure_reason.h"
 
-#include "batch_print/run/core/run_outcome.h"
+#include "batch_print/run/core/entry_outcome.h"
 
 namespace batch_print {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "batch_print/run/core/print_failure.h"
 #include "batch_print/list/core/print_list.h"
-#include "batch_print/run/core/run_outcome.h"
+#include "batch_print/run/core/entry_outcome.h"
 
 namespace batch_print {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/ui/core/run_notice_texts.h"
+#include "batch_print/ui/core/notification_texts.h"
 
 namespace batch_print {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/list/core/print_list.h"
 #include "win32/text_file_reader.h"
 #include "batch_print/ui/main_window.h"

@@ -18,7 +18,7 @@
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "expected_calls.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "scratch_folder.h"
 #include "gravelin_test_support.h"
 #include "win32/com_apartment.h"

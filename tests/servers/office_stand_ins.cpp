@@ -1,4 +1,4 @@
-#include "office_standins.h"
+#include "tests/servers/office_stand_ins.h"
 
 #include <objbase.h>
 #include <oleauto.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/run/run_job.h"
+#include "batch_print/run/printing_thread.h"
 #include "eventually.h"
 
 namespace {

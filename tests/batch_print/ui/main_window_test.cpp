@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/ui/main_window.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"

@@ -1,4 +1,4 @@
-#include "batch_print/run/run_job.h"
+#include "batch_print/run/printing_thread.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 
 #include "batch_print/ui/copies_dialog.h"
 #include "batch_print/ui/main_window.h"
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 #include "win32/newer_functions.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch_print/office/run_stop.h"
+#include "batch_print/office/stop_request_event.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {

@@ -1,4 +1,4 @@
-#include "batch_print/run/core/run_record_lines.h"
+#include "batch_print/run/core/run_record_fields.h"
 
 #include "common/utf.h"
 

@@ -1,4 +1,4 @@
-#include "standin_server.h"
+#include "tests/servers/stand_in_server.h"
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -676,7 +676,7 @@ int run_server(const ServerIdentity& own_identity, const std::function<IDispatch
                                     &class_cookie);
     }
     // A launcher that started this process, or a test that started it as the user's, waits for
-    // this (standin_launcher.cpp, office_standins.h).
+    // this (stand_in_launcher.cpp, office_stand_ins.h).
     const std::wstring registered = L"OfficeStandInRegistered-" + std::to_wstring(::GetCurrentProcessId());
     if (HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, registered.c_str())) {
         ::SetEvent(event);

@@ -1,4 +1,4 @@
-#include "batch_print/run/core/run_outcome.h"
+#include "batch_print/run/core/entry_outcome.h"
 
 namespace batch_print {
 namespace {

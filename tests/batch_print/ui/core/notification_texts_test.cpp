@@ -1,4 +1,4 @@
-#include "batch_print/ui/core/run_notice_texts.h"
+#include "batch_print/ui/core/notification_texts.h"
 
 #include <gtest/gtest.h>
 

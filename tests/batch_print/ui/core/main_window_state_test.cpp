@@ -1,4 +1,4 @@
-#include "batch_print/ui/core/run_state.h"
+#include "batch_print/ui/core/main_window_state.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "standin_server.h"
+#include "tests/servers/stand_in_server.h"
 
 namespace {
 

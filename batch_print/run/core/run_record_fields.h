@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/run/core/run_outcome.h"
+#include "batch_print/run/core/entry_outcome.h"
 
 namespace batch_print {
 
