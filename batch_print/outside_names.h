@@ -1,9 +1,22 @@
 #pragma once
-// Everything of Gravelin's windows and printing that is seen from outside, in its exact form:
-// window class names, captions, texts, control and command ids, the timer id, the print
-// button's tag and the picture job's title. Other programs find the tool by them; everything
-// else in the code may be renamed, these may not. The files it reads and writes are named in
-// the core, which reads and writes them (core/handoff_settings.h, core/run_record_lines.h).
+// Everything of Gravelin that is seen from outside, in its exact form: the files it reads and
+// writes, its window class names, captions, texts, control and command ids, the timer id, the
+// print button's tag, the names it shares with other Gravelins and the picture job's title.
+// Other programs find the tool by them; everything else in the code may be renamed, these may
+// not. Constants only, so that every layer of the program may include it, the cores too.
+#include <string_view>
+
+namespace batch_print {
+
+// The hand-off files in the user's temporary folder: a plain pair and a page pair.
+inline constexpr std::u16string_view kPlainSettingsFile = u"GravelinPara.Dat";
+inline constexpr std::u16string_view kPlainListFile = u"GravelinData.Dat";
+inline constexpr std::u16string_view kPageSettingsFile = u"GravelinParaSP.Dat";
+inline constexpr std::u16string_view kPageListFile = u"GravelinDataSP.Dat";
+// The run record, in the user's temporary folder.
+inline constexpr std::u16string_view kRunRecordFile = u"GravelinPrintLog.txt";
+
+}  // namespace batch_print
 
 namespace batch_print::ui {
 
@@ -45,10 +58,10 @@ inline constexpr wchar_t kPrintConfirmation[] =
 inline constexpr int kAutomaticRunTag = 100;
 
 // Gravelins of one session that write the same run record keep one notice waiting between them
-// (ui/waiting_notice.h): its shared record, named after the run record's file identity, the
-// lock of that record, and the message that tells the one that waited that a later one took
-// its notice over.
-inline constexpr wchar_t kWaitingNoticeRecordPrefix[] = L"Local\\GravelinWaitingNotice.";
+// (ui/waiting_notice.h): its shared notice, named after the run record's file identity, the lock
+// of that shared notice, and the message that tells the one that waited that a later one took its
+// notice over.
+inline constexpr wchar_t kWaitingNoticeMappingPrefix[] = L"Local\\GravelinWaitingNotice.";
 inline constexpr wchar_t kWaitingNoticeLockSuffix[] = L".lock";
 inline constexpr wchar_t kNoticeTakenOverMessage[] = L"GravelinNoticeTakenOver";
 

@@ -48,7 +48,7 @@ public:
     virtual void waiting_for(const wchar_t* program) = 0;
 };
 
-class RunStop;
+class StopRequestEvent;
 
 // What a run gives the Office calls it makes. Its stop gives up a call that waits past its
 // notice: at once when the listener was told already, else at the notice; a call that Office
@@ -56,7 +56,7 @@ class RunStop;
 // listener is told of a long wait (and the waiting Office's own visible window, if it has one, is
 // brought to the front once as well). Either may be missing.
 struct OfficeAttention {
-    const RunStop* stop = nullptr;
+    const StopRequestEvent* stop = nullptr;
     OfficeWaitListener* listener = nullptr;
 };
 

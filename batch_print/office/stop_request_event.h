@@ -1,5 +1,6 @@
 #pragma once
-// A run's stop as a wait can watch it: an event set when the stop is requested.
+// A stop request that a wait can watch (an Office call waits for it among its ends): an event
+// set when the stop is requested.
 #include <windows.h>
 
 #include "batch_print/run/core/print_run.h"
@@ -8,9 +9,9 @@
 
 namespace batch_print {
 
-class RunStop final : public StopSignal {
+class StopRequestEvent final : public StopRequest {
 public:
-    RunStop() : requested_event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    StopRequestEvent() : requested_event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         if (!requested_event_) win32::throw_last_error(L"无法准备停止打印。");
     }
     HANDLE requested_event() const noexcept { return requested_event_.get(); }

@@ -9,39 +9,39 @@
 
 namespace batch_print {
 
-void RunReports::post(Report report) {
+void PrintingReports::post(Report report) {
     const std::lock_guard guard(lock_);
     queued_.push_back(std::move(report));
     post_message_once();
 }
 
-void RunReports::prepare_end(const void* job, Report end) {
+void PrintingReports::prepare_end(const void* thread, Report end) {
     const std::lock_guard guard(lock_);
-    end_job_ = job;
+    end_thread_ = thread;
     end_ = std::move(end);
     end_posted_ = false;
 }
 
-void RunReports::withdraw_end(const void* job) noexcept {
+void PrintingReports::withdraw_end(const void* thread) noexcept {
     const std::lock_guard guard(lock_);
-    if (end_job_ != job) return;
-    end_job_ = nullptr;
+    if (end_thread_ != thread) return;
+    end_thread_ = nullptr;
     end_ = nullptr;
     end_posted_ = false;
 }
 
-void RunReports::post_end() noexcept {
+void PrintingReports::post_end() noexcept {
     const std::lock_guard guard(lock_);
     end_posted_ = true;
     post_message_once();
 }
 
-void RunReports::post_message_once() {
+void PrintingReports::post_message_once() {
     if (message_on_its_way_) return;
     message_on_its_way_ = ::PostMessageW(window_, message_, 0, 0) != FALSE;
 }
 
-void RunReports::deliver() {
+void PrintingReports::deliver() {
     if (delivering_) return;
     delivering_ = true;
     const win32::scope_exit delivered([this] { delivering_ = false; });
@@ -54,7 +54,7 @@ void RunReports::deliver() {
             reports.swap(queued_);
             if (end_posted_) {
                 end = std::move(end_);
-                end_job_ = nullptr;
+                end_thread_ = nullptr;
                 end_ = nullptr;
                 end_posted_ = false;
             }
@@ -65,7 +65,7 @@ void RunReports::deliver() {
     }
 }
 
-void RunReports::run_guarded(const Report& report) noexcept {
+void PrintingReports::run_guarded(const Report& report) noexcept {
     try {
         report();
     } catch (...) {
@@ -76,9 +76,9 @@ void RunReports::run_guarded(const Report& report) noexcept {
     }
 }
 
-RunJob::RunJob(RunReports& reports, Work work, Done done) : reports_(reports) {
+PrintingThread::PrintingThread(PrintingReports& reports, Work work, Done done) : reports_(reports) {
     if (!let_go_) win32::throw_last_error(L"无法开始打印。");
-    // Copied before `done` runs: it may let go of this job.
+    // Copied before `done` runs: it may let go of this thread.
     reports_.prepare_end(this, [this, done = std::move(done)] {
         const std::exception_ptr error = error_;
         done(error);
@@ -91,14 +91,14 @@ RunJob::RunJob(RunReports& reports, Work work, Done done) : reports_(reports) {
     }
 }
 
-RunJob::~RunJob() {
+PrintingThread::~PrintingThread() {
     stop_.request();
     ::SetEvent(let_go_.get());
     if (thread_.joinable()) thread_.join();
     reports_.withdraw_end(this);
 }
 
-void RunJob::run(const Work& work) noexcept {
+void PrintingThread::run(const Work& work) noexcept {
     try {
         const win32::com_apartment apartment;  // pictures are decoded through COM
         work(*this);
@@ -108,7 +108,7 @@ void RunJob::run(const Work& work) noexcept {
     reports_.post_end();
 }
 
-void RunJob::ask_window(RunReports::Report question) {
+void PrintingThread::ask_window(PrintingReports::Report question) {
     const auto answered = std::make_shared<win32::unique_handle>(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!*answered) win32::throw_last_error(L"无法显示消息。");
     reports_.post([question = std::move(question), answered] {

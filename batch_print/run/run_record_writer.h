@@ -10,12 +10,12 @@
 
 namespace batch_print {
 
-class PrintRunRecord {
+class RunRecordWriter {
 public:
     // The record in the temporary folder (the folder of the hand-off files).
-    PrintRunRecord();
+    RunRecordWriter();
     // A record at a path of the caller's choosing (the tests keep theirs in a scratch folder).
-    explicit PrintRunRecord(std::wstring path) : path_(std::move(path)) {}
+    explicit RunRecordWriter(std::wstring path) : path_(std::move(path)) {}
 
     void run_started(bool automatic, std::size_t entries_to_print,
                      const std::optional<std::u16string>& printer) noexcept;

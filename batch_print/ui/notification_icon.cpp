@@ -209,7 +209,7 @@ std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam,
     return std::nullopt;
 }
 
-// Only the session's record says so: a message from anything else changes nothing.
+// Only the session's shared notice says so: a message from anything else changes nothing.
 void NotificationIcon::on_taken_over() {
     if (!notice_pending_) return;
     bool taken_over = false;

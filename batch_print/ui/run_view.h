@@ -3,7 +3,7 @@
 // progress text and bar, the taskbar button, the entry being printed, an outcome per entry and
 // the summary at the end; in an automatic run also the notification icon's tip and notice.
 //
-// It is told on the run's thread: it writes the record there, and hands what the window shows
+// It is told on the printing thread: it writes the record there, and hands what the window shows
 // to `show`, which runs it on the window's thread.
 #include <windows.h>
 
@@ -34,7 +34,7 @@ public:
         CheckList& list_view;
         RunProgressPanel& progress;
         TaskbarProgress& taskbar;
-        PrintRunRecord& record;
+        RunRecordWriter& record;
         NotificationIcon& icon;
     };
     using Show = std::function<void(std::function<void()>)>;

@@ -275,12 +275,12 @@ void measure_pictures(const std::wstring& picture_folder) {
 }
 
 void measure_slow_word_print() {
-    if (!office_standins::register_standins()) fail("the Office stand-ins could not be registered");
-    const office_standins::StandInLog log;  // named in this process's environment, which Gravelin inherits
+    if (!office_stand_ins::register_stand_ins()) fail("the Office stand-ins could not be registered");
+    const office_stand_ins::StandInLog log;  // named in this process's environment, which Gravelin inherits
     const test_support::ScratchFolder documents;
     test_support::write_file(documents.file(L"SLOW-PRINT.doc"), "content");
     const RunSeen seen = measure_interactive_run({"slow Word print", documents.path(), {"   2  SLOW-PRINT.doc"}});
-    const auto slow_prints = office_standins::entries_of(log.entries(), "slow").size();
+    const auto slow_prints = office_stand_ins::entries_of(log.entries(), "slow").size();
     report("slow Word print", seen, std::to_string(slow_prints) + " slow prints of 1.5 s");
     if (slow_prints != 2) fail("Word did not print both copies slowly");
 }

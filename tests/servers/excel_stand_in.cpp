@@ -14,9 +14,9 @@
 
 namespace {
 
-using standin::Arguments;
-using standin::Member;
-using standin::MemberKind;
+using stand_in::Arguments;
+using stand_in::Member;
+using stand_in::MemberKind;
 
 // {7E4C56DD-3ACA-4FF8-8706-C98E32AE2E10}
 constexpr CLSID excel_class_id = {0x7e4c56dd, 0x3aca, 0x4ff8, {0x87, 0x06, 0xc9, 0x8e, 0x32, 0xae, 0x2e, 0x10}};
@@ -39,7 +39,7 @@ struct OpenWorkbooks {
     void close_all();
 };
 
-class Workbook final : public standin::DispatchObject {
+class Workbook final : public stand_in::DispatchObject {
 public:
     Workbook(std::wstring path, OpenWorkbooks& owner, bool read_only)
         : DispatchObject("Excel.Workbook",
@@ -62,21 +62,21 @@ public:
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         // A closed workbook's object is left without its workbook, as in Excel.
-        if (!owner_) standin::fail(L"Object required", static_cast<HRESULT>(0x800A01A8));
-        if (member.name == L"FullName") return standin::return_text(result, path_);
-        if (member.name == L"Saved") return standin::invoke_flag_property(arguments, result, saved_);
+        if (!owner_) stand_in::fail(L"Object required", static_cast<HRESULT>(0x800A01A8));
+        if (member.name == L"FullName") return stand_in::return_text(result, path_);
+        if (member.name == L"Saved") return stand_in::invoke_flag_property(arguments, result, saved_);
         if (member.name == L"PrintOut") {
             arguments.check_plain_from(0);
-            if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Excel.Workbook");
-            if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Excel.Workbook", "PrintOut");
-            if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"PrintOut method of Workbook class failed");
+            if (stand_in::has_marker(path_, L"SLOW-PRINT")) stand_in::print_slowly("Excel.Workbook");
+            if (stand_in::has_marker(path_, L"HANG-PRINT")) stand_in::wait_in_dialog("Excel.Workbook", "PrintOut");
+            if (stand_in::has_marker(path_, L"FAIL-PRINT")) stand_in::fail(L"PrintOut method of Workbook class failed");
         } else if (member.name == L"ReadOnly") {
             result.vt = VT_BOOL;
             result.boolVal = read_only_ ? VARIANT_TRUE : VARIANT_FALSE;
         } else if (member.name == L"Save") {
             // With alerts off, Excel refuses to save a workbook it opened read-only.
-            if (read_only_) standin::fail(L"Cannot access read-only document '" + path_ + L"'.");
-            if (standin::has_marker(path_, L"FAIL-SAVE")) standin::fail(L"Save method of Workbook class failed");
+            if (read_only_) stand_in::fail(L"Cannot access read-only document '" + path_ + L"'.");
+            if (stand_in::has_marker(path_, L"FAIL-SAVE")) stand_in::fail(L"Save method of Workbook class failed");
             saved_ = true;
         } else {
             arguments.optional_boolean(0);
@@ -111,10 +111,10 @@ void OpenWorkbooks::close_all() {
     while (!open.empty()) remove(open.back());
 }
 
-class Workbooks final : public standin::DispatchObject {
+class Workbooks final : public stand_in::DispatchObject {
 public:
     Workbooks(IDispatch* application, OpenWorkbooks& workbooks, const ExcelSettings& settings,
-              const standin::VisibleProperty& visible)
+              const stand_in::VisibleProperty& visible)
         : DispatchObject("Excel.Workbooks",
                          {{L"Open",
                            MemberKind::Method,
@@ -142,26 +142,26 @@ protected:
         if (member.name == L"Item") {
             const int index = arguments.integer(0);
             if (index < 1 || static_cast<size_t>(index) > workbooks_.open.size())
-                standin::fail(L"Subscript out of range", static_cast<HRESULT>(0x800A0009));
-            return standin::return_object(result, workbooks_.open[index - 1]);
+                stand_in::fail(L"Subscript out of range", static_cast<HRESULT>(0x800A0009));
+            return stand_in::return_object(result, workbooks_.open[index - 1]);
         }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
         for (Workbook* workbook : workbooks_.open)
             if (::_wcsicmp(workbook->path().c_str(), path.c_str()) == 0)
-                return standin::return_object(result, workbook);
-        if (!standin::file_exists(path))
-            standin::fail(L"Sorry, we couldn't find " + path + L".", static_cast<HRESULT>(0x800A03EC));
-        if (standin::has_marker(path, L"FAIL-OPEN"))
-            standin::fail(L"Excel cannot open the file " + path + L".", static_cast<HRESULT>(0x800A03EC));
-        if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Excel.Workbooks", "Open");
+                return stand_in::return_object(result, workbook);
+        if (!stand_in::file_exists(path))
+            stand_in::fail(L"Sorry, we couldn't find " + path + L".", static_cast<HRESULT>(0x800A03EC));
+        if (stand_in::has_marker(path, L"FAIL-OPEN"))
+            stand_in::fail(L"Excel cannot open the file " + path + L".", static_cast<HRESULT>(0x800A03EC));
+        if (stand_in::has_marker(path, L"HANG-OPEN")) stand_in::wait_in_dialog("Excel.Workbooks", "Open");
         const bool read_only = ask_unless_guarded(path, arguments);
-        if (arguments.flag(kAddToMru) != false) standin::log_recent_file("Excel.Workbooks", path);
+        if (arguments.flag(kAddToMru) != false) stand_in::log_recent_file("Excel.Workbooks", path);
         auto* workbook = new Workbook(path, workbooks_, read_only);
         // In an application the user works in, their window stays on top.
         workbooks_.add(workbook, !visible_.visible());
         // NO-RESULT: Open opens the workbook but hands back nothing, as some programs do.
-        if (!standin::has_marker(path, L"NO-RESULT")) standin::return_object(result, workbook);
+        if (!stand_in::has_marker(path, L"NO-RESULT")) stand_in::return_object(result, workbook);
         workbook->Release();
     }
 
@@ -174,41 +174,41 @@ private:
     // they were answered in advance. Returns whether the workbook opens read-only.
     bool ask_unless_guarded(const std::wstring& path, const Arguments& arguments) const {
         const bool read_only = arguments.flag(kReadOnly) == true;
-        if (standin::has_marker(path, L"PASSWORD") && !standin::has_marker(path, L"WRITEPASSWORD")) {
-            if (!arguments.has_value(kPassword)) standin::wait_in_dialog("Excel.Workbooks", "Open");
-            standin::fail(
+        if (stand_in::has_marker(path, L"PASSWORD") && !stand_in::has_marker(path, L"WRITEPASSWORD")) {
+            if (!arguments.has_value(kPassword)) stand_in::wait_in_dialog("Excel.Workbooks", "Open");
+            stand_in::fail(
                 L"The password you supplied is not correct. Verify that the CAPS LOCK key is off and be "
                 L"sure to use the correct capitalization.");
         }
         // UpdateLinks 0 updates none; left out, the application asks (AskToUpdateLinks True) or
         // updates them without asking (False).
-        if (standin::has_marker(path, L"LINKS")) {
+        if (stand_in::has_marker(path, L"LINKS")) {
             if (!arguments.has_value(kUpdateLinks) && settings_.ask_to_update_links)
-                standin::wait_in_dialog("Excel.Workbooks", "Open");
+                stand_in::wait_in_dialog("Excel.Workbooks", "Open");
             if (!arguments.has_value(kUpdateLinks) || arguments.integer(kUpdateLinks) != 0)
-                standin::log_event("Excel.Workbooks", "update-links", "Open", 0, S_OK, {standin::utf8(path)});
+                stand_in::log_event("Excel.Workbooks", "update-links", "Open", 0, S_OK, {stand_in::utf8(path)});
         }
-        if (standin::has_marker(path, L"RORECOMMENDED") && arguments.flag(kIgnoreReadOnlyRecommended) != true)
-            standin::wait_in_dialog("Excel.Workbooks", "Open");
-        if (standin::has_marker(path, L"WRITEPASSWORD") && !read_only)
-            standin::wait_in_dialog("Excel.Workbooks", "Open");
-        if (standin::has_marker(path, L"INUSE")) {
+        if (stand_in::has_marker(path, L"RORECOMMENDED") && arguments.flag(kIgnoreReadOnlyRecommended) != true)
+            stand_in::wait_in_dialog("Excel.Workbooks", "Open");
+        if (stand_in::has_marker(path, L"WRITEPASSWORD") && !read_only)
+            stand_in::wait_in_dialog("Excel.Workbooks", "Open");
+        if (stand_in::has_marker(path, L"INUSE")) {
             // The "File in Use" notice, unless alerts are off and no notification was asked for:
             // then the workbook opens read-only.
             if (settings_.display_alerts || arguments.flag(kNotify) != false)
-                standin::wait_in_dialog("Excel.Workbooks", "Open");
+                stand_in::wait_in_dialog("Excel.Workbooks", "Open");
             return true;
         }
-        return read_only || standin::has_marker(path, L"WRITEPASSWORD");
+        return read_only || stand_in::has_marker(path, L"WRITEPASSWORD");
     }
 
     IDispatch* application_;
     OpenWorkbooks& workbooks_;
     const ExcelSettings& settings_;
-    const standin::VisibleProperty& visible_;
+    const stand_in::VisibleProperty& visible_;
 };
 
-class Application final : public standin::DispatchObject {
+class Application final : public stand_in::DispatchObject {
 public:
     Application()
         : DispatchObject("Excel.Application", {{L"Workbooks", MemberKind::Property, {}},
@@ -220,8 +220,8 @@ public:
                                                {L"EnableEvents", MemberKind::ReadWriteProperty, {}},
                                                {L"Visible", MemberKind::ReadWriteProperty, {}}}) {
         // Started as a program it is the user's: shown, with the workbook /Open names open.
-        visible_.show(standin::started_as_program());
-        if (const auto path = standin::switch_value(L"Open")) {
+        visible_.show(stand_in::started_as_program());
+        if (const auto path = stand_in::switch_value(L"Open")) {
             auto* workbook = new Workbook(*path, workbooks_, false);
             workbooks_.add(workbook, true);
             workbook->Release();
@@ -233,22 +233,22 @@ protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         if (member.name == L"Workbooks") {
             auto* workbooks = new Workbooks(this, workbooks_, settings_, visible_);
-            standin::return_object(result, workbooks);
+            stand_in::return_object(result, workbooks);
             workbooks->Release();
         } else if (member.name == L"ActiveWorkbook") {
             // Nothing (an empty object) when no workbook is open.
-            standin::return_object(result, workbooks_.active);
+            stand_in::return_object(result, workbooks_.active);
         } else if (member.name == L"Quit") {
-            if (standin::hangs_at_quit()) standin::wait_in_dialog("Excel.Application", "Quit");
+            if (stand_in::hangs_at_quit()) stand_in::wait_in_dialog("Excel.Application", "Quit");
             workbooks_.close_all();
             visible_.show(false);
-            standin::request_quit();
+            stand_in::request_quit();
         } else if (member.name == L"DisplayAlerts") {
-            standin::invoke_flag_property(arguments, result, settings_.display_alerts);
+            stand_in::invoke_flag_property(arguments, result, settings_.display_alerts);
         } else if (member.name == L"AskToUpdateLinks") {
-            standin::invoke_flag_property(arguments, result, settings_.ask_to_update_links);
+            stand_in::invoke_flag_property(arguments, result, settings_.ask_to_update_links);
         } else if (member.name == L"EnableEvents") {
-            standin::invoke_flag_property(arguments, result, settings_.enable_events);
+            stand_in::invoke_flag_property(arguments, result, settings_.enable_events);
         } else if (member.name == L"Visible") {
             visible_.invoke(arguments, result);
         } else {
@@ -259,14 +259,14 @@ protected:
 private:
     OpenWorkbooks workbooks_;
     ExcelSettings settings_;
-    standin::AutomationSecurityProperty automation_security_;
-    standin::VisibleProperty visible_;
+    stand_in::AutomationSecurityProperty automation_security_;
+    stand_in::VisibleProperty visible_;
 };
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    static const standin::ServerIdentity identity{L"Excel.Application", excel_class_id, "Excel.Application",
-                                                  L"Excel stand-in for tests"};
-    return standin::run_server(identity, [] { return static_cast<IDispatch*>(new Application()); });
+    static const stand_in::ServerIdentity identity{L"Excel.Application", excel_class_id, "Excel.Application",
+                                                   L"Excel stand-in for tests"};
+    return stand_in::run_server(identity, [] { return static_cast<IDispatch*>(new Application()); });
 }

@@ -9,7 +9,7 @@
 #include "scratch_folder.h"
 #include "win32/unique_handle.h"
 
-namespace office_standins {
+namespace office_stand_ins {
 namespace {
 
 std::wstring new_log_path() {
@@ -49,45 +49,45 @@ ScopedEnvironment::~ScopedEnvironment() {
     ::SetEnvironmentVariableW(name_.c_str(), had_value_ ? previous_.c_str() : nullptr);
 }
 
-StandInLog::StandInLog() : path_(new_log_path()), variable_(L"OFFICE_STANDIN_LOG", path_) {}
+StandInLog::StandInLog() : path_(new_log_path()), variable_(L"OFFICE_STAND_IN_LOG", path_) {}
 
 StandInLog::~StandInLog() { ::DeleteFileW(path_.c_str()); }
 
 std::vector<LogEntry> StandInLog::entries() const { return parse_log(test_support::read_file(path_)); }
 
-std::wstring standin_program(const std::wstring& name) {
+std::wstring stand_in_program(const std::wstring& name) {
     wchar_t path[MAX_PATH];
     const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder(path, length);
     return folder.substr(0, folder.find_last_of(L"\\/") + 1) + name;
 }
 
-bool register_standins(Registration how) {
+bool register_stand_ins(Registration how) {
     for (const std::wstring& program : {kWordProgram, kExcelProgram}) {
-        std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer";
+        std::wstring command = L"\"" + stand_in_program(program) + L"\" /RegServer";
         if (how == Registration::View32Only) command += L" /View:32";
         if (how == Registration::ThroughLauncher)
-            command += L" \"/Via:" + standin_program(L"OfficeStandInLauncher.exe") + L"\"";
+            command += L" \"/Via:" + stand_in_program(L"OfficeStandInLauncher.exe") + L"\"";
         if (!run_to_end(command)) return false;
     }
     return true;
 }
 
-bool register_standin(const std::wstring& program, const std::wstring& prog_id, Registration how) {
-    std::wstring command = L"\"" + standin_program(program) + L"\" /RegServer /ProgID:" + prog_id;
+bool register_stand_in(const std::wstring& program, const std::wstring& prog_id, Registration how) {
+    std::wstring command = L"\"" + stand_in_program(program) + L"\" /RegServer /ProgID:" + prog_id;
     if (how == Registration::View32Only) command += L" /View:32";
     if (how == Registration::ThroughLauncher)
-        command += L" \"/Via:" + standin_program(L"OfficeStandInLauncher.exe") + L"\"";
+        command += L" \"/Via:" + stand_in_program(L"OfficeStandInLauncher.exe") + L"\"";
     if (how == Registration::UserIdentifier) command += L" /User";
     return run_to_end(command);
 }
 
-bool unregister_standin(const std::wstring& program, const std::wstring& prog_id) {
-    return run_to_end(L"\"" + standin_program(program) + L"\" /UnregServer /ProgID:" + prog_id);
+bool unregister_stand_in(const std::wstring& program, const std::wstring& prog_id) {
+    return run_to_end(L"\"" + stand_in_program(program) + L"\" /UnregServer /ProgID:" + prog_id);
 }
 
 UsersStandIn::UsersStandIn(const std::wstring& program, const std::wstring& switches) {
-    std::wstring command = L"\"" + standin_program(program) + L"\" " + switches;
+    std::wstring command = L"\"" + stand_in_program(program) + L"\" " + switches;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
@@ -172,4 +172,4 @@ bool wait_until_running(const std::wstring& prog_id, std::chrono::milliseconds t
     }
 }
 
-}  // namespace office_standins
+}  // namespace office_stand_ins

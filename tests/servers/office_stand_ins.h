@@ -1,16 +1,16 @@
 #pragma once
 // Using the Word and Excel stand-ins from a test (Windows side).
 //
-//   office_standins::StandInLog log;            // OFFICE_STANDIN_LOG of this process -> a new file
+//   office_stand_ins::StandInLog log;            // OFFICE_STAND_IN_LOG of this process -> a new file
 //   ... code under test creates "Word.Application" / "Excel.Application" ...
 //   auto entries = log.entries();
 //   EXPECT_THAT(summaries(invocations(entries, "Word.Document")), ElementsAre(...));
 //   EXPECT_TRUE(all_exited(started_processes(entries, "Word"), 10s));
 //
-// For a program under test started by the test, pass {L"OFFICE_STANDIN_LOG", log.path()} in its
+// For a program under test started by the test, pass {L"OFFICE_STAND_IN_LOG", log.path()} in its
 // environment: COM starts the stand-ins with the environment of the process that asks for them.
-// The stand-ins are registered in the default test prefix by the CTest fixture "office_standins";
-// a test in a Wine prefix of its own calls register_standins() first.
+// The stand-ins are registered in the default test prefix by the CTest fixture "office_stand_ins";
+// a test in a Wine prefix of its own calls register_stand_ins() first.
 #include <windows.h>
 
 #include <chrono>
@@ -20,7 +20,7 @@
 
 #include "office_log.h"
 
-namespace office_standins {
+namespace office_stand_ins {
 
 using namespace std::chrono_literals;
 
@@ -38,7 +38,7 @@ private:
     std::wstring previous_;
 };
 
-// A fresh call log for one test, named in this process's OFFICE_STANDIN_LOG; removed afterwards.
+// A fresh call log for one test, named in this process's OFFICE_STAND_IN_LOG; removed afterwards.
 class StandInLog {
 public:
     StandInLog();
@@ -62,7 +62,7 @@ inline const std::wstring kWpsWriterProgram = L"wps\\wps.exe";
 inline const std::wstring kWpsSpreadsheetProgram = L"wps\\et.exe";
 
 // A program beside the running test program: one of the above, or "OfficeStandInLauncher.exe".
-std::wstring standin_program(const std::wstring& name);
+std::wstring stand_in_program(const std::wstring& name);
 
 // Where the stand-ins' class is registered: in the 64-bit registry view (as a 64-bit Office),
 // in the 32-bit view only (as a 32-bit Office on 64-bit Windows), or in the 64-bit view with a
@@ -73,14 +73,14 @@ enum class Registration { View64, View32Only, ThroughLauncher, UserIdentifier };
 
 // Registers both stand-ins in this process's Wine prefix (runs each with /RegServer), in one
 // way only: a registration in the other view is removed.
-bool register_standins(Registration how = Registration::View64);
+bool register_stand_ins(Registration how = Registration::View64);
 
 // Registers one stand-in (kWpsWriterProgram) under a programmatic identifier of its choice
 // ("KWPS.Application", or "Word.Application" as WPS can), in the 64-bit view or through the
 // launcher; or removes that registration.
-bool register_standin(const std::wstring& program, const std::wstring& prog_id,
-                      Registration how = Registration::View64);
-bool unregister_standin(const std::wstring& program, const std::wstring& prog_id);
+bool register_stand_in(const std::wstring& program, const std::wstring& prog_id,
+                       Registration how = Registration::View64);
+bool unregister_stand_in(const std::wstring& program, const std::wstring& prog_id);
 
 // A stand-in started as the user's own program (shown, registered as running), with switches
 // such as /ProgID:KWPS.Application /Shared /Open:C:\file.doc; ready once constructed. Closed at
@@ -114,4 +114,4 @@ bool all_exited(const std::set<unsigned long>& pids, std::chrono::milliseconds t
 // Waits until an object of the class is registered as running (COM must be initialised).
 bool wait_until_running(const std::wstring& prog_id, std::chrono::milliseconds timeout);
 
-}  // namespace office_standins
+}  // namespace office_stand_ins

@@ -12,14 +12,14 @@
 #include "office_log.h"
 #include "win32/unique_handle.h"
 
-namespace standin {
+namespace stand_in {
 namespace {
 
 constexpr UINT check_exit_message = WM_APP + 1;
 constexpr UINT release_running_message = WM_APP + 2;
 
 LONG live_objects = 0;
-DWORD shown_cookie = 0;  // a created object registered as running (OFFICE_STANDIN_SHOW_CREATED)
+DWORD shown_cookie = 0;  // a created object registered as running (OFFICE_STAND_IN_SHOW_CREATED)
 bool quit_requested = false;
 DWORD main_thread = 0;
 const ServerIdentity* server = nullptr;
@@ -74,11 +74,11 @@ std::vector<std::string> describe(const Member* member, const DISPPARAMS& parame
 
 bool same_name(const std::wstring& a, const wchar_t* b) { return ::_wcsicmp(a.c_str(), b) == 0; }
 
-// OFFICE_STANDIN_NAMED_ARGUMENTS: "unknown" (no argument name is known: DISP_E_UNKNOWNNAME from
+// OFFICE_STAND_IN_NAMED_ARGUMENTS: "unknown" (no argument name is known: DISP_E_UNKNOWNNAME from
 // GetIDsOfNames) or "refused" (a call with named arguments: DISP_E_NONAMEDARGS), as a program
 // that takes its arguments by position only.
-bool argument_names_unknown() { return environment(L"OFFICE_STANDIN_NAMED_ARGUMENTS") == L"unknown"; }
-bool named_arguments_refused() { return environment(L"OFFICE_STANDIN_NAMED_ARGUMENTS") == L"refused"; }
+bool argument_names_unknown() { return environment(L"OFFICE_STAND_IN_NAMED_ARGUMENTS") == L"unknown"; }
+bool named_arguments_refused() { return environment(L"OFFICE_STAND_IN_NAMED_ARGUMENTS") == L"refused"; }
 
 void object_released() {
     if (::InterlockedDecrement(&live_objects) == 0 && main_thread)
@@ -132,9 +132,9 @@ public:
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         IDispatch* application = create_();
-        // OFFICE_STANDIN_SHOW_CREATED=1: the object made for COM's client is registered as running
+        // OFFICE_STAND_IN_SHOW_CREATED=1: the object made for COM's client is registered as running
         // too, so a test can reach it as the user would, through the same instance.
-        if (!shown_cookie && environment(L"OFFICE_STANDIN_SHOW_CREATED") == L"1")
+        if (!shown_cookie && environment(L"OFFICE_STAND_IN_SHOW_CREATED") == L"1")
             ::RegisterActiveObject(application, server->class_id, ACTIVEOBJECT_STRONG, &shown_cookie);
         const HRESULT result = application->QueryInterface(id, object);
         application->Release();
@@ -306,7 +306,7 @@ bool has_marker(const std::wstring& path, const wchar_t* marker) { return path.f
 
 void print_slowly(const std::string& object) {
     log_event(object, "slow", "PrintOut", 0, S_OK);
-    const std::wstring until = environment(L"OFFICE_STANDIN_PRINT_UNTIL");
+    const std::wstring until = environment(L"OFFICE_STAND_IN_PRINT_UNTIL");
     if (until.empty()) {
         ::Sleep(1500);  // the stand-in's work, not a wait for something
         return;
@@ -333,7 +333,7 @@ void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& val
     }
 }
 
-bool hangs_at_quit() { return environment(L"OFFICE_STANDIN_HANG_QUIT") == L"1"; }
+bool hangs_at_quit() { return environment(L"OFFICE_STAND_IN_HANG_QUIT") == L"1"; }
 
 bool file_exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -343,9 +343,9 @@ void fail(const std::wstring& description, HRESULT scode) {
 
 void log_event(const std::string& object, const std::string& kind, const std::string& member, unsigned long lcid,
                HRESULT result, std::vector<std::string> arguments) {
-    const std::wstring path = environment(L"OFFICE_STANDIN_LOG");
+    const std::wstring path = environment(L"OFFICE_STAND_IN_LOG");
     if (path.empty()) return;
-    office_standins::LogEntry entry;
+    office_stand_ins::LogEntry entry;
     entry.pid = ::GetCurrentProcessId();
     entry.object = object;
     entry.kind = kind;
@@ -353,7 +353,7 @@ void log_event(const std::string& object, const std::string& kind, const std::st
     entry.lcid = lcid;
     entry.result = hresult_text(result);
     entry.arguments = std::move(arguments);
-    const std::string line = office_standins::format_log_line(entry);
+    const std::string line = office_stand_ins::format_log_line(entry);
     // Appending only: each line lands whole at the end, also with several stand-ins writing.
     HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -651,7 +651,7 @@ int run_server(const ServerIdentity& own_identity, const std::function<IDispatch
     if (&identity != &own_identity) served.push_back(utf8(identity.prog_id));
     log_event(identity.log_name, "start", embedding ? "embedding" : "running", 0, S_OK, served);
 
-    BusyFilter busy(_wtoi(environment(L"OFFICE_STANDIN_BUSY").c_str()));
+    BusyFilter busy(_wtoi(environment(L"OFFICE_STAND_IN_BUSY").c_str()));
     ::CoRegisterMessageFilter(&busy, nullptr);
 
     ClassFactory factory(create_application);
@@ -684,7 +684,7 @@ int run_server(const ServerIdentity& own_identity, const std::function<IDispatch
     }
 
     // A stand-in nobody quits still ends, so a failed test leaves no process for long.
-    const std::wstring lifetime_text = environment(L"OFFICE_STANDIN_LIFETIME");
+    const std::wstring lifetime_text = environment(L"OFFICE_STAND_IN_LIFETIME");
     const UINT lifetime_ms = (lifetime_text.empty() ? 120 : _wtoi(lifetime_text.c_str())) * 1000;
     const UINT_PTR lifetime = ::SetTimer(nullptr, 0, lifetime_ms, nullptr);
     // A dialog's own message loop never hands the timer to the loop below: one still waiting
@@ -725,4 +725,4 @@ int run_server(const ServerIdentity& own_identity, const std::function<IDispatch
     end_process(reason);
 }
 
-}  // namespace standin
+}  // namespace stand_in

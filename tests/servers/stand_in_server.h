@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace standin {
+namespace stand_in {
 
 struct ServerIdentity {
     const wchar_t* prog_id;  // "Word.Application"
@@ -155,17 +155,17 @@ void log_recent_file(const std::string& object, const std::wstring& path);
 void invoke_flag_property(const Arguments& arguments, VARIANT& result, bool& value);
 
 // A print out that takes 1.5 s, logged as a "slow" event as it begins; where
-// OFFICE_STANDIN_PRINT_UNTIL names an event, it lasts until the test sets that event.
+// OFFICE_STAND_IN_PRINT_UNTIL names an event, it lasts until the test sets that event.
 void print_slowly(const std::string& object);
 
 // As a real Office stuck in a dialog: shows a modal window (logged as a "dialog" event) and
 // returns only when it is answered.
 void wait_in_dialog(const std::string& object, const std::string& member);
-// OFFICE_STANDIN_HANG_QUIT=1: Quit waits in a dialog.
+// OFFICE_STAND_IN_HANG_QUIT=1: Quit waits in a dialog.
 bool hangs_at_quit();
 // A text result (FullName).
 void return_text(VARIANT& result, const std::wstring& text);
 bool file_exists(const std::wstring& path);
 std::string utf8(const std::wstring& text);
 
-}  // namespace standin
+}  // namespace stand_in

@@ -13,9 +13,9 @@
 
 namespace {
 
-using standin::Arguments;
-using standin::Member;
-using standin::MemberKind;
+using stand_in::Arguments;
+using stand_in::Member;
+using stand_in::MemberKind;
 
 // {FA9841A6-BC1F-47E1-997D-CDEE5E53CCE3}
 constexpr CLSID word_class_id = {0xfa9841a6, 0xbc1f, 0x47e1, {0x99, 0x7d, 0xcd, 0xee, 0x5e, 0x53, 0xcc, 0xe3}};
@@ -34,7 +34,7 @@ struct OpenDocuments {
     void remove(Document* document);
 };
 
-class Document final : public standin::DispatchObject {
+class Document final : public stand_in::DispatchObject {
 public:
     Document(std::wstring path, OpenDocuments& owner, bool read_only)
         : DispatchObject(
@@ -58,14 +58,14 @@ public:
     // only be saved under another name.
     void ask_before_closing(const std::optional<int>& save_changes, const char* member) const {
         if (saved_ || save_changes == kDoNotSaveChanges) return;
-        if (read_only_ || owner_->display_alerts != 0) standin::wait_in_dialog("Word.Document", member);
+        if (read_only_ || owner_->display_alerts != 0) stand_in::wait_in_dialog("Word.Document", member);
     }
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
-        if (!owner_) standin::fail(L"This object is no longer there.", static_cast<HRESULT>(0x800A16D2));
-        if (member.name == L"FullName") return standin::return_text(result, path_);
-        if (member.name == L"Saved") return standin::invoke_flag_property(arguments, result, saved_);
+        if (!owner_) stand_in::fail(L"This object is no longer there.", static_cast<HRESULT>(0x800A16D2));
+        if (member.name == L"FullName") return stand_in::return_text(result, path_);
+        if (member.name == L"Saved") return stand_in::invoke_flag_property(arguments, result, saved_);
         if (member.name == L"Close") {
             arguments.check_plain_from(0);
             ask_before_closing(arguments.has_value(0) ? std::optional<int>(arguments.integer(0)) : std::nullopt,
@@ -75,11 +75,11 @@ protected:
         }
         arguments.optional_boolean(0);
         arguments.check_plain_from(1);
-        if (standin::has_marker(path_, L"SLOW-PRINT")) standin::print_slowly("Word.Document");
-        if (standin::has_marker(path_, L"HANG-PRINT")) standin::wait_in_dialog("Word.Document", "PrintOut");
-        if (standin::has_marker(path_, L"FAIL-PRINT")) standin::fail(L"The document could not be printed.");
+        if (stand_in::has_marker(path_, L"SLOW-PRINT")) stand_in::print_slowly("Word.Document");
+        if (stand_in::has_marker(path_, L"HANG-PRINT")) stand_in::wait_in_dialog("Word.Document", "PrintOut");
+        if (stand_in::has_marker(path_, L"FAIL-PRINT")) stand_in::fail(L"The document could not be printed.");
         // Word updates the document's fields as it prints ("Update fields before printing").
-        if (standin::has_marker(path_, L"FIELDS")) saved_ = false;
+        if (stand_in::has_marker(path_, L"FIELDS")) saved_ = false;
     }
 
 private:
@@ -109,22 +109,22 @@ constexpr size_t kConfirmConversions = 1, kReadOnly = 2, kAddToRecentFiles = 3, 
 // Word's questions at Open, asked by a file-name marker as a real Word asks them, unless the
 // argument that answers it in advance was given. A password fails as Word fails with a wrong one.
 void ask_unless_guarded(const std::wstring& path, const Arguments& arguments) {
-    if (standin::has_marker(path, L"PASSWORD") && !standin::has_marker(path, L"WRITEPASSWORD")) {
-        if (!arguments.has_value(kPasswordDocument)) standin::wait_in_dialog("Word.Documents", "Open");
-        standin::fail(L"The password is incorrect. Word cannot open the document.", static_cast<HRESULT>(0x800A1520));
+    if (stand_in::has_marker(path, L"PASSWORD") && !stand_in::has_marker(path, L"WRITEPASSWORD")) {
+        if (!arguments.has_value(kPasswordDocument)) stand_in::wait_in_dialog("Word.Documents", "Open");
+        stand_in::fail(L"The password is incorrect. Word cannot open the document.", static_cast<HRESULT>(0x800A1520));
     }
-    if (standin::has_marker(path, L"CONVERT") && arguments.flag(kConfirmConversions) != false)
-        standin::wait_in_dialog("Word.Documents", "Open");
-    if (standin::has_marker(path, L"ENCODING") && arguments.flag(kNoEncodingDialog) != true)
-        standin::wait_in_dialog("Word.Documents", "Open");
+    if (stand_in::has_marker(path, L"CONVERT") && arguments.flag(kConfirmConversions) != false)
+        stand_in::wait_in_dialog("Word.Documents", "Open");
+    if (stand_in::has_marker(path, L"ENCODING") && arguments.flag(kNoEncodingDialog) != true)
+        stand_in::wait_in_dialog("Word.Documents", "Open");
     for (const wchar_t* marker : {L"RORECOMMENDED", L"WRITEPASSWORD", L"INUSE"})
-        if (standin::has_marker(path, marker) && arguments.flag(kReadOnly) != true)
-            standin::wait_in_dialog("Word.Documents", "Open");
+        if (stand_in::has_marker(path, marker) && arguments.flag(kReadOnly) != true)
+            stand_in::wait_in_dialog("Word.Documents", "Open");
 }
 
 bool same_path(const std::wstring& a, const std::wstring& b) { return ::_wcsicmp(a.c_str(), b.c_str()) == 0; }
 
-class Documents final : public standin::DispatchObject {
+class Documents final : public stand_in::DispatchObject {
 public:
     Documents(IDispatch* application, OpenDocuments& open)
         : DispatchObject(
@@ -153,25 +153,25 @@ protected:
         if (member.name == L"Item") {
             const int index = arguments.integer(0);
             if (index < 1 || static_cast<size_t>(index) > open_.open.size())
-                standin::fail(L"The requested member of the collection does not exist.",
-                              static_cast<HRESULT>(0x800A16D1));
-            return standin::return_object(result, open_.open[index - 1]);
+                stand_in::fail(L"The requested member of the collection does not exist.",
+                               static_cast<HRESULT>(0x800A16D1));
+            return stand_in::return_object(result, open_.open[index - 1]);
         }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
         // A document that is open already is activated and returned, changes and all (Revert
         // False, as when it is left out).
         for (Document* document : open_.open)
-            if (same_path(document->path(), path)) return standin::return_object(result, document);
-        if (!standin::file_exists(path))
-            standin::fail(L"Sorry, we couldn't find your file.", static_cast<HRESULT>(0x800A1436));
-        if (standin::has_marker(path, L"FAIL-OPEN")) standin::fail(L"Word was unable to read this document.");
-        if (standin::has_marker(path, L"HANG-OPEN")) standin::wait_in_dialog("Word.Documents", "Open");
+            if (same_path(document->path(), path)) return stand_in::return_object(result, document);
+        if (!stand_in::file_exists(path))
+            stand_in::fail(L"Sorry, we couldn't find your file.", static_cast<HRESULT>(0x800A1436));
+        if (stand_in::has_marker(path, L"FAIL-OPEN")) stand_in::fail(L"Word was unable to read this document.");
+        if (stand_in::has_marker(path, L"HANG-OPEN")) stand_in::wait_in_dialog("Word.Documents", "Open");
         ask_unless_guarded(path, arguments);
-        if (arguments.flag(kAddToRecentFiles) != false) standin::log_recent_file("Word.Documents", path);
+        if (arguments.flag(kAddToRecentFiles) != false) stand_in::log_recent_file("Word.Documents", path);
         auto* document = new Document(path, open_, arguments.flag(kReadOnly) == true);
         open_.add(document);
-        standin::return_object(result, document);
+        stand_in::return_object(result, document);
         document->Release();
     }
 
@@ -180,7 +180,7 @@ private:
     OpenDocuments& open_;
 };
 
-class Application final : public standin::DispatchObject {
+class Application final : public stand_in::DispatchObject {
 public:
     Application()
         : DispatchObject("Word.Application",
@@ -190,8 +190,8 @@ public:
                           {L"DisplayAlerts", MemberKind::ReadWriteProperty, {}},
                           {L"Visible", MemberKind::ReadWriteProperty, {}}}) {
         // Started as a program it is the user's: shown, with the document /Open names open.
-        visible_.show(standin::started_as_program());
-        if (const auto path = standin::switch_value(L"Open")) {
+        visible_.show(stand_in::started_as_program());
+        if (const auto path = stand_in::switch_value(L"Open")) {
             auto* document = new Document(*path, open_, false);
             open_.add(document);
             document->Release();
@@ -205,23 +205,23 @@ protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
         if (member.name == L"Documents") {
             auto* documents = new Documents(this, open_);
-            standin::return_object(result, documents);
+            stand_in::return_object(result, documents);
             documents->Release();
         } else if (member.name == L"Quit") {
             arguments.check_plain_from(0);
-            if (standin::hangs_at_quit()) standin::wait_in_dialog("Word.Application", "Quit");
+            if (stand_in::hangs_at_quit()) stand_in::wait_in_dialog("Word.Application", "Quit");
             const std::optional<int> save_changes =
                 arguments.has_value(0) ? std::optional<int>(arguments.integer(0)) : std::nullopt;
             for (const Document* document : open_.open) document->ask_before_closing(save_changes, "Quit");
             while (!open_.open.empty()) open_.remove(open_.open.back());
             visible_.show(false);
-            standin::request_quit();
+            stand_in::request_quit();
         } else if (member.name == L"DisplayAlerts") {
             // wdAlertsNone 0, wdAlertsMessageBox -2, wdAlertsAll -1 (a started Word's)
             if (arguments.given(0)) {
                 const int value = arguments.integer(0);
                 if (value != 0 && value != -1 && value != -2)
-                    standin::fail(L"The value is out of range.", E_INVALIDARG);
+                    stand_in::fail(L"The value is out of range.", E_INVALIDARG);
                 open_.display_alerts = value;
             } else {
                 result.vt = VT_I4;
@@ -235,15 +235,15 @@ protected:
     }
 
 private:
-    standin::AutomationSecurityProperty automation_security_;
-    standin::VisibleProperty visible_;
+    stand_in::AutomationSecurityProperty automation_security_;
+    stand_in::VisibleProperty visible_;
     OpenDocuments open_;
 };
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    static const standin::ServerIdentity identity{L"Word.Application", word_class_id, "Word.Application",
-                                                  L"Word stand-in for tests"};
-    return standin::run_server(identity, [] { return static_cast<IDispatch*>(new Application()); });
+    static const stand_in::ServerIdentity identity{L"Word.Application", word_class_id, "Word.Application",
+                                                   L"Word stand-in for tests"};
+    return stand_in::run_server(identity, [] { return static_cast<IDispatch*>(new Application()); });
 }

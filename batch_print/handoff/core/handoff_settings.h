@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "batch_print/list/core/print_list.h"
+#include "batch_print/outside_names.h"
 
 namespace batch_print {
 
 enum class HandoffKind { Plain, Page };
-
-inline constexpr std::u16string_view kPlainSettingsFile = u"GravelinPara.Dat";
-inline constexpr std::u16string_view kPlainListFile = u"GravelinData.Dat";
-inline constexpr std::u16string_view kPageSettingsFile = u"GravelinParaSP.Dat";
-inline constexpr std::u16string_view kPageListFile = u"GravelinDataSP.Dat";
 
 // The settings in file order; a setting is there when its line was read and converted.
 struct HandoffSettings {

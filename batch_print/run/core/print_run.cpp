@@ -18,7 +18,7 @@ EntryOutcome failed(int copies_printed, int failed_copy, const PrintFailure& fai
 
 // An Office call that a stop abandoned fails: that is the stop, not a failure of the entry.
 EntryOutcome failed_or_stopped(int copies_printed, int failed_copy, const PrintFailure& failure,
-                               const StopSignal& stop) {
+                               const StopRequest& stop) {
     if (!stop.requested()) return failed(copies_printed, failed_copy, failure);
     EntryOutcome outcome = stopped(copies_printed);
     outcome.office_note = failure.office_note();
@@ -53,7 +53,7 @@ private:
     bool open_ = true;
 };
 
-EntryOutcome print_word_document(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+EntryOutcome print_word_document(const PrintEntry& entry, PrintTarget& target, const StopRequest& stop) {
     const WordSession word(target);
     try {
         target.open_word_document(entry.full_path);
@@ -72,7 +72,7 @@ EntryOutcome print_word_document(const PrintEntry& entry, PrintTarget& target, c
 }
 
 // With 0 or fewer copies the workbook is still opened, saved (when it can be) and closed.
-EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+EntryOutcome print_workbook(const PrintEntry& entry, PrintTarget& target, const StopRequest& stop) {
     try {
         target.open_workbook(entry.full_path);
     } catch (const PrintFailure& failure) {
@@ -125,7 +125,7 @@ private:
 };
 
 // Each copy is a job of its own: a failed one does not keep the next from printing.
-EntryOutcome print_picture(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+EntryOutcome print_picture(const PrintEntry& entry, PrintTarget& target, const StopRequest& stop) {
     const PictureSession picture(target, entry.full_path);
     int copies_printed = 0;
     EntryOutcome first_failure;
@@ -152,7 +152,7 @@ EntryOutcome served_by(EntryOutcome outcome, std::u16string program, std::u16str
     return outcome;
 }
 
-EntryOutcome print_entry(const PrintEntry& entry, PrintTarget& target, const StopSignal& stop) {
+EntryOutcome print_entry(const PrintEntry& entry, PrintTarget& target, const StopRequest& stop) {
     switch (entry.kind) {
         case EntryKind::WordDoc: {
             EntryOutcome outcome = print_word_document(entry, target, stop);
@@ -180,7 +180,7 @@ class SilentObserver final : public RunObserver {};
 }  // namespace
 
 RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target,
-                          RunObserver& observer, const StopSignal& stop) {
+                          RunObserver& observer, const StopRequest& stop) {
     const std::vector<std::size_t> to_print = checked_entries(list);
     RunSummary summary;
     observer.run_started(to_print.size());
@@ -206,7 +206,7 @@ RunSummary run_print_list(const PrintList& list, const std::u16string& document_
 
 RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target) {
     SilentObserver nobody;
-    const StopSignal never;
+    const StopRequest never;
     return run_print_list(list, document_folder, target, nobody, never);
 }
 

@@ -68,15 +68,15 @@ public:
     virtual void run_ended(const RunSummary& /*summary*/) {}
 };
 
-// Set from outside the run (a stop button, a close request) while it goes on, from any thread;
-// the run looks at it before every entry and every copy. A stop is requested once per run: a
-// new run has a new one.
-class StopSignal {
+// The run's stop request, made from outside the run (a stop button, a close request) while it
+// goes on, from any thread; the run looks at it before every entry and every copy. A stop is
+// requested once per run: a new run has a new one.
+class StopRequest {
 public:
-    StopSignal() = default;
-    StopSignal(const StopSignal&) = delete;
-    StopSignal& operator=(const StopSignal&) = delete;
-    virtual ~StopSignal() = default;
+    StopRequest() = default;
+    StopRequest(const StopRequest&) = delete;
+    StopRequest& operator=(const StopRequest&) = delete;
+    virtual ~StopRequest() = default;
 
     void request() noexcept {
         requested_ = true;
@@ -95,7 +95,7 @@ private:
 // The entries to print are the ones checked when the run starts. A copies field that does not
 // convert raises ConversionError and ends the run at that entry.
 RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target,
-                          RunObserver& observer, const StopSignal& stop);
+                          RunObserver& observer, const StopRequest& stop);
 
 // The same, with nobody told and no stop.
 RunSummary run_print_list(const PrintList& list, const std::u16string& document_folder, PrintTarget& target);

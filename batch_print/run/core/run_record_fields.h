@@ -1,7 +1,8 @@
 #pragma once
-// The lines of Gravelin's run record (GravelinPrintLog.txt), as fields; the writer puts the local
-// time in front of each. One line when a run starts, one per checked entry, one when it ends,
-// and one for a failed Office shutdown.
+// The fields of each line of Gravelin's run record (GravelinPrintLog.txt): one line when a run
+// starts, one per checked entry, one when it ends, and one for a failed Office shutdown. The
+// writer (run/run_record_writer.h) puts the local time in front of each; common/record_format.h
+// decides a line's bytes.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,8 +12,6 @@
 #include "batch_print/run/core/entry_outcome.h"
 
 namespace batch_print {
-
-inline constexpr std::u16string_view kRunRecordFile = u"GravelinPrintLog.txt";
 
 using RecordFields = std::vector<std::u16string>;
 

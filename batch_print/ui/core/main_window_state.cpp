@@ -2,21 +2,21 @@
 
 namespace batch_print {
 
-CommandEffect RunState::on(WindowCommand command) {
+CommandEffect MainWindowState::on(WindowCommand command) {
     using enum WindowCommand;
-    const auto to = [this](RunPhase next, CommandEffect effect) {
+    const auto to = [this](WindowPhase next, CommandEffect effect) {
         phase_ = next;
         return effect;
     };
     // The icon's notice comes and goes with the end of an automatic run, whatever the phase.
     if (command == NoticeShown || command == NoticeOver) {
-        notice_waits_ = command == NoticeShown && automatic_ && phase_ != RunPhase::Closed;
-        if (command == NoticeOver && phase_ == RunPhase::WaitingForNotice)
-            return to(RunPhase::Closed, CommandEffect::Destroy);
+        notice_waits_ = command == NoticeShown && automatic_ && phase_ != WindowPhase::Closed;
+        if (command == NoticeOver && phase_ == WindowPhase::WaitingForNotice)
+            return to(WindowPhase::Closed, CommandEffect::Destroy);
         return CommandEffect::None;
     }
     switch (phase_) {
-        case RunPhase::Idle:
+        case WindowPhase::Idle:
             switch (command) {
                 case AutomaticRunArmed:
                     if (automatic_) return CommandEffect::None;
@@ -24,76 +24,76 @@ CommandEffect RunState::on(WindowCommand command) {
                     return CommandEffect::ArmAutomaticRun;
                 // A press before the timer starts the automatic run as the timer would.
                 case Print:
-                    return automatic_ ? to(RunPhase::Running, CommandEffect::StartAutomaticRun)
-                                      : to(RunPhase::Confirming, CommandEffect::AskToStart);
+                    return automatic_ ? to(WindowPhase::Running, CommandEffect::StartAutomaticRun)
+                                      : to(WindowPhase::Confirming, CommandEffect::AskToStart);
                 case AutomaticRunTimer:
                     if (!automatic_) return CommandEffect::None;
-                    return to(RunPhase::Running, CommandEffect::StartAutomaticRun);
-                case Close: close_asked_ = true; return to(RunPhase::ShuttingDown, CommandEffect::ShutDownOffice);
+                    return to(WindowPhase::Running, CommandEffect::StartAutomaticRun);
+                case Close: close_asked_ = true; return to(WindowPhase::ShuttingDown, CommandEffect::ShutDownOffice);
                 case EditSelection: return CommandEffect::Allow;
                 default: return CommandEffect::None;
             }
-        case RunPhase::Confirming:
+        case WindowPhase::Confirming:
             switch (command) {
-                case Confirmed: return to(RunPhase::Running, CommandEffect::StartRun);
-                case Declined: return to(RunPhase::Idle, CommandEffect::Allow);
+                case Confirmed: return to(WindowPhase::Running, CommandEffect::StartRun);
+                case Declined: return to(WindowPhase::Idle, CommandEffect::Allow);
                 default: return CommandEffect::None;
             }
-        case RunPhase::Running:
+        case WindowPhase::Running:
             switch (command) {
                 case Print:
-                case Stop: return to(RunPhase::Stopping, CommandEffect::StopRun);
-                case Close: close_asked_ = true; return to(RunPhase::StoppingToClose, CommandEffect::StopRun);
+                case Stop: return to(WindowPhase::Stopping, CommandEffect::StopRun);
+                case Close: close_asked_ = true; return to(WindowPhase::StoppingToClose, CommandEffect::StopRun);
                 case EditSelection:
                 case ShowList: return CommandEffect::Allow;
                 case RunEnded: return on_run_ended();
                 default: return CommandEffect::None;
             }
-        case RunPhase::Stopping:
+        case WindowPhase::Stopping:
             switch (command) {
-                case Close: close_asked_ = true; return to(RunPhase::StoppingToClose, CommandEffect::None);
+                case Close: close_asked_ = true; return to(WindowPhase::StoppingToClose, CommandEffect::None);
                 case EditSelection:
                 case ShowList: return CommandEffect::Allow;
                 case RunEnded: return on_run_ended();
                 default: return CommandEffect::None;
             }
-        case RunPhase::StoppingToClose:
-            if (command == RunEnded) return to(RunPhase::ShuttingDown, CommandEffect::ShutDownOffice);
+        case WindowPhase::StoppingToClose:
+            if (command == RunEnded) return to(WindowPhase::ShuttingDown, CommandEffect::ShutDownOffice);
             return CommandEffect::None;
-        case RunPhase::ShuttingDown:
+        case WindowPhase::ShuttingDown:
             if (command == Close) close_asked_ = true;
             if (command != ShutdownEnded) return CommandEffect::None;
             if (automatic_ && notice_waits_ && !close_asked_)
-                return to(RunPhase::WaitingForNotice, CommandEffect::WaitForNotice);
-            return to(RunPhase::Closed, CommandEffect::Destroy);
-        case RunPhase::WaitingForNotice:
-            if (command == Close) return to(RunPhase::Closed, CommandEffect::Destroy);
+                return to(WindowPhase::WaitingForNotice, CommandEffect::WaitForNotice);
+            return to(WindowPhase::Closed, CommandEffect::Destroy);
+        case WindowPhase::WaitingForNotice:
+            if (command == Close) return to(WindowPhase::Closed, CommandEffect::Destroy);
             return CommandEffect::None;
-        case RunPhase::Closed: return CommandEffect::None;
+        case WindowPhase::Closed: return CommandEffect::None;
     }
     return CommandEffect::None;
 }
 
 // An automatic run closes the window once it has ended, as a close during it does.
-CommandEffect RunState::on_run_ended() {
+CommandEffect MainWindowState::on_run_ended() {
     if (!automatic_) {
-        phase_ = RunPhase::Idle;
+        phase_ = WindowPhase::Idle;
         return CommandEffect::Allow;
     }
-    phase_ = RunPhase::ShuttingDown;
+    phase_ = WindowPhase::ShuttingDown;
     return CommandEffect::ShutDownOffice;
 }
 
-std::string_view name_of(RunPhase phase) {
+std::string_view name_of(WindowPhase phase) {
     switch (phase) {
-        case RunPhase::Idle: return "idle";
-        case RunPhase::Confirming: return "confirming";
-        case RunPhase::Running: return "running";
-        case RunPhase::Stopping: return "stopping";
-        case RunPhase::StoppingToClose: return "stopping to close";
-        case RunPhase::ShuttingDown: return "shutting down";
-        case RunPhase::WaitingForNotice: return "waiting for the notice";
-        case RunPhase::Closed: return "closed";
+        case WindowPhase::Idle: return "idle";
+        case WindowPhase::Confirming: return "confirming";
+        case WindowPhase::Running: return "running";
+        case WindowPhase::Stopping: return "stopping";
+        case WindowPhase::StoppingToClose: return "stopping to close";
+        case WindowPhase::ShuttingDown: return "shutting down";
+        case WindowPhase::WaitingForNotice: return "waiting for the notice";
+        case WindowPhase::Closed: return "closed";
     }
     return "?";
 }

@@ -2,7 +2,7 @@
 // What automatic runs did not print and the user has not been told yet: what the one waiting
 // notice of a session counts and names. A Gravelin whose run ends while another waits takes
 // that one's entries over, so they pass between processes as text that either may have to
-// read from a record that something else wrote.
+// read from a shared notice that something else wrote.
 #include <cstddef>
 #include <string>
 #include <string_view>

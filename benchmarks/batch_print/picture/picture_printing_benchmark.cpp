@@ -5,14 +5,16 @@
 //   tests/printer/test-printer.sh start DIR
 //   convert -size 600x400 -seed 1 plasma: -resize 6000x4000! -quality 92 photo24.jpg   # and 4000x3000
 //   export CUPS_SERVER=DIR/cups.sock TEST_PRINTER_DIR=DIR
-//   tools/wine-run.sh build/windows/wine build/windows/bin/picture_memory.exe --compare 3 photo24.jpg photo12.jpg
-//   tools/wine-run.sh build/windows/wine build/windows/bin/picture_memory.exe --compare 5 --copies 3 photo24.jpg
+//   benchmark=build/windows/bin/picture_printing_benchmark.exe
+//   tools/wine-run.sh build/windows/wine $benchmark --compare 3 photo24.jpg photo12.jpg
+//   tools/wine-run.sh build/windows/wine $benchmark --compare 5 --copies 3 photo24.jpg
 // --compare prints each picture both ways in turn, ROUNDS times, each entry in a process of its own
 // (a process's peak working set only grows), and gives the medians side by side; with --copies N
 // (N > 1) the two ways are the copies' (each one its own job), otherwise the pixels'. The spool
 // bytes are those of the jobs' files that the test printer kept, one figure per copy. Without
 // --compare it prints one entry once in this process:
-//   picture_memory [--decoded-pixels] [--copies N] [--decode-each-copy] PICTURE.jpg [page width mm] [page height mm]
+//   picture_printing_benchmark [--decoded-pixels] [--copies N] [--decode-each-copy] PICTURE.jpg
+//       [page width mm] [page height mm]
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
@@ -244,10 +246,11 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     if (args.empty()) {
-        std::fprintf(stderr,
-                     "usage: picture_memory [--decoded-pixels] [--copies N] [--decode-each-copy] PICTURE.jpg "
-                     "[page width mm] [page height mm]\n"
-                     "       picture_memory --compare ROUNDS [--copies N] PICTURE.jpg...\n");
+        std::fprintf(
+            stderr,
+            "usage: picture_printing_benchmark [--decoded-pixels] [--copies N] [--decode-each-copy] PICTURE.jpg "
+            "[page width mm] [page height mm]\n"
+            "       picture_printing_benchmark --compare ROUNDS [--copies N] PICTURE.jpg...\n");
         return 2;
     }
     if (rounds > 0) return compare(rounds, copies, args);

@@ -1,5 +1,5 @@
-// The unseen entries that one Gravelin reads from the session's record, which anything of the
-// user's may have written: any text reads as entries or as nothing, and what reads back as
+// The unseen entries that one Gravelin reads from the session's shared notice, which anything of
+// the user's may have written: any text reads as entries or as nothing, and what reads back as
 // entries is written and read again unchanged.
 #include "batch_print/ui/core/unseen_entries.h"
 #include "fuzz/fuzz_input.h"

@@ -1,5 +1,5 @@
-// What the run's side reports reaches the window's thread through a window message, each report
-// under a guard of its own: here a real job on its thread, and a plain window of this thread.
+// What the printing thread reports reaches the window's thread through a window message, each
+// report under a guard of its own: here a real printing thread, and a plain window of this thread.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr UINT kReportMessage = WM_APP + 7;
-batch_print::RunReports* delivered_reports = nullptr;
+batch_print::PrintingReports* delivered_reports = nullptr;
 
 LRESULT CALLBACK deliver_reports(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kReportMessage && delivered_reports) {
@@ -37,11 +37,11 @@ std::string text_of(const std::exception_ptr& error) {
     }
 }
 
-TEST(RunReports, AReportThatRaisesTakesNothingElseWithItAndTheJobsEndAlwaysComes) {
+TEST(PrintingReports, AReportThatRaisesTakesNothingElseWithItAndTheThreadsEndAlwaysComes) {
     WNDCLASSW type{};
     type.lpfnWndProc = deliver_reports;
     type.hInstance = ::GetModuleHandleW(nullptr);
-    type.lpszClassName = L"RunReportsTestWindow";
+    type.lpszClassName = L"PrintingReportsTestWindow";
     ::RegisterClassW(&type);
     HWND window =
         ::CreateWindowW(type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
@@ -49,17 +49,17 @@ TEST(RunReports, AReportThatRaisesTakesNothingElseWithItAndTheJobsEndAlwaysComes
 
     std::vector<std::string> shown;
     std::vector<std::string> failures;
-    batch_print::RunReports reports(kReportMessage,
-                                    [&](const std::exception_ptr& error) { failures.push_back(text_of(error)); });
+    batch_print::PrintingReports reports(kReportMessage,
+                                         [&](const std::exception_ptr& error) { failures.push_back(text_of(error)); });
     reports.deliver_to(window);
     delivered_reports = &reports;
 
     bool ended = false;
     std::string ended_with;
     {
-        batch_print::RunJob job(
+        batch_print::PrintingThread thread(
             reports,
-            [&shown](batch_print::RunJob& running) {
+            [&shown](batch_print::PrintingThread& running) {
                 running.show([&shown] { shown.push_back("first"); });
                 running.show([] { throw std::runtime_error("the list view is gone"); });
                 running.show([&shown] { shown.push_back("third"); });

@@ -18,7 +18,7 @@ using batch_print::OutcomeKind;
 using batch_print::PrintFailure;
 using batch_print::PrintList;
 using batch_print::RunSummary;
-using batch_print::StopSignal;
+using batch_print::StopRequest;
 
 std::string u8(const std::u16string& text) { return text::utf16_to_utf8(text); }
 
@@ -28,7 +28,7 @@ std::string u8(const std::u16string& text) { return text::utf16_to_utf8(text); }
 class FakeTarget : public batch_print::PrintTarget {
 public:
     std::vector<std::string> calls;
-    StopSignal stop;
+    StopRequest stop;
     std::string stop_at;  // the call during which a stop is requested
     int stop_at_occurrence = 1;
     bool stopping_call_fails = false;  // as an Office call that the stop abandons

@@ -12,7 +12,7 @@ namespace {
 using batch_print::RecordFields;
 using batch_print::RunSummary;
 
-TEST(RunRecordLines, StartAndEntryLinesNameTheRunAndEachEntry) {
+TEST(RunRecordFields, StartAndEntryLinesNameTheRunAndEachEntry) {
     EXPECT_EQ(batch_print::run_start_fields(false, 12, u"HP LaserJet"),
               (RecordFields{u"start", u"interactive", u"entries 12", u"printer HP LaserJet"}));
     EXPECT_EQ(batch_print::run_start_fields(true, 0, std::nullopt),

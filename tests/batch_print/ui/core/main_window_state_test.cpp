@@ -11,9 +11,9 @@
 namespace {
 
 using batch_print::CommandEffect;
-using batch_print::RunPhase;
-using batch_print::RunState;
+using batch_print::MainWindowState;
 using batch_print::WindowCommand;
+using batch_print::WindowPhase;
 using enum WindowCommand;
 
 constexpr std::array kCommands{
@@ -22,7 +22,7 @@ constexpr std::array kCommands{
 
 struct Outcome {
     CommandEffect effect;
-    RunPhase phase;
+    WindowPhase phase;
 };
 
 // One row of the table: a state reached from a new window by `path`, and what each command does
@@ -45,17 +45,18 @@ constexpr CommandEffect stop = CommandEffect::StopRun;
 constexpr CommandEffect shut_down = CommandEffect::ShutDownOffice;
 constexpr CommandEffect wait = CommandEffect::WaitForNotice;
 constexpr CommandEffect destroy = CommandEffect::Destroy;
-constexpr RunPhase idle = RunPhase::Idle;
-constexpr RunPhase confirming = RunPhase::Confirming;
-constexpr RunPhase running = RunPhase::Running;
-constexpr RunPhase stopping = RunPhase::Stopping;
-constexpr RunPhase stopping_to_close = RunPhase::StoppingToClose;
-constexpr RunPhase shutting_down = RunPhase::ShuttingDown;
-constexpr RunPhase waiting = RunPhase::WaitingForNotice;
-constexpr RunPhase closed = RunPhase::Closed;
+constexpr WindowPhase idle = WindowPhase::Idle;
+constexpr WindowPhase confirming = WindowPhase::Confirming;
+constexpr WindowPhase running = WindowPhase::Running;
+constexpr WindowPhase stopping = WindowPhase::Stopping;
+constexpr WindowPhase stopping_to_close = WindowPhase::StoppingToClose;
+constexpr WindowPhase shutting_down = WindowPhase::ShuttingDown;
+constexpr WindowPhase waiting = WindowPhase::WaitingForNotice;
+constexpr WindowPhase closed = WindowPhase::Closed;
 
 // A row in which every command but those named does nothing.
-std::array<Outcome, kCommands.size()> nothing_but(RunPhase phase, std::vector<std::pair<WindowCommand, Outcome>> some) {
+std::array<Outcome, kCommands.size()> nothing_but(WindowPhase phase,
+                                                  std::vector<std::pair<WindowCommand, Outcome>> some) {
     std::array<Outcome, kCommands.size()> outcomes;
     outcomes.fill({none, phase});
     for (const auto& [command, outcome] : some)
@@ -129,13 +130,13 @@ const StateRow kTable[] = {
     {"closed", {Close, ShutdownEnded}, nothing_but(closed, {})},
 };
 
-class RunStateTable : public testing::TestWithParam<StateRow> {};
+class MainWindowStateTable : public testing::TestWithParam<StateRow> {};
 
-TEST_P(RunStateTable, EachCommandHasOneEffectAndLeavesOnePhase) {
+TEST_P(MainWindowStateTable, EachCommandHasOneEffectAndLeavesOnePhase) {
     const StateRow& row = GetParam();
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         SCOPED_TRACE(std::string(batch_print::name_of(kCommands[i])));
-        RunState state;
+        MainWindowState state;
         for (const WindowCommand step : row.path) state.on(step);
         const CommandEffect effect = state.on(kCommands[i]);
         EXPECT_EQ(batch_print::name_of(effect), batch_print::name_of(row.outcomes[i].effect));
@@ -144,7 +145,7 @@ TEST_P(RunStateTable, EachCommandHasOneEffectAndLeavesOnePhase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, RunStateTable, testing::ValuesIn(kTable), [](const auto& param_info) {
+INSTANTIATE_TEST_SUITE_P(States, MainWindowStateTable, testing::ValuesIn(kTable), [](const auto& param_info) {
     std::string name;
     for (const char* c = param_info.param.name; *c; ++c)
         if (*c != ',') name += *c == ' ' ? '_' : *c;
@@ -153,11 +154,11 @@ INSTANTIATE_TEST_SUITE_P(States, RunStateTable, testing::ValuesIn(kTable), [](co
 
 // A press before the timer is the automatic run itself: the same state, and the timer that
 // follows does nothing.
-TEST(RunState, APressBeforeTheTimerStartsTheOneAutomaticRun) {
-    RunState by_timer;
+TEST(MainWindowState, APressBeforeTheTimerStartsTheOneAutomaticRun) {
+    MainWindowState by_timer;
     by_timer.on(AutomaticRunArmed);
     by_timer.on(AutomaticRunTimer);
-    RunState by_press;
+    MainWindowState by_press;
     by_press.on(AutomaticRunArmed);
     EXPECT_EQ(by_press.on(Print), CommandEffect::StartAutomaticRun);
     EXPECT_TRUE(by_press == by_timer);
@@ -166,10 +167,10 @@ TEST(RunState, APressBeforeTheTimerStartsTheOneAutomaticRun) {
 }
 
 // Once closing has begun no command starts a run again, whatever comes in between.
-TEST(RunState, NoRunStartsOnceClosingBegan) {
+TEST(MainWindowState, NoRunStartsOnceClosingBegan) {
     for (const auto& path : std::vector<std::vector<WindowCommand>>{
              {Close}, {Print, Confirmed, Close}, {AutomaticRunArmed, Close}, {AutomaticRunArmed, Print, RunEnded}}) {
-        RunState state;
+        MainWindowState state;
         for (const WindowCommand step : path) state.on(step);
         for (const WindowCommand command : kCommands) {
             const CommandEffect effect = state.on(command);
@@ -186,27 +187,27 @@ TEST(RunState, NoRunStartsOnceClosingBegan) {
 // (its stop and list while the run lasts, and the notice while one waits, which the icon ends
 // itself when the area can show no icon at all), and the armed timer ticks. A shown window takes
 // every command of the user's.
-std::vector<WindowCommand> commands_that_can_come(const RunState& state) {
+std::vector<WindowCommand> commands_that_can_come(const MainWindowState& state) {
     std::vector<WindowCommand> coming;
     if (state.run_in_progress()) coming.insert(coming.end(), {RunEnded, NoticeShown});
-    if (state.phase() == RunPhase::ShuttingDown) coming.push_back(ShutdownEnded);
-    if (state.automatic() && state.phase() == RunPhase::Idle) coming.push_back(AutomaticRunTimer);
-    const bool hidden = state.automatic() && state.phase() != RunPhase::Idle;
+    if (state.phase() == WindowPhase::ShuttingDown) coming.push_back(ShutdownEnded);
+    if (state.automatic() && state.phase() == WindowPhase::Idle) coming.push_back(AutomaticRunTimer);
+    const bool hidden = state.automatic() && state.phase() != WindowPhase::Idle;
     if (!hidden) {
         coming.insert(coming.end(), {Print, Confirmed, Declined, Close, EditSelection});
     } else {
-        if (state.phase() == RunPhase::Running) coming.insert(coming.end(), {Stop, ShowList});
+        if (state.phase() == WindowPhase::Running) coming.insert(coming.end(), {Stop, ShowList});
         if (state.notice_waits()) coming.push_back(NoticeOver);
     }
     return coming;
 }
 
 // Every state that some order of commands reaches, starting from a new window.
-std::vector<RunState> reachable_states() {
-    std::vector<RunState> seen{RunState{}};
+std::vector<MainWindowState> reachable_states() {
+    std::vector<MainWindowState> seen{MainWindowState{}};
     for (std::size_t next = 0; next < seen.size(); ++next) {
         for (const WindowCommand command : kCommands) {
-            RunState after = seen[next];
+            MainWindowState after = seen[next];
             after.on(command);
             if (std::find(seen.begin(), seen.end(), after) == seen.end()) seen.push_back(after);
         }
@@ -214,32 +215,32 @@ std::vector<RunState> reachable_states() {
     return seen;
 }
 
-std::string describe(const RunState& state) {
+std::string describe(const MainWindowState& state) {
     return std::string(batch_print::name_of(state.phase())) + (state.automatic() ? ", automatic" : "") +
            (state.notice_waits() ? ", notice waits" : "");
 }
 
 // No state leaves a Gravelin that cannot end: from each, the commands that can still come there
 // lead to the window's end.
-TEST(RunState, EveryReachableStateHasAWayOut) {
-    const std::vector<RunState> states = reachable_states();
+TEST(MainWindowState, EveryReachableStateHasAWayOut) {
+    const std::vector<MainWindowState> states = reachable_states();
     EXPECT_GE(states.size(), std::size(kTable));
-    for (const RunState& from : states) {
+    for (const MainWindowState& from : states) {
         SCOPED_TRACE(describe(from));
-        if (from.phase() == RunPhase::WaitingForNotice) {
+        if (from.phase() == WindowPhase::WaitingForNotice) {
             EXPECT_TRUE(from.notice_waits()) << "nothing waits hidden without a notice to see";
         }
-        std::vector<RunState> way{from};
+        std::vector<MainWindowState> way{from};
         bool ends = false;
         for (std::size_t next = 0; next < way.size() && !ends; ++next) {
             for (const WindowCommand command : commands_that_can_come(way[next])) {
-                RunState after = way[next];
+                MainWindowState after = way[next];
                 after.on(command);
-                ends = ends || after.phase() == RunPhase::Closed;
+                ends = ends || after.phase() == WindowPhase::Closed;
                 if (std::find(way.begin(), way.end(), after) == way.end()) way.push_back(after);
             }
         }
-        EXPECT_TRUE(ends || from.phase() == RunPhase::Closed) << "no way out";
+        EXPECT_TRUE(ends || from.phase() == WindowPhase::Closed) << "no way out";
     }
 }
 
