@@ -12,16 +12,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "batch_print/outside_names.h"
 #include "batch_print/picture/core/area_downscale.h"
 #include "batch_print/picture/core/exif_orientation.h"
 #include "batch_print/picture/core/jpeg_frame_size.h"
 #include "batch_print/picture/core/jpeg_scaled_sizes.h"
 #include "batch_print/picture/core/picture_placement.h"
 #include "batch_print/picture/core/picture_size_limit.h"
-#include "batch_print/run/core/print_failure.h"
 #include "batch_print/picture/core/rotate_bitmap.h"
-#include "batch_print/outside_names.h"
 #include "batch_print/picture/wic_source_transform.h"
+#include "batch_print/run/core/print_failure.h"
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"
 #include "win32/com_ptr.h"

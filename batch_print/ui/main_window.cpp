@@ -7,18 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "batch_print/handoff/handoff_folder.h"
+#include "batch_print/outside_names.h"
+#include "batch_print/run/core/print_run.h"
+#include "batch_print/run/default_printer_text.h"
+#include "batch_print/run/system_print_target.h"
 #include "batch_print/ui/bevel_panel.h"
 #include "batch_print/ui/close_label_accessibility.h"
 #include "batch_print/ui/copies_dialog.h"
-#include "batch_print/run/default_printer_text.h"
-#include "batch_print/run/core/print_run.h"
+#include "batch_print/ui/core/window_bounds.h"
 #include "batch_print/ui/dpi_layout.h"
 #include "batch_print/ui/run_view.h"
-#include "batch_print/ui/core/window_bounds.h"
-#include "batch_print/handoff/handoff_folder.h"
-#include "batch_print/run/system_print_target.h"
-#include "win32/message_box.h"
-#include "batch_print/outside_names.h"
 #include "win32/child_control.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
@@ -430,23 +429,15 @@ void MainWindow::on_close_label() { close(); }
 
 bool MainWindow::selection_may_change() { return state_.on(WindowCommand::EditSelection) == CommandEffect::Allow; }
 
-void MainWindow::on_select_all() {
+void MainWindow::change_checks(void (*change)(PrintList& list)) {
     if (!selection_may_change()) return;
-    check_all(print_list_);
+    change(print_list_);
     print_list_view_.refresh();
 }
 
-void MainWindow::on_select_none() {
-    if (!selection_may_change()) return;
-    uncheck_all(print_list_);
-    print_list_view_.refresh();
-}
-
-void MainWindow::on_invert_selection() {
-    if (!selection_may_change()) return;
-    invert_checks(print_list_);
-    print_list_view_.refresh();
-}
+void MainWindow::on_select_all() { change_checks(check_all); }
+void MainWindow::on_select_none() { change_checks(uncheck_all); }
+void MainWindow::on_invert_selection() { change_checks(invert_checks); }
 
 void MainWindow::on_reset_copies() {
     if (!selection_may_change()) return;

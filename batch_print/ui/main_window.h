@@ -8,17 +8,17 @@
 #include <optional>
 #include <string>
 
-#include "batch_print/ui/check_list.h"
 #include "batch_print/handoff/core/handoff_settings.h"
 #include "batch_print/list/core/print_list.h"
-#include "batch_print/run/core/print_run.h"
 #include "batch_print/office/office_printing.h"
-#include "batch_print/ui/core/main_window_state.h"
-#include "batch_print/run/printing_thread.h"
 #include "batch_print/picture/picture_printing.h"
+#include "batch_print/run/core/print_run.h"
+#include "batch_print/run/printing_thread.h"
+#include "batch_print/run/run_record_writer.h"
+#include "batch_print/ui/check_list.h"
+#include "batch_print/ui/core/main_window_state.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 #include "win32/keyboard_focus.h"
 #include "win32/program_icon.h"
@@ -94,6 +94,8 @@ private:
     void destroy_now();
     void stop_print_run();
     bool selection_may_change();
+    // The marks changed as `change` changes them, where the selection may change now.
+    void change_checks(void (*change)(PrintList& list));
     void show_print_list_during_run();
     void show_default_printer();
     void set_print_button_text(const wchar_t* text);

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/ui/check_list.h"
-#include "batch_print/run/core/print_run.h"
-#include "batch_print/ui/core/notification_texts.h"
 #include "batch_print/office/office_printing.h"
+#include "batch_print/run/core/print_run.h"
+#include "batch_print/run/run_record_writer.h"
+#include "batch_print/ui/check_list.h"
+#include "batch_print/ui/core/notification_texts.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 
 namespace batch_print {

@@ -16,11 +16,11 @@
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "keyboard_input.h"
-#include "print_run_fixtures.h"
 #include "office_stand_ins.h"
+#include "print_run_fixtures.h"
 #include "remote_list_view.h"
-#include "test_notification_area.h"
 #include "scratch_folder.h"
+#include "test_notification_area.h"
 #include "test_printer.h"
 #include "win32/com_apartment.h"
 

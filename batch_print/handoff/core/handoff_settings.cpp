@@ -1,7 +1,7 @@
 #include "batch_print/handoff/core/handoff_settings.h"
 
-#include "common/utf.h"
 #include "batch_print/list/core/integer_text.h"
+#include "common/utf.h"
 
 namespace batch_print {
 namespace {

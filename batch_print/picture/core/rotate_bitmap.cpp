@@ -81,11 +81,21 @@ void transpose_block(const std::uint8_t* source, std::size_t source_stride, std:
 }
 #endif
 
+// A W by H source as the turns walk it: its row length in bytes, and how far whole 4 by 4 blocks
+// reach across (w4) and down (h4).
+struct BlockReach {
+    std::size_t source_stride;
+    std::size_t w4;
+    std::size_t h4;
+};
+
+BlockReach block_reach(std::size_t w, std::size_t h) {
+    return {w * source_pixel_bytes, w & ~std::size_t{3}, h & ~std::size_t{3}};
+}
+
 // What the 4 by 4 blocks leave: the last destination rows and columns.
 void copy_edges(const std::uint8_t* src, std::size_t w, std::size_t h, std::uint8_t* dst, std::size_t stride) {
-    const std::size_t source_stride = w * source_pixel_bytes;
-    const std::size_t w4 = w & ~std::size_t{3};
-    const std::size_t h4 = h & ~std::size_t{3};
+    const auto [source_stride, w4, h4] = block_reach(w, h);
     for (std::size_t y = 0; y < w; ++y) {
         const std::size_t x_start = y < w4 ? h4 : 0;
         for (std::size_t x = x_start; x < h; ++x)
@@ -97,9 +107,7 @@ void copy_edges(const std::uint8_t* src, std::size_t w, std::size_t h, std::uint
 // row walks down a source column. Tiles keep those column walks inside the cache, and
 // inside a tile blocks of 4 by 4 pixels are read as four rows and written as four rows.
 void turn_portable(const std::uint8_t* src, std::size_t w, std::size_t h, std::uint8_t* dst, std::size_t stride) {
-    const std::size_t source_stride = w * source_pixel_bytes;
-    const std::size_t w4 = w & ~std::size_t{3};
-    const std::size_t h4 = h & ~std::size_t{3};
+    const auto [source_stride, w4, h4] = block_reach(w, h);
     for (std::size_t y0 = 0; y0 < w4; y0 += tile_rows) {
         const std::size_t y1 = std::min(w4, y0 + tile_rows);
         for (std::size_t x0 = 0; x0 < h4; x0 += tile_columns) {
@@ -163,9 +171,7 @@ __attribute__((target("ssse3"))) void turn_tile_ssse3(const std::uint8_t* src, s
 
 __attribute__((target("ssse3"))) void turn_ssse3(const std::uint8_t* src, std::size_t w, std::size_t h,
                                                  std::uint8_t* dst, std::size_t stride) {
-    const std::size_t source_stride = w * source_pixel_bytes;
-    const std::size_t w4 = w & ~std::size_t{3};
-    const std::size_t h4 = h & ~std::size_t{3};
+    const auto [source_stride, w4, h4] = block_reach(w, h);
     for (std::size_t by = 0; by < w4; by += block_size) {
         const std::size_t by1 = std::min(w4, by + block_size);
         for (std::size_t bx = 0; bx < h4; bx += block_size) {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "batch_print/run/core/print_failure.h"
 #include "batch_print/list/core/print_list.h"
 #include "batch_print/run/core/entry_outcome.h"
+#include "batch_print/run/core/print_failure.h"
 
 namespace batch_print {
 

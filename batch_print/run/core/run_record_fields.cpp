@@ -3,7 +3,6 @@
 #include "common/utf.h"
 
 namespace batch_print {
-namespace {}  // namespace
 
 RecordFields run_start_fields(bool automatic, std::size_t entries_to_print,
                               const std::optional<std::u16string>& printer) {

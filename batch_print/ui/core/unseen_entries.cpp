@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/utf.h"
 #include "batch_print/list/core/integer_text.h"
+#include "common/utf.h"
 
 namespace batch_print {
 namespace {

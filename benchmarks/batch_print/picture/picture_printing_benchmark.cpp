@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/run/core/print_failure.h"
 #include "batch_print/picture/picture_printing.h"
+#include "batch_print/run/core/print_failure.h"
 #include "test_printer.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/outside_names.h"
 #include "batch_print/list/core/print_list.h"
-#include "win32/text_file_reader.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/ui/main_window.h"
+#include "win32/text_file_reader.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "batch_print/list/core/print_list.h"
-#include "batch_print/run/core/print_run.h"
 #include "batch_print/office/stop_request_event.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "eventually.h"
@@ -21,12 +21,12 @@
 #include "message_box_answerer.h"
 #include "office_stand_ins.h"
 #include "scratch_folder.h"
-#include "win32/unique_handle.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/com_message_filter.h"
 #include "win32/message_loops.h"
+#include "win32/unique_handle.h"
 #include "win32/wide.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "batch_print/list/core/print_list.h"
-#include "batch_print/run/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/office/office_process.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "expected_calls.h"
+#include "gravelin_test_support.h"
 #include "office_stand_ins.h"
 #include "scratch_folder.h"
-#include "gravelin_test_support.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_message_filter.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "batch_print/outside_names.h"
 #include "batch_print/ui/copies_dialog.h"
 #include "batch_print/ui/main_window.h"
-#include "batch_print/outside_names.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 #include "win32/newer_functions.h"
