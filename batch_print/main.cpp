@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "batch_print/core/run_record_lines.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/ui/main_window.h"
 #include "win32/com_apartment.h"
 #include "win32/com_message_filter.h"

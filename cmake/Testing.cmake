@@ -3,7 +3,7 @@
 #               [RESOURCE_LOCK name] [DEPENDS targets...] [TIMEOUT s]): a GoogleTest program built
 # for Windows and, where RUN_WINDOWS_PROGRAMS is on, run under Wine (where it is off, the program
 # is built but no test is registered). PREFIX gives it a Wine prefix and display of its own;
-# FIXTURES names CTest fixtures its tests require (e.g. office_standins, test_printer); DEPENDS
+# FIXTURES names CTest fixtures its tests require (e.g. office_stand_ins, test_printer); DEPENDS
 # names programs it starts.
 #
 # A test that does not name a print server (the test printer's fixture does) sees none: Wine would
@@ -70,7 +70,7 @@ function(wine_test_locks out)
     # Tests read the printer's jobs that came after a count taken at their start.
     list(APPEND locks test-printer-jobs)
   endif()
-  if(office_standins IN_LIST ARG_FIXTURES)
+  if(office_stand_ins IN_LIST ARG_FIXTURES)
     # The stand-ins are registered under the Office names and found as the running Word.
     list(APPEND locks office-registrations)
   endif()

@@ -2,7 +2,7 @@
 // The user's temporary folder, where the hand-off files are looked for.
 #include <string>
 
-#include "batch_print/core/handoff_settings.h"
+#include "batch_print/handoff/core/handoff_settings.h"
 
 namespace batch_print {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "batch_print/core/office_servers.h"
-#include "batch_print/core/print_failure.h"
+#include "batch_print/office/core/office_servers.h"
+#include "batch_print/run/core/print_failure.h"
 #include "win32/com_error.h"
 #include "win32/long_path.h"
 #include "win32/wide.h"

@@ -2,15 +2,15 @@
 // The application object of one Office or WPS instance that the tool prints through, Word's and
 // Excel's object models alike: created with the guards, the file bound in it for printing, and
 // every act that can lose the user's work asked of the ownership policy first
-// (batch_print/core/office_ownership.h): the tool quits an instance only while it is its own, and
-// lets go of any other as it is, with the settings it changed put back.
+// (batch_print/office/core/office_ownership.h): the tool quits an instance only while it is its
+// own, and lets go of any other as it is, with the settings it changed put back.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "batch_print/core/office_failure_reason.h"
-#include "batch_print/core/office_ownership.h"
+#include "batch_print/office/core/office_failure_reason.h"
+#include "batch_print/office/core/office_ownership.h"
 #include "batch_print/office/office_call.h"
 #include "win32/com_dispatch.h"
 

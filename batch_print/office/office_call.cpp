@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "batch_print/core/office_ownership.h"
-#include "batch_print/core/office_servers.h"
-#include "batch_print/office/run_stop.h"
+#include "batch_print/office/core/office_ownership.h"
+#include "batch_print/office/core/office_servers.h"
+#include "batch_print/office/stop_request_event.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/message_loops.h"

@@ -4,10 +4,10 @@
 // wait on everything that can end it: the call done, its limit, the run's stop. The caller's
 // messages, if it has any, are handled meanwhile.
 //
-// Every call is bounded (batch_print/core/office_time_limits.h, scaled by the environment
+// Every call is bounded (batch_print/office/core/office_time_limits.h, scaled by the environment
 // variable GRAVELIN_OFFICE_TIMEOUT_SCALE): when one has not returned in time, the Office process
 // that the tool created for it is ended, if it is still the tool's own (no window of the user's,
-// no file but the tool's: batch_print/core/office_ownership.h), and the call raises
+// no file but the tool's: batch_print/office/core/office_ownership.h), and the call raises
 // OfficeNotAnswering. When that process is not known, or is in the user's hands, the calling
 // thread walks away from the call: that Office is left running, with the thread that waits for
 // its answer, until it ends or the program does.
@@ -28,8 +28,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "batch_print/core/office_failure_reason.h"
-#include "batch_print/core/office_time_limits.h"
+#include "batch_print/office/core/office_failure_reason.h"
+#include "batch_print/office/core/office_time_limits.h"
 #include "batch_print/office/office_process.h"
 #include "win32/apartment_thread.h"
 #include "win32/com_variant.h"
@@ -48,7 +48,7 @@ public:
     virtual void waiting_for(const wchar_t* program) = 0;
 };
 
-class RunStop;
+class StopRequestEvent;
 
 // What a run gives the Office calls it makes. Its stop gives up a call that waits past its
 // notice: at once when the listener was told already, else at the notice; a call that Office
@@ -56,7 +56,7 @@ class RunStop;
 // listener is told of a long wait (and the waiting Office's own visible window, if it has one, is
 // brought to the front once as well). Either may be missing.
 struct OfficeAttention {
-    const RunStop* stop = nullptr;
+    const StopRequestEvent* stop = nullptr;
     OfficeWaitListener* listener = nullptr;
 };
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "batch_print/core/office_failure_reason.h"
-#include "batch_print/core/office_ownership.h"
-#include "batch_print/core/print_failure.h"
-#include "batch_print/core/run_outcome.h"
+#include "batch_print/office/core/office_failure_reason.h"
+#include "batch_print/office/core/office_ownership.h"
+#include "batch_print/run/core/entry_outcome.h"
+#include "batch_print/run/core/print_failure.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/scope_exit.h"

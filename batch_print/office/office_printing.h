@@ -3,25 +3,26 @@
 // Every call to Office goes through batch_print/office/office_call.h: on the instance's own
 // thread, bounded, while the calling thread (the print run's) waits for it.
 //
-// The printing steps raise PrintFailure with Office's own reason; the print run records it; a
-// call past its limit fails with a reason that says so, and its office note says whether that
-// Office was ended or left running.
+// The printing steps raise PrintFailure with the reason (chosen by error number, else in Office's
+// own words); the print run records it; a call past its limit fails with a reason that says so,
+// and its office note says whether that Office was ended or left running.
 //
 // Where Word or Excel is not installed, the WPS Office program that follows its object model
-// serves instead (batch_print/core/office_servers.h), through the same calls. Whichever serves,
-// the tool touches only what is its own (batch_print/office/office_application.h): it closes and
-// saves only the files it opened itself, and quits or ends only an instance that it started and
-// that nobody took over. A file the user has open already is printed as it stands and left
-// open; one with unsaved changes is not printed. An instance of the user's is printed through
+// serves instead (batch_print/office/core/office_servers.h), through the same calls. Whichever
+// serves, the tool touches only what is its own (batch_print/office/office_application.h): it
+// closes and saves only the files it opened itself, and quits or ends only an instance that it
+// started and that nobody took over. A file the user has open already is printed as it stands and
+// left open; one with unsaved changes is not printed. An instance of the user's is printed through
 // and let go of as it is, with the settings the tool changed put back.
 #include <string>
 
-#include "batch_print/core/run_record_lines.h"
 #include "batch_print/office/office_application.h"
+#include "batch_print/run/core/run_record_fields.h"
 
 namespace batch_print {
 
-// One Word document through a Word of its own, created for it and quit after it (or a WPS writer).
+// One Word document through the Word created for it (or a WPS writer), quit after it while it is
+// still the tool's own.
 class WordAutomation {
 public:
     WordAutomation() = default;
@@ -79,7 +80,8 @@ public:
     void close_workbook_unsaved() noexcept;
 
     // The Office shutdown's Excel part: quits the instance this object started, if any and if it
-    // is still the tool's own, else leaves it; starts none. One that does not answer is ended.
+    // is still the tool's own, else leaves it; starts none. One that does not answer is ended if
+    // it is still the tool's own then.
     OfficeShutdownOutcome quit() noexcept;
 
     bool started() const { return excel_.created(); }

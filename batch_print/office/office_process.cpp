@@ -7,7 +7,7 @@
 #include <map>
 #include <string_view>
 
-#include "batch_print/core/server_program_path.h"
+#include "batch_print/office/core/server_program_path.h"
 #include "win32/long_path.h"
 #include "win32/wide.h"
 

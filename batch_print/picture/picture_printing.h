@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "batch_print/core/page_geometry.h"
+#include "batch_print/picture/core/page_geometry.h"
 
 namespace batch_print {
 

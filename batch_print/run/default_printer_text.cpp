@@ -1,6 +1,6 @@
 #include "batch_print/run/default_printer_text.h"
 
-#include "batch_print/core/printer_state_words.h"
+#include "batch_print/run/core/printer_state_words.h"
 #include "win32/default_printer.h"
 #include "win32/wide.h"
 

@@ -1,5 +1,6 @@
 #include "batch_print/run/run_record_writer.h"
 
+#include "batch_print/outside_names.h"
 #include "win32/record_appending.h"
 #include "win32/wide.h"
 
@@ -8,7 +9,7 @@ namespace batch_print {
 // Making the fields can only fail for want of memory; the line is then skipped like a line
 // that cannot be written. No fields: no line.
 template <typename MakeFields>
-void PrintRunRecord::add(MakeFields make_fields) noexcept {
+void RunRecordWriter::add(MakeFields make_fields) noexcept {
     if (path_.empty()) return;
     try {
         RecordFields fields = make_fields();
@@ -20,28 +21,28 @@ void PrintRunRecord::add(MakeFields make_fields) noexcept {
     }
 }
 
-PrintRunRecord::PrintRunRecord() : path_(win32::record_path(win32::wide(kRunRecordFile))) {}
+RunRecordWriter::RunRecordWriter() : path_(win32::record_path(win32::wide(kRunRecordFile))) {}
 
-void PrintRunRecord::run_started(bool automatic, std::size_t entries_to_print,
-                                 const std::optional<std::u16string>& printer) noexcept {
+void RunRecordWriter::run_started(bool automatic, std::size_t entries_to_print,
+                                  const std::optional<std::u16string>& printer) noexcept {
     add([&] { return run_start_fields(automatic, entries_to_print, printer); });
 }
 
-void PrintRunRecord::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
-                                    std::u16string_view path, std::u16string_view outcome,
-                                    std::u16string_view note) noexcept {
+void RunRecordWriter::entry_finished(std::size_t ordinal, std::size_t entries_to_print, std::u16string_view copies,
+                                     std::u16string_view path, std::u16string_view outcome,
+                                     std::u16string_view note) noexcept {
     add([&] { return entry_fields(ordinal, entries_to_print, copies, path, outcome, note); });
 }
 
-void PrintRunRecord::run_ended(const RunSummary& summary) noexcept {
+void RunRecordWriter::run_ended(const RunSummary& summary) noexcept {
     add([&] { return run_end_fields(summary); });
 }
 
-void PrintRunRecord::office_shutdown(const OfficeShutdownOutcome& outcome) noexcept {
+void RunRecordWriter::office_shutdown(const OfficeShutdownOutcome& outcome) noexcept {
     add([&] { return office_shutdown_fields(outcome); });
 }
 
-void PrintRunRecord::run_failed(std::u16string_view error) noexcept {
+void RunRecordWriter::run_failed(std::u16string_view error) noexcept {
     add([&] { return run_error_fields(error); });
 }
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "batch_print/core/run_record_lines.h"
+#include "batch_print/run/core/run_record_fields.h"
 
 namespace batch_print {
 
-class PrintRunRecord {
+class RunRecordWriter {
 public:
     // The record in the temporary folder (the folder of the hand-off files).
-    PrintRunRecord();
+    RunRecordWriter();
     // A record at a path of the caller's choosing (the tests keep theirs in a scratch folder).
-    explicit PrintRunRecord(std::wstring path) : path_(std::move(path)) {}
+    explicit RunRecordWriter(std::wstring path) : path_(std::move(path)) {}
 
     void run_started(bool automatic, std::size_t entries_to_print,
                      const std::optional<std::u16string>& printer) noexcept;

@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "batch_print/core/print_run.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/picture/picture_printing.h"
+#include "batch_print/run/core/print_run.h"
 
 namespace batch_print {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/core/print_list.h"
+#include "batch_print/list/core/print_list.h"
 
 namespace batch_print {
 

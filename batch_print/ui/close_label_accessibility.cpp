@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/accessible_overrides.h"
 
 namespace batch_print::ui {
@@ -21,7 +21,7 @@ public:
         return ROLE_SYSTEM_PUSHBUTTON;
     }
     std::optional<std::wstring> default_action(long child) const override { return self(child, kCloseLabelActionName); }
-    // As a click on the label: its window closes, after the close query that may ask the user.
+    // As a click on the label: its window closes, a run stopped first, without a question.
     bool do_default_action(long child) const override {
         if (child != CHILDID_SELF) return false;
         const WPARAM command = MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(label_)), STN_CLICKED);

@@ -4,11 +4,11 @@
 
 #include <stdexcept>
 
+#include "batch_print/list/core/integer_text.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/ui/bevel_panel.h"
-#include "batch_print/core/copies_rules.h"
-#include "batch_print/core/integer_text.h"
+#include "batch_print/ui/core/copies_rules.h"
 #include "batch_print/ui/dpi_layout.h"
-#include "batch_print/observable.h"
 #include "win32/child_control.h"
 #include "win32/message_box.h"
 #include "win32/wide.h"

@@ -7,18 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "batch_print/handoff/handoff_folder.h"
+#include "batch_print/outside_names.h"
+#include "batch_print/run/core/print_run.h"
+#include "batch_print/run/default_printer_text.h"
+#include "batch_print/run/system_print_target.h"
 #include "batch_print/ui/bevel_panel.h"
 #include "batch_print/ui/close_label_accessibility.h"
 #include "batch_print/ui/copies_dialog.h"
-#include "batch_print/run/default_printer_text.h"
-#include "batch_print/core/print_run.h"
+#include "batch_print/ui/core/window_bounds.h"
 #include "batch_print/ui/dpi_layout.h"
 #include "batch_print/ui/run_view.h"
-#include "batch_print/core/window_bounds.h"
-#include "batch_print/handoff/handoff_folder.h"
-#include "batch_print/run/system_print_target.h"
-#include "win32/message_box.h"
-#include "batch_print/observable.h"
 #include "win32/child_control.h"
 #include "win32/event_guard.h"
 #include "win32/message_box.h"
@@ -312,7 +311,7 @@ void MainWindow::start_automatic_run() {
 }
 
 // The run works on the list as it was when it started: the marks and copies may be changed
-// while it runs, and the texts it reads stay where they are. Everything the run's thread uses
+// while it runs, and the texts it reads stay where they are. Everything the printing thread uses
 // of this window lives until the run reports done, and the window is not destroyed before.
 void MainWindow::start_run() {
     office_used_ = true;
@@ -323,37 +322,37 @@ void MainWindow::start_run() {
     const bool automatic = state_.automatic();
     const PageSizeMm page = page_size_mm_;
     std::u16string document_folder = win32::u16(document_folder_);
-    auto work = [this, parts, window, automatic, page, entries, document_folder](RunJob& job) {
+    auto work = [this, parts, window, automatic, page, entries, document_folder](PrintingThread& thread) {
         RunView view(
-            parts, [&job](std::function<void()> progress) { job.show(std::move(progress)); }, *entries, document_folder,
-            automatic);
+            parts, [&thread](std::function<void()> progress) { thread.show(std::move(progress)); }, *entries,
+            document_folder, automatic);
         // Nobody is there to answer a question in an automatic run: its record and notice say it.
         SystemPrintTarget target(window, page, excel_,
                                  automatic ? PictureFailureMessage::NotShown : PictureFailureMessage::Shown,
-                                 {&job.stop(), &view});
-        target.show_picture_failure_with([this, &job, window] {
-            job.ask_window([this, window] {
+                                 {&thread.stop(), &view});
+        target.show_picture_failure_with([this, &thread, window] {
+            thread.ask_window([this, window] {
                 const ModalScope modal(*this);
                 win32::show_information(window, kPictureFailureMessage);
             });
         });
         try {
-            run_print_list(*entries, document_folder, target, view, job.stop());
+            run_print_list(*entries, document_folder, target, view, thread.stop());
         } catch (const std::exception& error) {
             view.run_failed(win32::u16(win32::from_utf8(error.what())));
             throw;
         }
     };
     try {
-        job_ =
-            std::make_unique<RunJob>(reports_, std::move(work), [this](std::exception_ptr error) { run_done(error); });
+        printing_ = std::make_unique<PrintingThread>(reports_, std::move(work),
+                                                     [this](std::exception_ptr error) { run_done(error); });
     } catch (...) {
         run_done(std::current_exception());
     }
 }
 
 void MainWindow::run_done(const std::exception_ptr& error) {
-    job_.reset();  // its thread has nothing left to do
+    printing_.reset();  // the thread has nothing left to do
     set_print_button_text(kPrintButtonText);
     // An error that ended an automatic run is in its record and notice, and the tool closes all
     // the same.
@@ -374,13 +373,13 @@ void MainWindow::start_office_shutdown() {
         command(WindowCommand::ShutdownEnded);
         return;
     }
-    auto work = [this](RunJob&) {
+    auto work = [this](PrintingThread&) {
         record_.office_shutdown(quit_running_word());
         record_.office_shutdown(excel_.quit());
     };
     try {
-        job_ = std::make_unique<RunJob>(reports_, std::move(work), [this](std::exception_ptr) {
-            job_.reset();
+        printing_ = std::make_unique<PrintingThread>(reports_, std::move(work), [this](std::exception_ptr) {
+            printing_.reset();
             command(WindowCommand::ShutdownEnded);
         });
     } catch (...) {
@@ -399,7 +398,7 @@ void MainWindow::destroy_now() {
 
 // A stop does not wait for an Office call that hangs: that call is given up at its notice.
 void MainWindow::stop_print_run() {
-    if (job_) job_->request_stop();
+    if (printing_) printing_->request_stop();
 }
 
 void MainWindow::set_print_button_text(const wchar_t* text) { ::SetWindowTextW(print_button_, text); }
@@ -430,23 +429,15 @@ void MainWindow::on_close_label() { close(); }
 
 bool MainWindow::selection_may_change() { return state_.on(WindowCommand::EditSelection) == CommandEffect::Allow; }
 
-void MainWindow::on_select_all() {
+void MainWindow::change_checks(void (*change)(PrintList& list)) {
     if (!selection_may_change()) return;
-    check_all(print_list_);
+    change(print_list_);
     print_list_view_.refresh();
 }
 
-void MainWindow::on_select_none() {
-    if (!selection_may_change()) return;
-    uncheck_all(print_list_);
-    print_list_view_.refresh();
-}
-
-void MainWindow::on_invert_selection() {
-    if (!selection_may_change()) return;
-    invert_checks(print_list_);
-    print_list_view_.refresh();
-}
+void MainWindow::on_select_all() { change_checks(check_all); }
+void MainWindow::on_select_none() { change_checks(uncheck_all); }
+void MainWindow::on_invert_selection() { change_checks(invert_checks); }
 
 void MainWindow::on_reset_copies() {
     if (!selection_may_change()) return;
@@ -509,7 +500,7 @@ void MainWindow::arm_automatic_run() {
 LRESULT MainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     if (const auto handled = run_icon_.on_message(message, wparam, lparam)) return *handled;
     switch (message) {
-        case kRunReportMessage: reports_.deliver(); return 0;
+        case kPrintingReportMessage: reports_.deliver(); return 0;
         case WM_SIZE: layout(); return 0;
         case WM_ACTIVATE: {
             if (LOWORD(wparam) == WA_INACTIVE) focus_.remember(handle());

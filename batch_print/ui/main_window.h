@@ -8,17 +8,17 @@
 #include <optional>
 #include <string>
 
-#include "batch_print/ui/check_list.h"
-#include "batch_print/core/handoff_settings.h"
-#include "batch_print/core/print_list.h"
-#include "batch_print/core/print_run.h"
+#include "batch_print/handoff/core/handoff_settings.h"
+#include "batch_print/list/core/print_list.h"
 #include "batch_print/office/office_printing.h"
-#include "batch_print/core/run_state.h"
-#include "batch_print/run/run_job.h"
 #include "batch_print/picture/picture_printing.h"
+#include "batch_print/run/core/print_run.h"
+#include "batch_print/run/printing_thread.h"
+#include "batch_print/run/run_record_writer.h"
+#include "batch_print/ui/check_list.h"
+#include "batch_print/ui/core/main_window_state.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 #include "win32/keyboard_focus.h"
 #include "win32/program_icon.h"
@@ -30,8 +30,8 @@ namespace batch_print::ui {
 class MainWindow : public win32::window_base<MainWindow> {
 public:
     static constexpr UINT kAutomaticRunDelayMs = 200;
-    // Delivers what the run's side reports (RunReports).
-    static constexpr UINT kRunReportMessage = WM_APP + 2;
+    // Delivers what the printing thread reports (PrintingReports).
+    static constexpr UINT kPrintingReportMessage = WM_APP + 2;
 
     // Creates the window hidden, centred on the screen at its design size .
     MainWindow();
@@ -41,7 +41,7 @@ public:
 
     void show();
     // Closes as the close label does: a run is stopped first, the Office shutdown runs on the
-    // run's side, and the window is destroyed once it is over, which ends the message loop.
+    // printing thread, and the window is destroyed once it is over, which ends the message loop.
     void close();
 
     const PrintList& print_list() const { return print_list_; }
@@ -94,6 +94,8 @@ private:
     void destroy_now();
     void stop_print_run();
     bool selection_may_change();
+    // The marks changed as `change` changes them, where the selection may change now.
+    void change_checks(void (*change)(PrintList& list));
     void show_print_list_during_run();
     void show_default_printer();
     void set_print_button_text(const wchar_t* text);
@@ -131,14 +133,14 @@ private:
     PageSizeMm page_size_mm_{210, 297};
 
     // The tool's own Excel, started by the first workbook and kept until the Office shutdown; used
-    // by the run's side only, one job after the other.
+    // by the printing thread only, one run after the other.
     ExcelAutomation excel_;
-    RunState state_;
+    MainWindowState state_;
     int open_modals_ = 0;
     bool destroy_after_modal_ = false;
     RunProgressPanel progress_;
     TaskbarProgress taskbar_;
-    PrintRunRecord record_;
+    RunRecordWriter record_;
     // Shown during an automatic run, and until the user has seen its notice.
     NotificationIcon run_icon_{{[this] { command(WindowCommand::Stop); },
                                 [this] {
@@ -147,10 +149,10 @@ private:
                                 },
                                 [this] { command(WindowCommand::NoticeShown); },
                                 [this] { command(WindowCommand::NoticeOver); }}};
-    // What the run's side reports, delivered by kRunReportMessage.
-    RunReports reports_{kRunReportMessage, [this](const std::exception_ptr& error) { report_failed(error); }};
-    // The job on the run's side, if one goes on. Last, so that it goes first.
-    std::unique_ptr<RunJob> job_;
+    // What the printing thread reports, delivered by kPrintingReportMessage.
+    PrintingReports reports_{kPrintingReportMessage, [this](const std::exception_ptr& error) { report_failed(error); }};
+    // The printing thread, while a run or the Office shutdown goes on. Last, so that it goes first.
+    std::unique_ptr<PrintingThread> printing_;
 };
 
 }  // namespace batch_print::ui

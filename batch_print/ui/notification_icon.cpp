@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/newer_functions.h"
 #include "win32/program_icon.h"
 #include "win32/unique_handle.h"
@@ -209,7 +209,7 @@ std::optional<LRESULT> NotificationIcon::on_message(UINT message, WPARAM wparam,
     return std::nullopt;
 }
 
-// Only the session's record says so: a message from anything else changes nothing.
+// Only the session's shared notice says so: a message from anything else changes nothing.
 void NotificationIcon::on_taken_over() {
     if (!notice_pending_) return;
     bool taken_over = false;

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "batch_print/core/run_notice_texts.h"
-#include "batch_print/core/unseen_entries.h"
+#include "batch_print/ui/core/notification_texts.h"
+#include "batch_print/ui/core/unseen_entries.h"
 #include "batch_print/ui/waiting_notice.h"
 #include "win32/unique_handle.h"
 
@@ -65,7 +65,7 @@ private:
     // NIM_ADD, or NIM_MODIFY with all of the icon's data for an area that holds it already.
     bool add(DWORD request) noexcept;
     // Whatever the area knows of the icon: one that it still holds is taken away first, and
-    // where it refuses both that and a new one, the one it holds is set anew.
+    // where it refuses a new one, the one it may still hold is set anew.
     bool make_again() noexcept;
     void remove() noexcept;
     // The change, made again on an icon made anew where the area refuses it. Nothing is changed

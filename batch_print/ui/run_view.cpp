@@ -1,7 +1,7 @@
 #include "batch_print/ui/run_view.h"
 
-#include "batch_print/core/integer_text.h"
-#include "batch_print/core/print_entry.h"
+#include "batch_print/list/core/integer_text.h"
+#include "batch_print/list/core/print_entry.h"
 #include "batch_print/run/default_printer_text.h"
 #include "win32/wide.h"
 

@@ -3,7 +3,7 @@
 // progress text and bar, the taskbar button, the entry being printed, an outcome per entry and
 // the summary at the end; in an automatic run also the notification icon's tip and notice.
 //
-// It is told on the run's thread: it writes the record there, and hands what the window shows
+// It is told on the printing thread: it writes the record there, and hands what the window shows
 // to `show`, which runs it on the window's thread.
 #include <windows.h>
 
@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/ui/check_list.h"
-#include "batch_print/core/print_run.h"
-#include "batch_print/core/run_notice_texts.h"
 #include "batch_print/office/office_printing.h"
+#include "batch_print/run/core/print_run.h"
+#include "batch_print/run/run_record_writer.h"
+#include "batch_print/ui/check_list.h"
+#include "batch_print/ui/core/notification_texts.h"
 #include "batch_print/ui/notification_icon.h"
 #include "batch_print/ui/run_progress_panel.h"
-#include "batch_print/run/run_record_writer.h"
 #include "batch_print/ui/taskbar_progress.h"
 
 namespace batch_print {
@@ -34,7 +34,7 @@ public:
         CheckList& list_view;
         RunProgressPanel& progress;
         TaskbarProgress& taskbar;
-        PrintRunRecord& record;
+        RunRecordWriter& record;
         NotificationIcon& icon;
     };
     using Show = std::function<void(std::function<void()>)>;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "win32/record_appending.h"
 
 namespace batch_print {
@@ -25,7 +25,7 @@ std::wstring identity_of(const std::wstring& record_path) {
 
 }  // namespace
 
-struct WaitingNotice::Record {
+struct WaitingNotice::SharedNotice {
     std::uint32_t layout;
     std::uint32_t process;  // of the window that waits
     std::uint64_t window;   // the window that waits; 0 when none does
@@ -38,14 +38,14 @@ void WaitingNotice::open(const std::wstring& record_path) noexcept {
     try {
         const std::wstring identity = identity_of(record_path);
         if (identity.empty()) return;
-        const std::wstring name = ui::kWaitingNoticeRecordPrefix + identity;
+        const std::wstring name = ui::kWaitingNoticeMappingPrefix + identity;
         lock_.reset(::CreateMutexW(nullptr, FALSE, (name + ui::kWaitingNoticeLockSuffix).c_str()));
         if (!lock_) return;
         mapping_.reset(
-            ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Record), name.c_str()));
+            ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SharedNotice), name.c_str()));
         // A mapping made smaller by something else has no view of this size.
         if (mapping_)
-            view_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Record)));
+            view_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(SharedNotice)));
     } catch (...) {  // no memory for the names: it stands alone
     }
 }
@@ -58,39 +58,39 @@ UINT WaitingNotice::taken_over_message() noexcept {
 WaitingNotice::Turn::Turn(WaitingNotice& notice) noexcept : lock_(notice.lock_.get()) {
     if (!notice.view_) return;
     const DWORD waited = ::WaitForSingleObject(lock_, kLockWaitMs);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) record_ = static_cast<Record*>(notice.view_.get());
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) shared_ = static_cast<SharedNotice*>(notice.view_.get());
 }
 
 WaitingNotice::Turn::~Turn() {
-    if (record_) ::ReleaseMutex(lock_);
+    if (shared_) ::ReleaseMutex(lock_);
 }
 
 bool WaitingNotice::Turn::names(HWND window) const noexcept {
-    return record_ && record_->layout == kLayout && record_->window == reinterpret_cast<std::uintptr_t>(window);
+    return shared_ && shared_->layout == kLayout && shared_->window == reinterpret_cast<std::uintptr_t>(window);
 }
 
 UnseenEntries WaitingNotice::Turn::waiting_elsewhere(HWND self) const noexcept {
-    if (!record_ || record_->layout != kLayout || record_->window == 0 || names(self)) return {};
+    if (!shared_ || shared_->layout != kLayout || shared_->window == 0 || names(self)) return {};
     try {
-        const std::size_t units = std::min<std::size_t>(record_->text_units, kTextUnits);
-        return decoded(std::u16string(record_->text, units));
+        const std::size_t units = std::min<std::size_t>(shared_->text_units, kTextUnits);
+        return decoded(std::u16string(shared_->text, units));
     } catch (...) {  // no memory to read it with: nothing taken over
         return {};
     }
 }
 
 void WaitingNotice::Turn::wait_here(HWND self, const UnseenEntries& entries) noexcept {
-    if (!record_) return;
+    if (!shared_) return;
     try {
         const std::u16string text = encoded(entries, kTextUnits);
-        const auto earlier = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(record_->window));
-        const DWORD earlier_process = record_->layout == kLayout ? record_->process : 0;
-        record_->layout = kLayout;
-        record_->process = ::GetCurrentProcessId();
-        record_->window = reinterpret_cast<std::uintptr_t>(self);
-        record_->text_units = static_cast<std::uint32_t>(text.size());
-        std::copy(text.begin(), text.end(), record_->text);
-        // Only to a window of the process that the record named.
+        const auto earlier = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(shared_->window));
+        const DWORD earlier_process = shared_->layout == kLayout ? shared_->process : 0;
+        shared_->layout = kLayout;
+        shared_->process = ::GetCurrentProcessId();
+        shared_->window = reinterpret_cast<std::uintptr_t>(self);
+        shared_->text_units = static_cast<std::uint32_t>(text.size());
+        std::copy(text.begin(), text.end(), shared_->text);
+        // Only to a window of the process that the shared notice named.
         DWORD process = 0;
         if (earlier && earlier != self && ::GetWindowThreadProcessId(earlier, &process) && process == earlier_process)
             ::PostMessageW(earlier, taken_over_message(), 0, 0);
@@ -100,13 +100,13 @@ void WaitingNotice::Turn::wait_here(HWND self, const UnseenEntries& entries) noe
 
 void WaitingNotice::Turn::withdraw(HWND self) noexcept {
     if (!names(self)) return;
-    record_->window = 0;
-    record_->process = 0;
-    record_->text_units = 0;
+    shared_->window = 0;
+    shared_->process = 0;
+    shared_->text_units = 0;
 }
 
 bool WaitingNotice::Turn::taken_over_from(HWND self) const noexcept {
-    return record_ && record_->layout == kLayout && !names(self);
+    return shared_ && shared_->layout == kLayout && !names(self);
 }
 
 }  // namespace batch_print

@@ -1,36 +1,36 @@
 #pragma once
 // At most one Gravelin of a user's session waits for its notice to be seen, among those that
 // write one run record. The one that waits keeps what it has not shown the user in the session's
-// record: a named file mapping in the session's Local\ namespace, named after the run record's
-// file identity, so that only Gravelins of the same run record meet. A Gravelin whose automatic
-// run leaves entries unprinted takes those entries into its own notice, names itself in the
-// session's record and tells the one that waited, which then ends. All of it is done under a
+// shared notice: a named file mapping in the session's Local\ namespace, named after the run
+// record's file identity, so that only Gravelins of the same run record meet. A Gravelin whose
+// automatic run leaves entries unprinted takes those entries into its own notice, names itself in
+// the shared notice and tells the one that waited, which then ends. All of it is done under a
 // mutex of the session named after the same identity.
 //
-// The session's record is open to anything of the user's: what it holds is only ever shown, as
-// text in a notice (the core reads no other form from it); the message goes only to the window
-// of the process that the record names, and a window ends its wait only when the record no
+// The shared notice is open to anything of the user's: what it holds is only ever shown, as text
+// in a notice (the core reads no other form from it); the message goes only to the window of the
+// process that the shared notice names, and a window ends its wait only when the shared notice no
 // longer names it.
 #include <windows.h>
 
 #include <string>
 
-#include "batch_print/core/unseen_entries.h"
+#include "batch_print/ui/core/unseen_entries.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {
 
 class WaitingNotice {
-    struct Record;
+    struct SharedNotice;
 
 public:
     WaitingNotice() = default;
     WaitingNotice(const WaitingNotice&) = delete;
     WaitingNotice& operator=(const WaitingNotice&) = delete;
 
-    // Opens the session's record and its lock for the run record at `record_path`, once it
-    // exists, and keeps them (the session's record lasts while a Gravelin has it open). Without
-    // the run record, the lock or the session's record it stands alone: nothing waits elsewhere,
+    // Opens the session's shared notice and its lock for the run record at `record_path`, once
+    // it exists, and keeps them (the shared notice lasts while a Gravelin has it open). Without
+    // the run record, the lock or the shared notice it stands alone: nothing waits elsewhere,
     // and nothing is kept.
     void open(const std::wstring& record_path) noexcept;
 
@@ -48,7 +48,7 @@ public:
         // This window waits now, with these entries; one that waited before is told that its
         // notice was taken over.
         void wait_here(HWND self, const UnseenEntries& entries) noexcept;
-        // This window's notice is over: the record no longer names it.
+        // This window's notice is over: the shared notice no longer names it.
         void withdraw(HWND self) noexcept;
         // Another window has taken this one's notice over.
         bool taken_over_from(HWND self) const noexcept;
@@ -57,7 +57,7 @@ public:
         bool names(HWND window) const noexcept;
 
         HANDLE lock_;
-        Record* record_ = nullptr;  // while the lock is held
+        SharedNotice* shared_ = nullptr;  // while the lock is held
     };
 
     // What a window that waited is sent when its notice was taken over.

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "keyboard_input.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "batch_print/ui/main_window.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "print_run_fixtures.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
@@ -92,7 +92,7 @@ bool record_opened() {
         return false;
     DWORD viewer = 0;
     ::GetWindowThreadProcessId(record_window, &viewer);
-    office_standins::end_processes({viewer});
+    office_stand_ins::end_processes({viewer});
     return true;
 }
 
@@ -151,7 +151,7 @@ protected:
     bool no_message_box() const { return gravelin_->wait_for_message_box(0ms) == nullptr; }
 
     TestNotificationArea area_{TestNotificationArea::Answer::Accept};
-    office_standins::StandInLog log_;
+    office_stand_ins::StandInLog log_;
     ScratchFolder temp_;
     std::unique_ptr<DocumentFolder> docs_;
     std::unique_ptr<ChildProcess> gravelin_;
@@ -291,7 +291,8 @@ TEST_F(GravelinNotificationIcon, FiveRunsThatLeaveEntriesUnprintedLeaveOneIconCo
 
 TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAndTheToolWaitsUntilTheNoticeIsSeen) {
     start({L"HANG-OPEN.doc", L"after.doc"}, {"   1  HANG-OPEN.doc", "   1  after.doc"});
-    ASSERT_TRUE(eventually([&] { return !office_standins::entries_of(log_.entries(), "dialog").empty(); }, kRunTimeout))
+    ASSERT_TRUE(
+        eventually([&] { return !office_stand_ins::entries_of(log_.entries(), "dialog").empty(); }, kRunTimeout))
         << "Word did not get stuck";
     const IconCall icon = added();
     EXPECT_EQ(tips(area_.calls()).back(), L"连续打印：正在打印 1/2 HANG-OPEN.doc");
@@ -327,7 +328,7 @@ TEST_F(GravelinNotificationIcon, StopFromTheMenuDuringAStuckWordCallEndsTheRunAn
     choose_from_menu(icon, 2);
     ASSERT_EQ(gravelin_->wait_for_exit(30s), 0u);
 
-    EXPECT_TRUE(office_standins::entries_of(log_.entries(), "call", "Open").empty()) << "after.doc was not reached";
+    EXPECT_TRUE(office_stand_ins::entries_of(log_.entries(), "call", "Open").empty()) << "after.doc was not reached";
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_FALSE(record.empty());
     EXPECT_EQ(record.back(), "end\tstopped\tprinted 0\tfailed 0\tskipped 0\tstopped 2");

@@ -11,13 +11,13 @@
 
 #include "child_process.h"
 #include "gravelin_test_support.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "scratch_folder.h"
 
 namespace {
 
 using namespace gravelin_test;
-using office_standins::Registration;
+using office_stand_ins::Registration;
 using test_support::ChildProcess;
 using test_support::ScratchFolder;
 using testing::ElementsAre;
@@ -30,25 +30,25 @@ void write_handoff(const ScratchFolder& temp, const ScratchFolder& docs, const s
     test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf(entries));
 }
 
-std::vector<std::string> opened_files(const std::vector<office_standins::LogEntry>& entries) {
+std::vector<std::string> opened_files(const std::vector<office_stand_ins::LogEntry>& entries) {
     std::vector<std::string> files;
-    for (const auto& entry : office_standins::entries_of(entries, "call", "Open")) {
+    for (const auto& entry : office_stand_ins::entries_of(entries, "call", "Open")) {
         const auto& name = entry.arguments.at(0);
         files.push_back(entry.object + " " + name.substr(name.find_last_of('\\') + 1));
     }
     return files;
 }
 
-std::set<unsigned long> all_standins(const std::vector<office_standins::LogEntry>& entries) {
-    auto pids = office_standins::started_processes(entries, "Word");
-    const auto excels = office_standins::started_processes(entries, "Excel");
+std::set<unsigned long> all_stand_ins(const std::vector<office_stand_ins::LogEntry>& entries) {
+    auto pids = office_stand_ins::started_processes(entries, "Word");
+    const auto excels = office_stand_ins::started_processes(entries, "Excel");
     pids.insert(excels.begin(), excels.end());
     return pids;
 }
 
 // The process that showed the dialog of this object's call.
-unsigned long dialog_process(const std::vector<office_standins::LogEntry>& entries, const std::string& object) {
-    for (const auto& dialog : office_standins::entries_of(entries, "dialog"))
+unsigned long dialog_process(const std::vector<office_stand_ins::LogEntry>& entries, const std::string& object) {
+    for (const auto& dialog : office_stand_ins::entries_of(entries, "dialog"))
         if (dialog.object == object) return dialog.pid;
     return 0;
 }
@@ -65,15 +65,15 @@ class GravelinOfficeRegistration : public testing::TestWithParam<RegistrationCas
 protected:
     // Limits scaled down to a tenth: open 12 s, print 60 s, other 6 s. (At a twentieth the first
     // Word of a newly registered class once took longer than its 6 s on a busy machine.)
-    office_standins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.1"};
-    office_standins::StandInLog log_;
+    office_stand_ins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.1"};
+    office_stand_ins::StandInLog log_;
     ScratchFolder temp_;
     ScratchFolder docs_;
 };
 
 TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomaticRun) {
     const RegistrationCase row = GetParam();
-    ASSERT_TRUE(office_standins::register_standins(row.registration));
+    ASSERT_TRUE(office_stand_ins::register_stand_ins(row.registration));
     for (const wchar_t* file : {L"a.doc", L"HANG-OPEN.doc", L"c.doc", L"HANG-OPEN.xlsx", L"next.xlsx"})
         test_support::write_file(docs_.file(file), "content");
     write_handoff(temp_, docs_,
@@ -84,15 +84,15 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
     ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
     const auto ended = end_after_the_notice(gravelin, temp_, kRunTimeout);
     const auto entries = log_.entries();
-    const auto standins = all_standins(entries);
+    const auto stand_ins = all_stand_ins(entries);
     EXPECT_TRUE(ended.waited) << "the run ends by itself, and its notice waits to be seen";
     ASSERT_EQ(ended.exit_code, 0u);
 
-    EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(2));
+    EXPECT_THAT(office_stand_ins::entries_of(entries, "dialog"), testing::SizeIs(2));
     EXPECT_THAT(opened_files(entries),
                 ElementsAre("Word.Documents a.doc", "Word.Documents c.doc", "Excel.Workbooks next.xlsx"))
         << "the entries after the ones that hung are printed";
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 3u);
+    EXPECT_EQ(office_stand_ins::entries_of(entries, "call", "PrintOut").size(), 3u);
     const unsigned long hung_word = dialog_process(entries, "Word.Documents");
     const unsigned long hung_excel = dialog_process(entries, "Excel.Workbooks");
     ASSERT_NE(hung_word, 0u);
@@ -118,11 +118,11 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
     EXPECT_EQ(record[6], "end\tcompleted\tprinted 3\tfailed 2\tskipped 0\tstopped 0");
 
     if (row.identified) {
-        EXPECT_TRUE(office_standins::all_exited(standins, 15s)) << "the Offices that hung were ended; none is left";
+        EXPECT_TRUE(office_stand_ins::all_exited(stand_ins, 15s)) << "the Offices that hung were ended; none is left";
     } else {
-        EXPECT_FALSE(office_standins::all_exited({hung_word, hung_excel}, 0ms))
+        EXPECT_FALSE(office_stand_ins::all_exited({hung_word, hung_excel}, 0ms))
             << "the Offices that could not be identified are left running";
-        office_standins::end_processes(standins);
+        office_stand_ins::end_processes(stand_ins);
     }
 }
 

@@ -12,22 +12,22 @@
 #include <string_view>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "keyboard_input.h"
+#include "office_stand_ins.h"
 #include "print_run_fixtures.h"
-#include "office_standins.h"
 #include "remote_list_view.h"
-#include "test_notification_area.h"
 #include "scratch_folder.h"
+#include "test_notification_area.h"
 #include "test_printer.h"
 #include "win32/com_apartment.h"
 
 namespace {
 
 using namespace gravelin_test;
-using office_standins::LogEntry;
+using office_stand_ins::LogEntry;
 using test_support::ChildProcess;
 using test_support::ScratchFolder;
 using testing::ElementsAre;
@@ -38,7 +38,7 @@ constexpr auto kRunTimeout = 90s;
 // The file names that were opened, in the order the stand-ins saw them, across Word and Excel.
 std::vector<std::string> opened_files(const std::vector<LogEntry>& entries) {
     std::vector<std::string> files;
-    for (const auto& entry : office_standins::entries_of(entries, "call", "Open")) {
+    for (const auto& entry : office_stand_ins::entries_of(entries, "call", "Open")) {
         const auto& name = entry.arguments.at(0);
         files.push_back(entry.object + " " + name.substr(name.find_last_of('\\') + 1));
     }
@@ -51,11 +51,11 @@ std::vector<std::string> picture_job_titles(const std::vector<test_printer::Job>
     return titles;
 }
 
-bool every_standin_exited(const std::vector<LogEntry>& entries) {
-    auto pids = office_standins::started_processes(entries, "Word");
-    const auto excel = office_standins::started_processes(entries, "Excel");
+bool every_stand_in_exited(const std::vector<LogEntry>& entries) {
+    auto pids = office_stand_ins::started_processes(entries, "Word");
+    const auto excel = office_stand_ins::started_processes(entries, "Excel");
     pids.insert(excel.begin(), excel.end());
-    return office_standins::all_exited(pids, 15s);
+    return office_stand_ins::all_exited(pids, 15s);
 }
 
 std::wstring window_text(HWND window) { return test_support::window_text(window); }
@@ -65,7 +65,7 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     ScratchFolder temp;
     write_page_handoff(temp, docs.path(), "1",
                        {"   1  a.doc", "   1  b.xlsx", "   2  c.docx", "   2  pic.jpg", "   1  d.pdf", "   1  e.txt"});
-    office_standins::StandInLog log;
+    office_stand_ins::StandInLog log;
     test_printer::TestPrinter printer;
     const size_t jobs_before = printer.jobs().size();
 
@@ -75,7 +75,7 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
     const auto entries = log.entries();
     EXPECT_THAT(opened_files(entries),
                 ElementsAre("Word.Documents a.doc", "Excel.Workbooks b.xlsx", "Word.Documents c.docx"));
-    const auto word_prints = office_standins::entries_of(entries, "call", "PrintOut");
+    const auto word_prints = office_stand_ins::entries_of(entries, "call", "PrintOut");
     EXPECT_EQ(std::count_if(word_prints.begin(), word_prints.end(),
                             [](const LogEntry& e) { return e.object == "Word.Document"; }),
               3);
@@ -84,12 +84,12 @@ TEST(GravelinPrintRun, AutomaticRunPrintsEveryKindInListOrderAndCloses) {
             EXPECT_THAT(print.arguments, ElementsAre("Background=BOOL:false"));
         }
     }
-    EXPECT_EQ(office_standins::entries_of(entries, "put", "AutomationSecurity").size(), 3u)
+    EXPECT_EQ(office_stand_ins::entries_of(entries, "put", "AutomationSecurity").size(), 3u)
         << "two Words and one Excel, each with macros disabled";
     EXPECT_THAT(picture_job_titles(printer.jobs(), jobs_before), ElementsAre("图片打印 ", "图片打印 "));
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinParaSP.Dat")));
     EXPECT_TRUE(test_support::exists(temp.file(L"GravelinDataSP.Dat")));
-    EXPECT_TRUE(every_standin_exited(entries)) << "no Word or Excel is left running";
+    EXPECT_TRUE(every_stand_in_exited(entries)) << "no Word or Excel is left running";
 }
 
 TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
@@ -99,7 +99,7 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
     write_page_handoff(temp, docs.path(), "1",
                        {"   1  FAIL-OPEN.doc", "   1  FAIL-PRINT.doc", "   1  FAIL-OPEN.xls", "   1  FAIL-PRINT.xlsx",
                         "   1  FAIL-SAVE.xls", "   1  last.doc"});
-    office_standins::StandInLog log;
+    office_stand_ins::StandInLog log;
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     EXPECT_EQ(gravelin.wait_for_message_box(0ms), nullptr);
@@ -110,10 +110,10 @@ TEST(GravelinPrintRun, OfficeFailuresAreSilentAndTheRunGoesOn) {
     const auto entries = log.entries();
     EXPECT_EQ(opened_files(entries).back(), "Word.Documents last.doc");
     const auto closes =
-        office_standins::invocations(office_standins::entries_of(entries, "call", "Close"), "Excel.Workbook");
+        office_stand_ins::invocations(office_stand_ins::entries_of(entries, "call", "Close"), "Excel.Workbook");
     EXPECT_EQ(closes.size(), 2u) << "the workbooks that were open when a step failed are closed";
     for (const auto& close : closes) EXPECT_THAT(close.arguments.front(), testing::HasSubstr("false"));
-    EXPECT_TRUE(every_standin_exited(entries));
+    EXPECT_TRUE(every_stand_in_exited(entries));
 }
 
 // Nobody is there to click a box away: the error goes to the record (and the notice), and the
@@ -122,7 +122,7 @@ TEST(GravelinPrintRun, AutomaticRunEndedByACopiesFieldThatDoesNotConvertShowsNoB
     DocumentFolder docs({L"a.doc", L"b.doc"});
     ScratchFolder temp;
     write_page_handoff(temp, docs.path(), "1", {"   1  a.doc", "x1    b.doc"});
-    office_standins::StandInLog log;
+    office_stand_ins::StandInLog log;
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     // b.doc was not reached: the notice waits to be seen, with no box meanwhile.
@@ -166,7 +166,7 @@ protected:
     // the second copy.
     bool second_copy_printing() const {
         size_t asked = 0;
-        for (const auto& entry : office_standins::entries_of(log_.entries(), "names")) {
+        for (const auto& entry : office_stand_ins::entries_of(log_.entries(), "names")) {
             std::string member = entry.member;
             for (char& c : member) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (member == "printout") ++asked;
@@ -195,7 +195,7 @@ protected:
 
     win32::com_apartment apartment_;  // for looking up running objects
     ScratchFolder temp_;
-    office_standins::StandInLog log_;
+    office_stand_ins::StandInLog log_;
     std::unique_ptr<DocumentFolder> docs_;
     std::unique_ptr<Gravelin> app_;
 };
@@ -214,11 +214,11 @@ TEST_F(GravelinInteractiveRun, AnswerNoPrintsNothingAndClosingTouchesNoOffice) {
 }
 
 TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWord) {
-    ChildProcess running_word(office_standins::standin_program(office_standins::kWordProgram));
-    ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
+    ChildProcess running_word(office_stand_ins::stand_in_program(office_stand_ins::kWordProgram));
+    ASSERT_TRUE(office_stand_ins::wait_until_running(L"Word.Application", 20s));
     start({L"a.doc", L"b.xlsx"}, {"   1  a.doc", "   1  b.xlsx"});
     print(IDYES);
-    ASSERT_TRUE(eventually([&] { return office_standins::entries_of(log_.entries(), "call", "Close").size() == 1; },
+    ASSERT_TRUE(eventually([&] { return office_stand_ins::entries_of(log_.entries(), "call", "Close").size() == 1; },
                            kRunTimeout));
     ASSERT_TRUE(run_ends());
     app_->settle();
@@ -226,22 +226,22 @@ TEST_F(GravelinInteractiveRun, ClosingAfterARunQuitsTheToolsExcelAndTheRunningWo
 
     ASSERT_TRUE(closes());
     const auto entries = log_.entries();
-    const auto quits = office_standins::entries_of(entries, "call", "Quit");
+    const auto quits = office_stand_ins::entries_of(entries, "call", "Quit");
     std::vector<std::string> quitters;
     for (const auto& quit : quits) quitters.push_back(quit.object);
     EXPECT_THAT(quitters, ElementsAre("Word.Application", "Word.Application", "Excel.Application"))
         << "the run's own Word, then at closing the running Word and the tool's Excel";
     // The user's Word is the one started as a program; the tool's own are started by COM.
-    const auto running = office_standins::entries_of(entries, "start", "running");
+    const auto running = office_stand_ins::entries_of(entries, "start", "running");
     ASSERT_THAT(running, testing::SizeIs(1));
     ASSERT_EQ(quits.size(), 3u);
     EXPECT_EQ(quits[1].pid, running.front().pid) << "the Quit at closing went to the user's Word";
     EXPECT_TRUE(running_word.wait_for_exit(15s).has_value()) << "the user's running Word quit";
-    for (const auto& put : office_standins::entries_of(entries, "put"))
+    for (const auto& put : office_stand_ins::entries_of(entries, "put"))
         EXPECT_NE(put.pid, running.front().pid) << "nothing is set on the user's Word: " << put;
-    EXPECT_THAT(office_standins::entries_of(entries, "put", "DisplayAlerts"), testing::SizeIs(2))
+    EXPECT_THAT(office_stand_ins::entries_of(entries, "put", "DisplayAlerts"), testing::SizeIs(2))
         << "the run's own Word and the tool's Excel";
-    EXPECT_TRUE(every_standin_exited(entries));
+    EXPECT_TRUE(every_stand_in_exited(entries));
 }
 
 TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyAndCloses) {
@@ -254,10 +254,10 @@ TEST_F(GravelinInteractiveRun, CloseRequestDuringARunStopsItAfterTheCurrentCopyA
     ASSERT_TRUE(app_->process().wait_for_exit(kRunTimeout).has_value());
     const auto entries = log_.entries();
     EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents SLOW-PRINT.doc"));
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 2u)
+    EXPECT_EQ(office_stand_ins::entries_of(entries, "call", "PrintOut").size(), 2u)
         << "the copy in progress finishes, the third copy and the next entry do not start";
-    EXPECT_FALSE(office_standins::entries_of(entries, "call", "Quit").empty()) << "the run's Word is quit";
-    EXPECT_TRUE(every_standin_exited(entries));
+    EXPECT_FALSE(office_stand_ins::entries_of(entries, "call", "Quit").empty()) << "the run's Word is quit";
+    EXPECT_TRUE(every_stand_in_exited(entries));
     const auto record = record_lines(temp_);
     ASSERT_FALSE(record.empty());
     EXPECT_THAT(record.back(), testing::HasSubstr("\tend\tstopped\tprinted 0\tfailed 0\tskipped 0\tstopped 2"));
@@ -325,8 +325,8 @@ TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTh
     app_->settle();
 
     const auto entries = log_.entries();
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 2u);
-    const auto closes_seen = office_standins::entries_of(entries, "call", "Close");
+    EXPECT_EQ(office_stand_ins::entries_of(entries, "call", "PrintOut").size(), 2u);
+    const auto closes_seen = office_stand_ins::entries_of(entries, "call", "Close");
     ASSERT_EQ(closes_seen.size(), 1u) << "the workbook left open is closed";
     EXPECT_THAT(closes_seen.front().arguments.front(), testing::HasSubstr("false")) << "without saving";
     EXPECT_THAT(opened_files(entries), ElementsAre("Excel.Workbooks SLOW-PRINT.xlsx"));
@@ -336,7 +336,7 @@ TEST_F(GravelinInteractiveRun, StopButtonEndsTheRunAfterTheCurrentCopyAndMarksTh
     EXPECT_EQ(outcomes[1], L"未打印：已停止");
     EXPECT_EQ(window_text(app_->control(ids::progress_text)), L"完成：已打印 0，失败 0，跳过 0，已停止 2");
     ASSERT_TRUE(closes());
-    EXPECT_TRUE(every_standin_exited(log_.entries())) << "no stand-in process is left";
+    EXPECT_TRUE(every_stand_in_exited(log_.entries())) << "no stand-in process is left";
 }
 
 TEST_F(GravelinInteractiveRun, FromTheKeyboardTabReachesTheStopButtonDuringARunAndSpaceStopsIt) {
@@ -366,7 +366,7 @@ TEST_F(GravelinInteractiveRun, FromTheKeyboardTabReachesTheStopButtonDuringARunA
     ASSERT_TRUE(run_ends());
 
     const auto entries = log_.entries();
-    EXPECT_LT(office_standins::entries_of(entries, "call", "PrintOut").size(), 9u);
+    EXPECT_LT(office_stand_ins::entries_of(entries, "call", "PrintOut").size(), 9u);
     EXPECT_THAT(opened_files(entries), ElementsAre("Word.Documents SLOW-PRINT.doc")) << "the next entry not reached";
     const auto outcomes = test_support::list_view_texts(app_->list(), 1);
     ASSERT_EQ(outcomes.size(), 2u);
@@ -387,7 +387,7 @@ TEST(GravelinPrintRun, AutomaticRunWritesTheRecordAndClosesEvenWhenTheRecordIsLo
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                              : INVALID_HANDLE_VALUE;
         ASSERT_EQ(locked, lock != INVALID_HANDLE_VALUE);
-        office_standins::StandInLog log;
+        office_stand_ins::StandInLog log;
         ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
         ASSERT_EQ(gravelin.wait_for_exit(kRunTimeout), 0u);
         if (locked) ::CloseHandle(lock);
@@ -433,16 +433,16 @@ TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSays
     std::vector<std::string> list;
     for (const auto& file : files) list.push_back("   1  " + std::string(file.begin(), file.end()));
     write_page_handoff(temp, docs.path(), "1", list);
-    office_standins::StandInLog log;
+    office_stand_ins::StandInLog log;
     test_printer::TestPrinter printer;
 
     ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     ASSERT_EQ(gravelin.wait_for_exit(60s), 0u) << "no open waits on a question";
 
     const auto entries = log.entries();
-    EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::IsEmpty());
-    EXPECT_THAT(office_standins::entries_of(entries, "recent-files"), testing::IsEmpty());
-    EXPECT_THAT(office_standins::entries_of(entries, "update-links"), testing::IsEmpty()) << "links are not updated";
+    EXPECT_THAT(office_stand_ins::entries_of(entries, "dialog"), testing::IsEmpty());
+    EXPECT_THAT(office_stand_ins::entries_of(entries, "recent-files"), testing::IsEmpty());
+    EXPECT_THAT(office_stand_ins::entries_of(entries, "update-links"), testing::IsEmpty()) << "links are not updated";
     EXPECT_EQ(opened_files(entries).size(), files.size() - 1) << "every document and workbook was opened";
     const std::string excel_password =
         "失败：The password you supplied is not correct. Verify that the CAPS LOCK key is off and be sure to use the "
@@ -459,18 +459,18 @@ TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSays
                                                   {"RORECOMMENDED.xlsx", "已打印"},
                                                   {"INUSE.xlsx", "已打印\t未保存：工作簿只能以只读方式打开"},
                                                   {"pic.jpg", "已打印"}}));
-    const auto saves = office_standins::entries_of(entries, "call", "Save");
+    const auto saves = office_stand_ins::entries_of(entries, "call", "Save");
     EXPECT_EQ(saves.size(), 2u) << "LINKS and RORECOMMENDED are saved; the workbook in use is not";
     for (const auto& save : saves) EXPECT_TRUE(save.ok()) << save;
-    EXPECT_TRUE(every_standin_exited(entries)) << "no Word or Excel is left running";
+    EXPECT_TRUE(every_stand_in_exited(entries)) << "no Word or Excel is left running";
 }
 
 // ---- Office that does not answer: limits scaled down to a twentieth (open 6 s, print 30 s, other 3 s) ----
 
 class GravelinOfficeNotAnswering : public testing::Test {
 protected:
-    office_standins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05"};
-    office_standins::StandInLog log_;
+    office_stand_ins::ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05"};
+    office_stand_ins::StandInLog log_;
     ScratchFolder temp_;
 };
 
@@ -484,12 +484,12 @@ TEST_F(GravelinOfficeNotAnswering, AutomaticRunGoesOnAfterADocumentHangsInOpenAn
     ASSERT_EQ(ended.exit_code, 0u);
 
     const auto entries = log_.entries();
-    EXPECT_THAT(office_standins::entries_of(entries, "dialog"), testing::SizeIs(1));
+    EXPECT_THAT(office_stand_ins::entries_of(entries, "dialog"), testing::SizeIs(1));
     EXPECT_THAT(opened_files(entries),
                 ElementsAre("Word.Documents a.doc", "Word.Documents c.doc", "Excel.Workbooks d.xlsx"))
         << "the entries after the one that hung are printed";
-    EXPECT_EQ(office_standins::entries_of(entries, "call", "PrintOut").size(), 3u);
-    EXPECT_TRUE(every_standin_exited(entries)) << "the Word that hung was ended; no stand-in is left";
+    EXPECT_EQ(office_stand_ins::entries_of(entries, "call", "PrintOut").size(), 3u);
+    EXPECT_TRUE(every_stand_in_exited(entries)) << "the Word that hung was ended; no stand-in is left";
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_EQ(record.size(), 6u);
     EXPECT_THAT(
@@ -507,15 +507,15 @@ TEST_F(GravelinOfficeNotAnswering, AWorkbookHangingInPrintOutIsEndedAndANewExcel
     ASSERT_EQ(end_after_the_notice(gravelin, temp_, kRunTimeout).exit_code, 0u) << "HANG-PRINT.xlsx was not printed";
 
     const auto entries = log_.entries();
-    const auto excels = office_standins::started_processes(entries, "Excel");
+    const auto excels = office_stand_ins::started_processes(entries, "Excel");
     EXPECT_EQ(excels.size(), 2u) << "a new Excel after the one that hung";
-    const auto prints = office_standins::entries_of(entries, "call", "PrintOut");
+    const auto prints = office_stand_ins::entries_of(entries, "call", "PrintOut");
     ASSERT_EQ(prints.size(), 1u) << "the hanging print out never returned";
-    const auto opens = office_standins::entries_of(entries, "call", "Open");
+    const auto opens = office_stand_ins::entries_of(entries, "call", "Open");
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(prints[0].pid, opens[1].pid) << "the second workbook printed in the new Excel";
     EXPECT_NE(opens[0].pid, opens[1].pid);
-    EXPECT_TRUE(every_standin_exited(entries));
+    EXPECT_TRUE(every_stand_in_exited(entries));
 }
 
 // The user's Word, which hangs in Quit, runs while the tool prints a list without Office; then
@@ -525,11 +525,11 @@ protected:
     // during_shutdown: once the shutdown waits for the user's Word.
     void run_and_close(int close_requests, const std::function<void(Gravelin&)>& during_shutdown = {}) {
         {
-            office_standins::ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+            office_stand_ins::ScopedEnvironment hang(L"OFFICE_STAND_IN_HANG_QUIT", L"1");
             users_word_ =
-                std::make_unique<ChildProcess>(office_standins::standin_program(office_standins::kWordProgram));
+                std::make_unique<ChildProcess>(office_stand_ins::stand_in_program(office_stand_ins::kWordProgram));
         }
-        ASSERT_TRUE(office_standins::wait_until_running(L"Word.Application", 20s));
+        ASSERT_TRUE(office_stand_ins::wait_until_running(L"Word.Application", 20s));
         DocumentFolder docs({L"d.pdf"});
         write_page_handoff(temp_, docs.path(), "0", {"   1  d.pdf"});
         Gravelin app(temp_);
@@ -544,7 +544,7 @@ protected:
         for (int i = 0; i < close_requests; ++i) ::PostMessageW(app.main(), WM_CLOSE, 0, 0);
         if (during_shutdown) {
             ASSERT_TRUE(eventually(
-                [&] { return !office_standins::entries_of(log_.entries(), "dialog", "Quit").empty(); }, kRunTimeout));
+                [&] { return !office_stand_ins::entries_of(log_.entries(), "dialog", "Quit").empty(); }, kRunTimeout));
             during_shutdown(app);
         }
         EXPECT_TRUE(app.process().wait_for_exit(kRunTimeout).has_value()) << "the tool closes";
@@ -559,7 +559,7 @@ protected:
 
 TEST_F(GravelinClosingWithTheUsersWordHanging, TheUsersWordHangingAtTheShutdownIsLeftRunningAndTheToolCloses) {
     ASSERT_NO_FATAL_FAILURE(run_and_close(1));
-    EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
+    EXPECT_THAT(office_stand_ins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
     EXPECT_TRUE(users_word_->running()) << "the user's Word is never ended";
     const auto record = record_fields_after_time(record_lines(temp_));
     ASSERT_FALSE(record.empty());
@@ -569,7 +569,7 @@ TEST_F(GravelinClosingWithTheUsersWordHanging, TheUsersWordHangingAtTheShutdownI
 // The second request arrives while the shutdown waits for the user's Word, handling messages.
 TEST_F(GravelinClosingWithTheUsersWordHanging, ASecondCloseRequestDuringTheOfficeShutdownIsIgnored) {
     ASSERT_NO_FATAL_FAILURE(run_and_close(2));
-    EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1))
+    EXPECT_THAT(office_stand_ins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1))
         << "one Quit to the user's Word";
     std::vector<std::string> shutdown_lines;
     for (const auto& fields : record_fields_after_time(record_lines(temp_)))
@@ -600,7 +600,7 @@ TEST_F(GravelinClosingWithTheUsersWordHanging, APrintPressDuringTheOfficeShutdow
     EXPECT_THAT(shutdown_lines_at_press, testing::IsEmpty()) << "pressed while the shutdown still waited";
     const auto record = record_fields_after_time(record_lines(temp_));
     EXPECT_THAT(lines_starting(record, "start"), testing::SizeIs(1)) << "the one run before the close";
-    EXPECT_THAT(office_standins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
+    EXPECT_THAT(office_stand_ins::entries_of(log_.entries(), "dialog", "Quit"), testing::SizeIs(1));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "message_box_answerer.h"
 #include "remote_list_view.h"
 

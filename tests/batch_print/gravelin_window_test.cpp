@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "gravelin_test_support.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace office_standins {
+namespace office_stand_ins {
 
 std::string escape_field(std::string_view text) {
     std::string out;
@@ -111,4 +111,4 @@ std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, 
     return processes;
 }
 
-}  // namespace office_standins
+}  // namespace office_stand_ins

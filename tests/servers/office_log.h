@@ -2,7 +2,7 @@
 // The call log of the Word and Excel stand-ins.
 //
 // Every stand-in process appends one line per event to the file named by the environment
-// variable OFFICE_STANDIN_LOG (no variable: no log). COM starts a stand-in from the client
+// variable OFFICE_STAND_IN_LOG (no variable: no log). COM starts a stand-in from the client
 // process with the client's environment, so a test sets the variable in its own process (or in
 // the environment of the program it starts) and every stand-in started from there writes to it.
 //
@@ -38,17 +38,17 @@
 // In texts, backslash, TAB, CR and LF are written \\ \t \r \n.
 //
 // Failures on request: a file name containing FAIL-OPEN, FAIL-PRINT or FAIL-SAVE makes that step
-// fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each
-// print out take 1.5 s (logged as it begins), or, where OFFICE_STANDIN_PRINT_UNTIL names an event,
-// last until the test sets it. HANG-OPEN and HANG-PRINT make that step wait in a
-// modal window, as an Office stuck in a dialog; OFFICE_STANDIN_HANG_QUIT=1 does the same to Quit. OFFICE_STANDIN_BUSY=n
-// makes each stand-in refuse its first n Invoke calls as busy (SERVERCALL_REJECTED from its message filter).
-// OFFICE_STANDIN_SHOW_CREATED=1 registers the application made for COM's client as running, until
-// its Quit, so a test can act in it as the user would (Visible True shows its window; an Open and
-// Saved False give it a file of the user's with unsaved changes).
-// OFFICE_STANDIN_NAMED_ARGUMENTS=unknown makes GetIDsOfNames know no argument's name
-// (DISP_E_UNKNOWNNAME); =refused makes a call with named arguments fail with DISP_E_NONAMEDARGS:
-// a program that takes arguments by position only.
+// fail with DISP_E_EXCEPTION (an open of a missing file fails too); SLOW-PRINT makes each print out
+// take 1.5 s (logged as it begins), or, where OFFICE_STAND_IN_PRINT_UNTIL names an event, last
+// until the test sets it. HANG-OPEN and HANG-PRINT make that step wait in a modal window, as an
+// Office stuck in a dialog; OFFICE_STAND_IN_HANG_QUIT=1 does the same to Quit.
+// OFFICE_STAND_IN_BUSY=n makes each stand-in refuse its first n Invoke calls as busy
+// (SERVERCALL_REJECTED from its message filter). OFFICE_STAND_IN_SHOW_CREATED=1 registers the
+// application made for COM's client as running, until its Quit, so a test can act in it as the user
+// would (Visible True shows its window; an Open and Saved False give it a file of the user's with
+// unsaved changes). OFFICE_STAND_IN_NAMED_ARGUMENTS=unknown makes GetIDsOfNames know no argument's
+// name (DISP_E_UNKNOWNNAME); =refused makes a call with named arguments fail with
+// DISP_E_NONAMEDARGS: a program that takes arguments by position only.
 //
 // Arguments are checked as a server that converts them to its parameters' types checks them: a
 // Null (VT_NULL) for a Boolean, number or text parameter is a type mismatch (DISP_E_TYPEMISMATCH);
@@ -79,7 +79,7 @@
 #include <string_view>
 #include <vector>
 
-namespace office_standins {
+namespace office_stand_ins {
 
 struct LogEntry {
     unsigned long pid = 0;
@@ -114,4 +114,4 @@ std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, 
 std::string escape_field(std::string_view text);
 std::string unescape_field(std::string_view text);
 
-}  // namespace office_standins
+}  // namespace office_stand_ins

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "batch_print/observable.h"
+#include "batch_print/outside_names.h"
 #include "remote_list_view.h"
 
 namespace {

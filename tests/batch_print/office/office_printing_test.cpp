@@ -11,27 +11,27 @@
 #include <optional>
 #include <thread>
 
-#include "batch_print/core/print_list.h"
-#include "batch_print/core/print_run.h"
-#include "batch_print/office/run_stop.h"
+#include "batch_print/list/core/print_list.h"
+#include "batch_print/office/stop_request_event.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "eventually.h"
 #include "expected_calls.h"
 #include "message_box_answerer.h"
-#include "office_standins.h"
+#include "office_stand_ins.h"
 #include "scratch_folder.h"
-#include "win32/unique_handle.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/com_message_filter.h"
 #include "win32/message_loops.h"
+#include "win32/unique_handle.h"
 #include "win32/wide.h"
 
 namespace {
 
-using namespace office_standins;
+using namespace office_stand_ins;
 using namespace expected_calls;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -79,7 +79,7 @@ public:
     std::vector<std::string> run(const batch_print::PrintList& list) {
         batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
         OutcomeRecorder recorder;
-        const batch_print::RunStop never;
+        const batch_print::StopRequestEvent never;
         batch_print::run_print_list(list, u"", target, recorder, never);
         return recorder.outcomes;
     }
@@ -269,7 +269,7 @@ TEST_F(ExcelWorkbooks, AWorkbookInUseElsewhereOpensReadOnlyPrintsAndIsClosedUnsa
         explicit Outcomes(std::vector<batch_print::EntryOutcome>& s) : seen(s) {}
         void entry_finished(size_t, const batch_print::EntryOutcome& outcome) override { seen.push_back(outcome); }
     } observer(outcomes);
-    batch_print::run_print_list({{entry(2, in_use)}}, u"", target, observer, batch_print::RunStop());
+    batch_print::run_print_list({{entry(2, in_use)}}, u"", target, observer, batch_print::StopRequestEvent());
     office.excel.quit();
 
     ASSERT_THAT(outcomes, SizeIs(1));
@@ -302,7 +302,7 @@ TEST_F(OfficeShutdown, StartsNoExcelAndNoWordWhenNoneIsThere) {
 }
 
 TEST_F(OfficeShutdown, QuitsTheRunningWord) {
-    test_support::ChildProcess running_word(standin_program(kWordProgram));
+    test_support::ChildProcess running_word(stand_in_program(kWordProgram));
     ASSERT_TRUE(wait_until_running(L"Word.Application", 10s));
 
     const auto outcome = batch_print::quit_running_word();
@@ -318,7 +318,7 @@ TEST_F(OfficeShutdown, QuitsTheRunningWord) {
 
 TEST_F(OfficeShutdown, AnExcelThatDoesNotQuitIsEndedAndSaysWhy) {
     ScopedEnvironment short_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05");
-    ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+    ScopedEnvironment hang(L"OFFICE_STAND_IN_HANG_QUIT", L"1");
     ASSERT_THAT(office.run({{entry(1, document(L"book.xlsx"))}}), ElementsAre("已打印"));
 
     const auto outcome = office.excel.quit();
@@ -423,7 +423,7 @@ TEST_F(Automation, AnOpenThatDoesNotRefuseTheRecentFilesIsLogged) {
 }
 
 TEST_F(Automation, CallsThatABusyServerRefusesAreRetried) {
-    ScopedEnvironment busy(L"OFFICE_STANDIN_BUSY", L"3");
+    ScopedEnvironment busy(L"OFFICE_STAND_IN_BUSY", L"3");
     const std::wstring path = document(L"busy.doc");
 
     EXPECT_THAT(office.word(path, 1), ElementsAre("已打印"));
@@ -473,7 +473,7 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
     const wchar_t* const print_until = L"OfficeMessageProbePrintMayEnd";
     const win32::unique_handle print_may_end(::CreateEventW(nullptr, TRUE, FALSE, print_until));
     ASSERT_TRUE(print_may_end);
-    ScopedEnvironment until(L"OFFICE_STANDIN_PRINT_UNTIL", print_until);
+    ScopedEnvironment until(L"OFFICE_STAND_IN_PRINT_UNTIL", print_until);
     MessageProbe probe;
     probe.log = &log;
     probe.print_may_end = print_may_end.get();
@@ -516,7 +516,7 @@ public:
 // Stops the run when told that the run waits, as the stop button does.
 class StopWhenWaiting : public WaitRecorder {
 public:
-    StopWhenWaiting(batch_print::RunStop& stop, const StandInLog& log) : stop_(stop), log_(log) {}
+    StopWhenWaiting(batch_print::StopRequestEvent& stop, const StandInLog& log) : stop_(stop), log_(log) {}
 
     void waiting_for(const wchar_t* program) override {
         WaitRecorder::waiting_for(program);
@@ -541,7 +541,7 @@ public:
 
 private:
     std::thread check_;
-    batch_print::RunStop& stop_;
+    batch_print::StopRequestEvent& stop_;
     const StandInLog& log_;
 };
 
@@ -550,7 +550,7 @@ using OfficeHanging = OfficeTest;
 TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndStopsTheRun) {
     const std::wstring hanging = document(L"HANG-OPEN.doc");
     const std::wstring after = document(L"after.doc");
-    batch_print::RunStop stop;
+    batch_print::StopRequestEvent stop;
     StopWhenWaiting listener(stop, log);
     batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel, batch_print::PictureFailureMessage::Shown,
                                           {&stop, &listener});
@@ -573,7 +573,7 @@ TEST_F(OfficeHanging, StopWhileWordWaitsInADialogAbandonsTheCallEndsThatWordAndS
 // thread, once the stand-in sits in its dialog and before the run was told that it waits.
 class EarlyStop {
 public:
-    EarlyStop(batch_print::RunStop& stop, const StandInLog& log, const WaitRecorder& listener)
+    EarlyStop(batch_print::StopRequestEvent& stop, const StandInLog& log, const WaitRecorder& listener)
         : stop_(stop), listener_(listener) {
         WNDCLASSW window_class{};
         window_class.lpfnWndProc = on_message;
@@ -606,7 +606,7 @@ private:
         return 0;
     }
 
-    batch_print::RunStop& stop_;
+    batch_print::StopRequestEvent& stop_;
     const WaitRecorder& listener_;
     HWND button_ = nullptr;
     std::atomic<bool> done_ = false;
@@ -650,7 +650,7 @@ TEST_F(OfficeHanging, StopBeforeTheNoticeGivesTheCallUpAtTheNotice) {
     ScopedEnvironment long_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"10");
     const std::wstring hanging = document(L"HANG-OPEN.doc");
     const std::wstring after = document(L"after.doc");
-    batch_print::RunStop stop;
+    batch_print::StopRequestEvent stop;
     WaitRecorder listener;
     batch_print::SystemPrintTarget target(nullptr, {210, 297}, office.excel, batch_print::PictureFailureMessage::Shown,
                                           {&stop, &listener});

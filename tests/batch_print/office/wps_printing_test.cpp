@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "batch_print/core/print_list.h"
-#include "batch_print/core/print_run.h"
+#include "batch_print/list/core/print_list.h"
 #include "batch_print/office/office_printing.h"
 #include "batch_print/office/office_process.h"
+#include "batch_print/run/core/print_run.h"
 #include "batch_print/run/system_print_target.h"
 #include "child_process.h"
 #include "expected_calls.h"
-#include "office_standins.h"
+#include "gravelin_test_support.h"
+#include "office_stand_ins.h"
 #include "scratch_folder.h"
-#include "../gravelin_test_support.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_message_filter.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace office_standins;
+using namespace office_stand_ins;
 using namespace expected_calls;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -52,11 +52,11 @@ const Server kWpsAsExcel{kWpsSpreadsheetProgram, L"Excel.Application"};
 // Exactly these servers are registered; every other Office or WPS identifier is not.
 bool register_only(const std::vector<Server>& servers, Registration how = Registration::View64) {
     for (const wchar_t* prog_id : {L"Word.Application", L"KWPS.Application", L"WPS.Application"})
-        if (!unregister_standin(kWordProgram, prog_id)) return false;
+        if (!unregister_stand_in(kWordProgram, prog_id)) return false;
     for (const wchar_t* prog_id : {L"Excel.Application", L"KET.Application", L"ET.Application"})
-        if (!unregister_standin(kExcelProgram, prog_id)) return false;
+        if (!unregister_stand_in(kExcelProgram, prog_id)) return false;
     for (const auto& [program, prog_id] : servers)
-        if (!register_standin(program, prog_id, how)) return false;
+        if (!register_stand_in(program, prog_id, how)) return false;
     return true;
 }
 
@@ -128,7 +128,7 @@ protected:
     std::vector<std::string> run(const batch_print::PrintList& list) {
         batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
         OutcomeRecorder recorder;
-        const batch_print::StopSignal never;
+        const batch_print::StopRequest never;
         batch_print::run_print_list(list, u"", target, recorder, never);
         return recorder.outcomes;
     }
@@ -182,17 +182,17 @@ TEST_F(WpsTest, WhereOnlyWpsIsInstalledADocumentAndAWorkbookOfTwoCopiesPrintThro
     ASSERT_EQ(record.size(), 4u);
     EXPECT_THAT(record[1], ::testing::MatchesRegex("entry\t1/2\tcopies 2\t.*报告\\.docx\t已打印\tWPS 文字"));
     EXPECT_THAT(record[2], ::testing::MatchesRegex("entry\t2/2\tcopies 2\t.*账目\\.xlsx\t已打印\tWPS 表格"));
-    auto standins = started_processes(entries, "Word");
+    auto stand_ins = started_processes(entries, "Word");
     const auto excels = started_processes(entries, "Excel");
-    standins.insert(excels.begin(), excels.end());
-    EXPECT_TRUE(all_exited(standins, 15s)) << "the tool's WPS programs were quit";
+    stand_ins.insert(excels.begin(), excels.end());
+    EXPECT_TRUE(all_exited(stand_ins, 15s)) << "the tool's WPS programs were quit";
 }
 
 // The record of a failed Office shutdown names the WPS program too.
 TEST_F(WpsTest, AWpsSpreadsheetThatDoesNotQuitAtCloseIsEndedAndTheRecordNamesIt) {
     ASSERT_TRUE(register_only({kWpsSpreadsheet}));
     const ScopedEnvironment short_limits(L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05");
-    const ScopedEnvironment hang(L"OFFICE_STANDIN_HANG_QUIT", L"1");
+    const ScopedEnvironment hang(L"OFFICE_STAND_IN_HANG_QUIT", L"1");
     document(L"b.xlsx");
     test_support::ScratchFolder temp;
     ASSERT_EQ(automatic_run(temp, folder, {L"   1  b.xlsx"}), 0u) << "the automatic run ends by itself";
@@ -377,7 +377,7 @@ TEST_F(WpsTest, AWorkbookOpenDidNotHandBackIsTakenFromTheActiveOneOnlyWhenItIsTh
 // user's when the user opens a workbook in it.
 TEST_F(WpsTest, TheToolsOwnWpsSpreadsheetInWhichTheUserOpenedAWorkbookIsNotQuitAtClose) {
     ASSERT_TRUE(register_only({kWpsSpreadsheet}));
-    const ScopedEnvironment shown(L"OFFICE_STANDIN_SHOW_CREATED", L"1");
+    const ScopedEnvironment shown(L"OFFICE_STAND_IN_SHOW_CREATED", L"1");
     EXPECT_THAT(run({{entry(1, document(L"b.xlsx"))}}), ElementsAre("已打印 | WPS 表格"));
     work_in(L"KET.Application", L"Workbooks", document(L"mine.xlsx"));
 
@@ -400,7 +400,7 @@ class WpsWithoutNamedArguments : public WpsTest, public ::testing::WithParamInte
 
 TEST_P(WpsWithoutNamedArguments, GetsTheSameCallOnceMoreByPositionAndTheRecordSaysSo) {
     ASSERT_TRUE(register_only({kWpsWriter}));
-    const ScopedEnvironment by_position(L"OFFICE_STANDIN_NAMED_ARGUMENTS", GetParam());
+    const ScopedEnvironment by_position(L"OFFICE_STAND_IN_NAMED_ARGUMENTS", GetParam());
     const std::wstring doc = document(L"a.doc");
 
     EXPECT_THAT(run({{entry(1, doc)}}), ElementsAre("已打印 | WPS 文字；named arguments refused: passed by position"));
@@ -484,7 +484,7 @@ void PrintTo(const TakeOverCase& row, std::ostream* out) { *out << row.name; }
 class InstanceTakenOver : public WpsTest, public ::testing::WithParamInterface<TakeOverCase> {
 protected:
     ScopedEnvironment scale_{L"GRAVELIN_OFFICE_TIMEOUT_SCALE", L"0.05"};
-    ScopedEnvironment shown_{L"OFFICE_STANDIN_SHOW_CREATED", L"1"};
+    ScopedEnvironment shown_{L"OFFICE_STAND_IN_SHOW_CREATED", L"1"};
 };
 
 TEST_P(InstanceTakenOver, WhileACallWaitsIsNeverEndedAndKeepsTheUsersFile) {
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, InstanceTakenOver,
 // waits until the launcher has ended (once the program has registered itself).
 bool launch_and_wait(const std::wstring& program) {
     std::wstring command =
-        L"\"" + standin_program(L"OfficeStandInLauncher.exe") + L"\" \"" + standin_program(program) + L"\"";
+        L"\"" + stand_in_program(L"OfficeStandInLauncher.exe") + L"\" \"" + stand_in_program(program) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

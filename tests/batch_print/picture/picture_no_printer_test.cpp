@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "batch_print/core/print_failure.h"
 #include "batch_print/picture/picture_printing.h"
+#include "batch_print/run/core/print_failure.h"
 #include "message_box_answerer.h"
 
 namespace {

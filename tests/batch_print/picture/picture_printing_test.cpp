@@ -16,8 +16,8 @@
 #include <ostream>
 #include <string>
 
-#include "batch_print/core/page_geometry.h"
-#include "batch_print/core/print_failure.h"
+#include "batch_print/picture/core/page_geometry.h"
+#include "batch_print/run/core/print_failure.h"
 #include "message_box_answerer.h"
 #include "test_printer.h"
 

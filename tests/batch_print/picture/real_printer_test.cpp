@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_print/core/page_geometry.h"
+#include "batch_print/picture/core/page_geometry.h"
 #include "batch_print/picture/picture_printing.h"
 #include "message_box_answerer.h"
 #include "test_printer.h"
