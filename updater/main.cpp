@@ -3,14 +3,14 @@
 
 #include <exception>
 
-#include "executable_folder.h"
-#include "logon_entry.h"
-#include "logon_recovery.h"
-#include "running_update_window.h"
-#include "update_lock.h"
-#include "update_run_on_windows.h"
-#include "update_window.h"
-#include "updater/core/observable.h"
+#include "updater/program_folder/executable_folder.h"
+#include "updater/logon/run_key_logon_entry.h"
+#include "updater/run/logon_recovery.h"
+#include "updater/lock/other_updater_window.h"
+#include "updater/lock/update_lock.h"
+#include "updater/run/windows_ports.h"
+#include "updater/ui/update_window.h"
+#include "updater/outside_names.h"
 #include "win32/com_apartment.h"
 #include "win32/crash_record.h"
 #include "win32/event_guard.h"
