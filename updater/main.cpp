@@ -26,8 +26,8 @@ constexpr DWORD kWindowSearchMs = 2000;
 
 // Another updater of this session works on this folder: it is brought to the front and this one
 // ends, touching nothing but the record. Started at logon, this one shows nothing.
-int defer_to_running_update(const std::wstring& folder, bool at_logon, updater::UpdateRunOnWindows& record) {
-    const bool brought = !at_logon && updater::bring_running_update_forward(folder, kWindowSearchMs);
+int defer_to_other_updater(const std::wstring& folder, bool at_logon, updater::UpdateRunOnWindows& record) {
+    const bool brought = !at_logon && updater::bring_other_updater_forward(folder, kWindowSearchMs);
     record.add({u"start", win32::u16(folder), u"another update is running",
                 at_logon  ? u"logon recovery left to it"
                 : brought ? u"its window brought to the front"
@@ -47,7 +47,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         const updater::UpdateLock lock(folder);
         updater::UpdateRunOnWindows record;  // for the update record's lines about the lock
         switch (lock.state()) {
-            case updater::UpdateLockState::HeldInThisSession: return defer_to_running_update(folder, at_logon, record);
+            case updater::UpdateLockState::HeldInThisSession: return defer_to_other_updater(folder, at_logon, record);
             case updater::UpdateLockState::HeldInAnotherSession:
                 // Its window is on another desktop, out of this one's reach.
                 record.add({u"start", win32::u16(folder), u"another update is running", u"in another session"});

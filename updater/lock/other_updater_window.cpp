@@ -34,7 +34,7 @@ struct Search {
     HWND found = nullptr;
 };
 
-bool is_running_update(HWND window, const Search& search) {
+bool is_other_updater(HWND window, const Search& search) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
     if (owner == ::GetCurrentProcessId() || class_name(window) != win32::wide(kWindowClassName) ||
@@ -47,7 +47,7 @@ bool is_running_update(HWND window, const Search& search) {
 BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
     auto& search = *reinterpret_cast<Search*>(param);
     try {
-        if (!is_running_update(window, search)) return TRUE;
+        if (!is_other_updater(window, search)) return TRUE;
         search.found = window;
         return FALSE;
     } catch (...) {
@@ -65,7 +65,7 @@ win32::unique_handle window_shown_event(const std::wstring& program_folder) {
 
 }  // namespace
 
-HWND running_update_window(const std::wstring& program_folder) {
+HWND other_updater_window(const std::wstring& program_folder) {
     Search search{program_folder_key(program_folder)};
     ::EnumWindows(check_window, reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -77,12 +77,12 @@ win32::unique_handle announce_update_window(const std::wstring& program_folder) 
     return shown;
 }
 
-bool bring_running_update_forward(const std::wstring& program_folder, DWORD wait_ms) {
-    HWND window = running_update_window(program_folder);
+bool bring_other_updater_forward(const std::wstring& program_folder, DWORD wait_ms) {
+    HWND window = other_updater_window(program_folder);
     if (!window) {
         // Without the event (no such object could be made) the one look above is all there is.
         if (const auto shown = window_shown_event(program_folder)) ::WaitForSingleObject(shown.get(), wait_ms);
-        window = running_update_window(program_folder);
+        window = other_updater_window(program_folder);
     }
     if (!window) return false;
     // Asynchronous: a busy updater does not hold this process up.

@@ -1,7 +1,7 @@
 #pragma once
-// The update's file operations on Windows (see updater/core/update_files.h): each one step that
-// either happens whole or not at all, flushed to the disk before it returns. Failures throw
-// win32_error with the system's code.
+// The replacement's file steps on Windows (see updater/replacement/core/file_system.h): each one
+// step that either happens whole or not at all, flushed to the disk before it returns. Failures
+// throw win32_error with the system's code.
 #include <string>
 #include <vector>
 

@@ -13,7 +13,7 @@ namespace updater {
 class UpdateRunOnWindows : public IndexReader,
                            public ProcessStopper,
                            public Waiter,
-                           public UpdateFiles,
+                           public FileSystem,
                            public Launcher,
                            public UpdateRecord {
 public:

@@ -1,4 +1,4 @@
-// The path check's promise: an index path it accepts, joined to the program folder and made a
+// The path confinement's promise: an index path it accepts, joined to the program folder and made a
 // full path the way Windows does, names something under that folder.
 #include "fuzz/fuzz_input.h"
 #include "updater/index/core/path_confinement.h"

@@ -23,7 +23,7 @@ using updater_tests::stand_in_as;
 // The update's own file steps: a copy beside its target takes the target's attributes, a target
 // that is a folder or read-only is refused before anything is written, and a failed copy
 // leaves nothing behind.
-TEST(UpdateFileOperations, CopyBesideTakesTheTargetsAttributesOrRefusesAndLeavesNothing) {
+TEST(WindowsFileSystem, CopyBesideTakesTheTargetsAttributesOrRefusesAndLeavesNothing) {
     ScratchFolder folder;
     const std::wstring staged = folder.file(L"staged.bin");
     const std::wstring installed = folder.file(L"installed.bin");
@@ -55,7 +55,7 @@ TEST(UpdateFileOperations, CopyBesideTakesTheTargetsAttributesOrRefusesAndLeaves
 
 // A rename never replaces a file; the journal is written whole (no temporary file stays) and
 // then appended to, each line flushed.
-TEST(UpdateFileOperations, RenameNeverReplacesAndTheJournalIsWrittenWholeThenAppended) {
+TEST(WindowsFileSystem, RenameNeverReplacesAndTheJournalIsWrittenWholeThenAppended) {
     ScratchFolder folder;
     write_file(folder.file(L"a"), "a");
     write_file(folder.file(L"b"), "b");
@@ -79,7 +79,7 @@ TEST(UpdateFileOperations, RenameNeverReplacesAndTheJournalIsWrittenWholeThenApp
 
 // A target keeps its name throughout: its old file gets a second name (a hard link here), then
 // the prepared one is moved over it in one step; the backup then alone holds the old bytes.
-TEST(UpdateFileOperations, BackupByASecondNameThenTheNewFileMovedOverTheTarget) {
+TEST(WindowsFileSystem, BackupByASecondNameThenTheNewFileMovedOverTheTarget) {
     ScratchFolder folder;
     const std::wstring target = folder.file(L"installed.bin"), backup = folder.file(L"installed.bin.~1-1.old"),
                        prepared = folder.file(L"installed.bin.~1-1.new");
@@ -106,7 +106,7 @@ TEST(UpdateFileOperations, BackupByASecondNameThenTheNewFileMovedOverTheTarget) 
 
 // Where the volume refuses a hard link the backup is a copy: flushed, with the target's
 // attributes, under the backup's name only once whole; a failure leaves nothing.
-TEST(UpdateFileOperations, BackupCopyTakesItsNameOnlyWhole) {
+TEST(WindowsFileSystem, BackupCopyTakesItsNameOnlyWhole) {
     ScratchFolder folder;
     const std::wstring target = folder.file(L"installed.bin"), backup = folder.file(L"installed.bin.~1-1.old");
     const std::string bytes(5 * 1024 * 1024 + 3, 'o');
@@ -126,7 +126,7 @@ TEST(UpdateFileOperations, BackupCopyTakesItsNameOnlyWhole) {
 
 // The one-step move is refused while another program holds the target without sharing, and for
 // a running program's file: the update tries again or undoes, the target untouched.
-TEST(UpdateFileOperations, MoveOverAFileInUseIsRefused) {
+TEST(WindowsFileSystem, MoveOverAFileInUseIsRefused) {
     ScratchFolder folder;
     write_file(folder.file(L"held.bin"), "old");
     write_file(folder.file(L"new.bin"), "new");

@@ -19,7 +19,9 @@ std::u16string decimal(std::size_t value) { return text::ascii(std::to_string(va
 
 bool same_path(std::u16string_view a, std::u16string_view b) { return text::ascii_upper(a) == text::ascii_upper(b); }
 
-std::u16string journal_path(const std::u16string& app_path) { return app_path + std::u16string(kJournalFile); }
+std::u16string journal_path(const std::u16string& program_folder) {
+    return program_folder + std::u16string(kJournalFile);
+}
 
 // The running updater's own file (a name relative to the program folder) can be renamed, but
 // neither replaced nor removed.
@@ -46,21 +48,22 @@ void remove_logon_entry(const UpdatePorts& ports) {
 }
 
 // Nothing outside the program folder is ever handed to the file port.
-std::optional<std::u16string> refusal(const std::u16string& app_path, const UpdateItem& item, UpdateFiles& files,
+std::optional<std::u16string> refusal(const std::u16string& program_folder, const UpdateItem& item, FileSystem& files,
                                       std::u16string& source, std::u16string& target) {
     if (!is_confined_relative_path(item.path)) return std::u16string(kRefusedReason);
-    const std::u16string staging = app_path + std::u16string(kStagingFolder);
+    const std::u16string staging = program_folder + std::u16string(kStagingFolder);
     try {
         source = files.full_path(staging + item.path);
-        target = files.full_path(app_path + item.path);
+        target = files.full_path(program_folder + item.path);
     } catch (const std::exception& failure) {
         return reason(failure);
     }
-    if (!lies_inside_folder(source, staging) || !lies_inside_folder(target, app_path))
+    if (!lies_inside_folder(source, staging) || !lies_inside_folder(target, program_folder))
         return std::u16string(kRefusedReason);
     // The update's own files are not the update's to replace: the journal, and names of the form
     // that a later start removes.
-    if (same_path(target, journal_path(app_path)) || is_update_leftover(target.substr(target.find_last_of(u"\\/") + 1)))
+    if (same_path(target, journal_path(program_folder)) ||
+        is_update_leftover(target.substr(target.find_last_of(u"\\/") + 1)))
         return std::u16string(kOwnFileReason);
     return std::nullopt;
 }
@@ -70,7 +73,8 @@ std::optional<std::u16string> refusal(const std::u16string& app_path, const Upda
 // failure stays in failure().
 class FolderSteps {
 public:
-    FolderSteps(const std::u16string& app_path, const UpdatePorts& ports) : app_path_(app_path), ports_(ports) {}
+    FolderSteps(const std::u16string& program_folder, const UpdatePorts& ports)
+        : program_folder_(program_folder), ports_(ports) {}
 
     // The old file keeps a second name as the backup, then the prepared file takes the target's
     // name in one step. The running updater's own file cannot be replaced: it is renamed aside
@@ -133,8 +137,8 @@ public:
     }
 
 private:
-    UpdateFiles& files() { return ports_.files; }
-    std::u16string full(const std::u16string& name) const { return app_path_ + name; }
+    FileSystem& files() { return ports_.files; }
+    std::u16string full(const std::u16string& name) const { return program_folder_ + name; }
 
     template <typename Step>
     bool once(Step&& body) {
@@ -194,7 +198,7 @@ private:
         return true;
     }
 
-    const std::u16string& app_path_;
+    const std::u16string& program_folder_;
     const UpdatePorts& ports_;
     std::size_t put_back_ = 0;
     std::u16string failure_;
@@ -203,8 +207,11 @@ private:
 
 class AllOrNothingUpdate {
 public:
-    AllOrNothingUpdate(const std::u16string& app_path, const UpdatePorts& ports)
-        : app_path_(app_path), journal_(journal_path(app_path)), ports_(ports), steps_(app_path, ports) {}
+    AllOrNothingUpdate(const std::u16string& program_folder, const UpdatePorts& ports)
+        : program_folder_(program_folder),
+          journal_(journal_path(program_folder)),
+          ports_(ports),
+          steps_(program_folder, ports) {}
 
     bool prepare(const std::vector<UpdateItem>& items) {
         for (std::size_t line = 0; line < items.size(); ++line) {
@@ -241,11 +248,11 @@ public:
 private:
     bool prepare_line(const UpdateItem& item, std::size_t line) {
         std::u16string source, target;
-        if (const auto refused = refusal(app_path_, item, ports_.files, source, target)) {
+        if (const auto refused = refusal(program_folder_, item, ports_.files, source, target)) {
             ports_.record.add({u"line", decimal(line), item.path, u"refused", u"0", *refused});
             return false;
         }
-        const std::u16string name = target.substr(app_path_.size());
+        const std::u16string name = target.substr(program_folder_.size());
         const std::uint32_t pid = ports_.files.process_id();
         JournalEntry entry{line, item.path, name, name_beside(name, pid, decimal(line), u".new"),
                            name_beside(name, pid, is_own_program(name) ? u"aside" : decimal(line), u".old")};
@@ -253,7 +260,7 @@ private:
         bool replaces = std::any_of(entries_.begin(), entries_.end(),
                                     [&](const JournalEntry& earlier) { return same_path(earlier.target, name); });
         const Attempt attempt = with_retries(
-            [&] { replaces = ports_.files.copy_beside(source, app_path_ + entry.prepared, target) || replaces; },
+            [&] { replaces = ports_.files.copy_beside(source, program_folder_ + entry.prepared, target) || replaces; },
             ports_.waiter);
         if (!attempt.done) {
             ports_.record.add({u"line", decimal(line), item.path, u"failed", decimal(attempt.tries), attempt.reason});
@@ -309,7 +316,7 @@ private:
             ports_.record.add({u"journal", u"kept", steps_.failure()});
     }
 
-    const std::u16string& app_path_;
+    const std::u16string& program_folder_;
     const std::u16string journal_;
     const UpdatePorts& ports_;
     FolderSteps steps_;
@@ -325,15 +332,15 @@ Recovery recovery_failed(const UpdatePorts& ports, std::vector<std::u16string> f
 
 }  // namespace
 
-bool replace_all_or_nothing(const std::u16string& app_path, const std::vector<UpdateItem>& items,
+bool replace_all_or_nothing(const std::u16string& program_folder, const std::vector<UpdateItem>& items,
                             const UpdatePorts& ports) {
-    AllOrNothingUpdate update(app_path, ports);
+    AllOrNothingUpdate update(program_folder, ports);
     return update.prepare(items) && update.commit();
 }
 
-Recovery recover_interrupted_update(const std::u16string& app_path, const UpdatePorts& ports,
+Recovery recover_interrupted_update(const std::u16string& program_folder, const UpdatePorts& ports,
                                     const std::function<void()>& before_touching) {
-    const std::u16string journal_file = journal_path(app_path);
+    const std::u16string journal_file = journal_path(program_folder);
     std::optional<std::vector<std::u16string>> lines;
     const Attempt read = with_retries([&] { lines = ports.files.read_journal(journal_file); }, ports.waiter);
     if (!read.done) return recovery_failed(ports, {journal_file, read.reason});
@@ -343,12 +350,12 @@ Recovery recover_interrupted_update(const std::u16string& app_path, const Update
     }
     auto journal = parse_journal(*lines);
     // An earlier updater's journal holds full paths: followed where they lie in this spelling of the folder.
-    if (journal && journal->full_paths) journal = relative_to(std::move(*journal), app_path);
+    if (journal && journal->full_paths) journal = relative_to(std::move(*journal), program_folder);
     if (!journal || !keeps_to_its_folder(*journal))
         return recovery_failed(ports, {journal_file, u"not a journal of this updater"});
 
     before_touching();
-    FolderSteps steps(app_path, ports);
+    FolderSteps steps(program_folder, ports);
     if (journal->whole)
         steps.remove_backups(journal->files);
     else if (!steps.restore_all(journal->files))

@@ -17,7 +17,7 @@ namespace updater {
 // True when every line's file was replaced. False after a failure, with the folder as it was
 // before; should even putting it back fail, the journal stays for the next start. The logon
 // entry is there from before the first target is touched until the folder is whole again.
-bool replace_all_or_nothing(const std::u16string& app_path, const std::vector<UpdateItem>& items,
+bool replace_all_or_nothing(const std::u16string& program_folder, const std::vector<UpdateItem>& items,
                             const UpdatePorts& ports);
 
 enum class Recovery {
@@ -34,7 +34,7 @@ enum class Recovery {
 // before_touching runs once a journal is found, before any file is touched (the suite's programs
 // may run from the half-replaced folder and hold its files). Unless it fails, the folder is then
 // whole and the logon entry is removed.
-Recovery recover_interrupted_update(const std::u16string& app_path, const UpdatePorts& ports,
+Recovery recover_interrupted_update(const std::u16string& program_folder, const UpdatePorts& ports,
                                     const std::function<void()>& before_touching);
 
 }  // namespace updater

@@ -1,6 +1,6 @@
 #pragma once
-// What the update does to files, one operation at a time, so that every step of an update can
-// be undone and a test can stop it at any one of them.
+// The file system as the replacement uses it: what the update does to files, one operation at a time, so that every
+// step of an update can be undone and a test can stop it at any one of them.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -22,9 +22,9 @@ private:
 
 // Every operation but full_path and process_id throws on failure: FileFailed, or any other
 // exception for a failure no retry can mend.
-class UpdateFiles {
+class FileSystem {
 public:
-    virtual ~UpdateFiles() = default;
+    virtual ~FileSystem() = default;
     // The system's full form of a path, as a file would be opened under it.
     virtual std::u16string full_path(const std::u16string& path) = 0;
     // Gives the names beside targets that only this process uses.

@@ -81,7 +81,7 @@ struct UpdatePorts {
     IndexReader& index;
     ProcessStopper& processes;
     Waiter& waiter;
-    UpdateFiles& files;
+    FileSystem& files;
     UpdateView& view;
     Launcher& launcher;
     UpdateRecord& record;

@@ -34,9 +34,9 @@ UpdateOutcome finish(const UpdatePorts& ports, std::u16string_view message, Upda
 
 // The user is told nothing of a start that failed: the update itself is complete. The record
 // keeps the reason.
-void record_main_program_start(const std::u16string& app_path, const UpdatePorts& ports) {
+void record_main_program_start(const std::u16string& program_folder, const UpdatePorts& ports) {
     try {
-        ports.launcher.launch(app_path + std::u16string(kMainProgram));
+        ports.launcher.launch(program_folder + std::u16string(kMainProgram));
     } catch (const std::exception& failure) {
         ports.record.add({u"end", u"completed", u"main program not started", text::utf8_to_utf16(failure.what())});
         return;
@@ -46,16 +46,16 @@ void record_main_program_start(const std::u16string& app_path, const UpdatePorts
 
 }  // namespace
 
-UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports) {
+UpdateOutcome run_update(const std::u16string& program_folder, const UpdatePorts& ports) {
     ports.view.show_hint(kPreparingText);
     // An update that was ended midway is set right first; until it is, nothing else is touched.
-    if (recover_interrupted_update(app_path, ports, [&] { stop_suite_programs(ports); }) == Recovery::Failed)
+    if (recover_interrupted_update(program_folder, ports, [&] { stop_suite_programs(ports); }) == Recovery::Failed)
         return finish(ports, kCopyFailedText, UpdateOutcome::RecoveryFailed);
-    ports.files.remove_leftovers(app_path);
+    ports.files.remove_leftovers(program_folder);
 
-    const std::u16string index_path = app_path + std::u16string(kIndexFile);
+    const std::u16string index_path = program_folder + std::u16string(kIndexFile);
     if (!ports.index.exists(index_path)) {
-        ports.record.add({u"start", app_path, u"no index"});
+        ports.record.add({u"start", program_folder, u"no index"});
         return finish(ports, kNoIndexText, UpdateOutcome::NoIndex);
     }
     // The suite writes the index just before it starts the updater, and virus scanners open new
@@ -63,28 +63,28 @@ UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& port
     std::vector<std::u16string> lines;
     const Attempt read = with_retries([&] { lines = ports.index.read_lines(index_path); }, ports.waiter);
     if (!read.done) {
-        ports.record.add({u"start", app_path, u"index unreadable", text::decimal(read.tries)});
+        ports.record.add({u"start", program_folder, u"index unreadable", text::decimal(read.tries)});
         return finish(ports, kCopyFailedText, UpdateOutcome::IndexUnreadable, {index_path, read.reason});
     }
     const auto items = update_items(lines);
-    ports.record.add({u"start", app_path, text::decimal(items.size()), text::decimal(read.tries)});
+    ports.record.add({u"start", program_folder, text::decimal(items.size()), text::decimal(read.tries)});
 
     if (!items.empty()) {
         stop_suite_programs(ports);
-        if (!replace_all_or_nothing(app_path, items, ports))
+        if (!replace_all_or_nothing(program_folder, items, ports))
             return finish(ports, kCopyFailedText, UpdateOutcome::CopyFailed);
     }
 
     ports.view.show_message(kCompletedText);
-    record_main_program_start(app_path, ports);
+    record_main_program_start(program_folder, ports);
     ports.waiter.delay(kLaunchDelayMs);
     ports.view.close();
     return UpdateOutcome::Completed;
 }
 
-bool recover_at_logon(const std::u16string& app_path, const UpdatePorts& ports) {
-    ports.record.add({u"start", app_path, u"logon recovery"});
-    const Recovery recovery = recover_interrupted_update(app_path, ports, [&] { stop_suite_programs(ports); });
+bool recover_at_logon(const std::u16string& program_folder, const UpdatePorts& ports) {
+    ports.record.add({u"start", program_folder, u"logon recovery"});
+    const Recovery recovery = recover_interrupted_update(program_folder, ports, [&] { stop_suite_programs(ports); });
     if (recovery == Recovery::Failed) {
         ports.record.add({u"end", u"failed", u"nothing started"});
         ports.view.show_message(kCopyFailedText);
@@ -94,7 +94,7 @@ bool recover_at_logon(const std::u16string& app_path, const UpdatePorts& ports) 
         ports.record.add({u"end", u"nothing to do", u"nothing started"});
         return true;
     }
-    ports.files.remove_leftovers(app_path);
+    ports.files.remove_leftovers(program_folder);
     ports.record.add({u"end", u"set right", u"nothing started"});
     return true;
 }

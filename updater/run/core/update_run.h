@@ -16,13 +16,13 @@ inline constexpr std::uint32_t kLaunchDelayMs = 1000;
 
 enum class UpdateOutcome { NoIndex, IndexUnreadable, CopyFailed, RecoveryFailed, Completed };
 
-// app_path is the program folder with its trailing separator.
-UpdateOutcome run_update(const std::u16string& app_path, const UpdatePorts& ports);
+// program_folder ends with its separator.
+UpdateOutcome run_update(const std::u16string& program_folder, const UpdatePorts& ports);
 
 // Started at logon by the entry of an update that was ended midway: sets the folder right as the
 // update run's start does (then removes what earlier runs left beside the files), and nothing
 // else; without a journal only the entry goes. Nothing is shown unless the folder cannot be set
 // right, and nothing is started. False then.
-bool recover_at_logon(const std::u16string& app_path, const UpdatePorts& ports);
+bool recover_at_logon(const std::u16string& program_folder, const UpdatePorts& ports);
 
 }  // namespace updater

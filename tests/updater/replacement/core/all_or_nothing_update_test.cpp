@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "tests/updater/replacement/core/memory_files.h"
+#include "tests/updater/replacement/core/memory_file_system.h"
 #include "updater/replacement/core/all_or_nothing_update.h"
 #include "updater/replacement/core/update_journal.h"
 #include "updater/run/core/update_run.h"
@@ -21,7 +21,7 @@ namespace {
 using namespace updater;
 using updater_tests::Died;
 using updater_tests::Fault;
-using updater_tests::MemoryFiles;
+using updater_tests::MemoryFileSystem;
 
 const std::u16string kApp = u"C:\\Q\\";
 using Folder = std::map<std::u16string, std::string>;
@@ -38,7 +38,7 @@ class QuietPorts : public IndexReader,
                    public UpdateRecord,
                    public LogonEntry {
 public:
-    explicit QuietPorts(MemoryFiles& files) : files_(files) {}
+    explicit QuietPorts(MemoryFileSystem& files) : files_(files) {}
     UpdatePorts ports() { return {*this, *this, *this, files_, *this, *this, *this, *this}; }
 
     bool exists(const std::u16string&) override { return true; }
@@ -65,11 +65,11 @@ public:
     bool logon_entry = false;
 
 private:
-    MemoryFiles& files_;
+    MemoryFileSystem& files_;
 };
 
-MemoryFiles old_install(const std::u16string& app = kApp) {
-    MemoryFiles files;
+MemoryFileSystem old_install(const std::u16string& app = kApp) {
+    MemoryFileSystem files;
     files.shown_as_base = app;
     files.folders = {app, app + u"sub\\", app + u"NetUpdate\\", app + u"NetUpdate\\sub\\"};
     files.files = {{app + u"a.txt", "old a"},
@@ -93,14 +93,14 @@ Folder new_install(const std::u16string& app = kApp) {
 }
 
 // The next start of the updater: another process, running the updater's file as it is now.
-void start_again(MemoryFiles& files, const std::u16string& app = kApp) {
+void start_again(MemoryFileSystem& files, const std::u16string& app = kApp) {
     files.fault = Fault::None;
-    files.pid = MemoryFiles::kProcessId + 1;
+    files.pid = MemoryFileSystem::kProcessId + 1;
     files.run(app + u"Kestrow.exe");
 }
 
 std::vector<std::string> operations_of_a_whole_update_in_order() {
-    MemoryFiles files = old_install();
+    MemoryFileSystem files = old_install();
     QuietPorts quiet(files);
     run_update(kApp, quiet.ports());
     return files.log;
@@ -142,7 +142,7 @@ bool is_leftover(const std::u16string& path, const std::u16string& app) {
 }
 
 // The installed files without the names an update leaves beside them.
-Folder without_leftovers(const MemoryFiles& files, const std::u16string& app = kApp) {
+Folder without_leftovers(const MemoryFileSystem& files, const std::u16string& app = kApp) {
     Folder folder;
     for (const auto& [path, bytes] : files.files)
         if (!is_leftover(path, app)) folder[path] = bytes;
@@ -151,7 +151,7 @@ Folder without_leftovers(const MemoryFiles& files, const std::u16string& app = k
 
 // What may stay beside the files once a start has set them right: the running updater's own
 // file, hidden, which the next start removes.
-void expect_nothing_beside_but_the_running_updater(MemoryFiles& files) {
+void expect_nothing_beside_but_the_running_updater(MemoryFileSystem& files) {
     for (const auto& [path, bytes] : files.files) {
         if (!is_leftover(path, kApp)) continue;
         EXPECT_TRUE(files.is_running(path)) << utf8(path);
@@ -166,7 +166,7 @@ struct AbsentName {
     bool between_the_updaters_renames;
 };
 
-void watch_installed_names(MemoryFiles& files, std::vector<AbsentName>& absent) {
+void watch_installed_names(MemoryFileSystem& files, std::vector<AbsentName>& absent) {
     const std::vector<std::u16string> names{u"a.txt", u"sub\\b.txt", u"Kestrow.exe"};
     files.before_each = [&files, &absent, names] {
         for (const auto& name : names) {
@@ -190,7 +190,7 @@ class StoppedUpdate : public testing::TestWithParam<Stop> {};
 TEST_P(StoppedUpdate, LeavesTheOldOrTheNewVersionWholeEveryNamePresentAndTheNextStartNothingBeside) {
     const Folder old_folder = old_install().files;
     const Folder new_folder = new_install();
-    MemoryFiles files = old_install();
+    MemoryFileSystem files = old_install();
     std::vector<AbsentName> absent;
     watch_installed_names(files, absent);
     files.fault = GetParam().fault;
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, StoppedUpdate, testing::ValuesIn(every_
 TEST(StoppedUpdateWithoutHardLinks, LeavesTheOldOrTheNewVersionWhole) {
     for (int at = 1; at <= operations_of_a_whole_update(); ++at) {
         SCOPED_TRACE("dies at operation " + std::to_string(at));
-        MemoryFiles files = old_install();
+        MemoryFileSystem files = old_install();
         files.hard_links_refused = true;
         files.fault = Fault::Die;
         files.fault_at = at;
@@ -308,7 +308,7 @@ class SpelledRecovery : public testing::TestWithParam<Spelling> {};
 TEST_P(SpelledRecovery, JournalWrittenUnderOneSpellingIsFollowedUnderAnother) {
     for (int at = 1; at <= operations_of_a_whole_update(); ++at) {
         SCOPED_TRACE("dies at operation " + std::to_string(at));
-        MemoryFiles files = old_install(kLong);
+        MemoryFileSystem files = old_install(kLong);
         files.spellings = kSpellings;
         files.fault = Fault::Die;
         files.fault_at = at;
@@ -396,7 +396,7 @@ TEST(Recovery, JournalOfAnotherFormIsNotFollowed) {
         {u"Kestrow update journal 2", u"something else"},
     };
     for (const auto& lines : journals) {
-        MemoryFiles files = old_install();
+        MemoryFileSystem files = old_install();
         files.files[kApp + std::u16string(kJournalFile)] = bytes_of(lines);
         const Folder before = files.files;
         QuietPorts ports(files);
@@ -414,7 +414,7 @@ TEST(Recovery, JournalOfAnotherFormIsNotFollowed) {
 // An earlier updater wrote full paths: where they lie in the folder as this start spells it, its
 // journal is followed.
 TEST(Recovery, EarlierJournalOfFullPathsIsFollowed) {
-    MemoryFiles files = old_install();
+    MemoryFileSystem files = old_install();
     files.files[kApp + u"a.txt.~5-1.old"] = "old a";
     files.files[kApp + u"a.txt"] = "new a";
     files.files[kApp + std::u16string(kJournalFile)] = bytes_of(
@@ -429,7 +429,7 @@ TEST(Recovery, EarlierJournalOfFullPathsIsFollowed) {
 // A whole update whose backups are gone already, the running updater's among them (removed by a
 // start that was then ended, or by hand): only the journal is left to remove.
 TEST(Recovery, WholeJournalWhoseBackupsAreGoneIsFinished) {
-    MemoryFiles files = old_install();
+    MemoryFileSystem files = old_install();
     for (const auto& [path, bytes] : new_install()) files.files[path] = bytes;
     files.files[kApp + std::u16string(kJournalFile)] = bytes_of(
         journal_lines({{1, u"a.txt", u"a.txt", u"a.txt.~7-1.new", u"a.txt.~7-1.old"},
@@ -455,7 +455,7 @@ TEST(LogonRecovery, SetsTheFolderRightRemovesTheEntryAndShowsAndStartsNothing) {
         int shown = 0, launched = 0;
     };
     for (const bool interrupted : {true, false}) {
-        MemoryFiles files = old_install();
+        MemoryFileSystem files = old_install();
         if (interrupted) {
             files.fault = Fault::Die;
             files.fault_at = operation_number("replace sub\\b.txt.~7-2.new -> sub\\b.txt");
@@ -490,7 +490,7 @@ TEST(LogonRecovery, ThatFailsShowsTheFailureMessageAndKeepsTheEntry) {
         void show_message(std::u16string_view text) override { messages.push_back(utf8(text)); }
         std::vector<std::string> messages;
     };
-    MemoryFiles files = old_install();
+    MemoryFileSystem files = old_install();
     files.files[kApp + std::u16string(kJournalFile)] = "Kestrow update journal 2\nsomething else\n";
     const Folder before = files.files;
     Watched logon(files);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "tests/updater/replacement/core/memory_files.h"
+#include "tests/updater/replacement/core/memory_file_system.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     int index_locked = 0;                                    // reads refused as locked (-1: for good)
     bool index_broken = false;                               // reads fail for good, not as locked
-    updater_tests::MemoryFiles files;                        // the program folder, with its staged files
+    updater_tests::MemoryFileSystem files;                   // the program folder, with its staged files
     bool launch_fails = false;                               // launch() throws
     std::vector<StoppedProcess> stopped;                     // what wait_until_stopped() gives
     std::vector<std::string> calls;

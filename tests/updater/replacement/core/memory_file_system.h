@@ -1,5 +1,5 @@
 #pragma once
-// The update's file operations on a folder held in memory. A fault can be set at the n-th
+// The replacement's file system on a folder held in memory. A fault can be set at the n-th
 // operation: it fails once, fails from then on (a disk gone), or the process dies there, as a
 // killed updater would: what the operation had written so far stays as it is.
 //
@@ -26,7 +26,7 @@ struct Died {};
 
 enum class Fault { None, FailOnce, FailFromThenOn, Die };
 
-class MemoryFiles : public updater::UpdateFiles {
+class MemoryFileSystem : public updater::FileSystem {
 public:
     static constexpr std::uint32_t kProcessId = 7;
 
