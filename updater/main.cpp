@@ -3,14 +3,14 @@
 
 #include <exception>
 
-#include "updater/program_folder/executable_folder.h"
-#include "updater/logon/run_key_logon_entry.h"
-#include "updater/run/logon_recovery.h"
 #include "updater/lock/other_updater_window.h"
 #include "updater/lock/update_lock.h"
-#include "updater/run/windows_ports.h"
-#include "updater/ui/update_window.h"
+#include "updater/logon/run_key_logon_entry.h"
 #include "updater/outside_names.h"
+#include "updater/program_folder/executable_folder.h"
+#include "updater/record/update_record_file.h"
+#include "updater/run/logon_recovery.h"
+#include "updater/ui/update_window.h"
 #include "win32/com_apartment.h"
 #include "win32/crash_record.h"
 #include "win32/event_guard.h"
@@ -26,7 +26,7 @@ constexpr DWORD kWindowSearchMs = 2000;
 
 // Another updater of this session works on this folder: it is brought to the front and this one
 // ends, touching nothing but the record. Started at logon, this one shows nothing.
-int defer_to_other_updater(const std::wstring& folder, bool at_logon, updater::UpdateRunOnWindows& record) {
+int defer_to_other_updater(const std::wstring& folder, bool at_logon, updater::UpdateRecord& record) {
     const bool brought = !at_logon && updater::bring_other_updater_forward(folder, kWindowSearchMs);
     record.add({u"start", win32::u16(folder), u"another update is running",
                 at_logon  ? u"logon recovery left to it"
@@ -45,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         const bool at_logon = updater::started_for_logon_recovery();
         // Held until the program ends; the system lets go of it if the program is ended early.
         const updater::UpdateLock lock(folder);
-        updater::UpdateRunOnWindows record;  // for the update record's lines about the lock
+        updater::UpdateRecordFile record;  // for the lines about the lock
         switch (lock.state()) {
             case updater::UpdateLockState::HeldInThisSession: return defer_to_other_updater(folder, at_logon, record);
             case updater::UpdateLockState::HeldInAnotherSession:
@@ -61,7 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
                 break;
             case updater::UpdateLockState::Held: break;
         }
-        if (at_logon) return updater::run_logon_recovery(folder, record);
+        if (at_logon) return updater::run_logon_recovery(folder);
 
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;

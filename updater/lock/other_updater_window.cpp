@@ -1,8 +1,8 @@
 #include "updater/lock/other_updater_window.h"
 
-#include "updater/replacement/file_identity.h"
-#include "updater/outside_names.h"
 #include "updater/lock/core/update_lock_name.h"
+#include "updater/outside_names.h"
+#include "updater/program_folder/program_folder_key.h"
 #include "win32/wide.h"
 
 namespace updater {
@@ -52,7 +52,7 @@ BOOL CALLBACK check_window(HWND window, LPARAM param) noexcept {
         return FALSE;
     } catch (...) {
         // A window that cannot be looked at (no memory, its process gone meanwhile) is not taken
-        // for the running update; the search goes on, as EnumWindows cannot carry an exception.
+        // for the other updater's; the search goes on, as EnumWindows cannot carry an exception.
         return TRUE;
     }
 }

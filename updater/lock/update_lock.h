@@ -1,7 +1,7 @@
 #pragma once
 // One update per program folder across every session of the machine: named mutexes, held by the
 // updater that works on the folder from its start to its end (see
-// updater/core/update_lock_name.h for the names). The global one keeps out an updater of any
+// updater/lock/core/update_lock_name.h for the names). The global one keeps out an updater of any
 // session; the one in the session's own namespace tells a later updater that the running one
 // is in its session, where its window can be brought to the front.
 #include <windows.h>

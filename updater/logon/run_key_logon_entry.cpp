@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "updater/program_folder/executable_folder.h"
-#include "updater/replacement/file_identity.h"
-#include "updater/outside_names.h"
 #include "updater/lock/core/update_lock_name.h"
+#include "updater/outside_names.h"
+#include "updater/program_folder/executable_folder.h"
+#include "updater/program_folder/program_folder_key.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"

@@ -3,7 +3,7 @@
 // every logon, that starts this Kestrow.exe with the logon recovery's argument.
 #include <string>
 
-#include "updater/run/core/update_ports.h"
+#include "updater/logon/core/logon_entry.h"
 
 namespace updater {
 

@@ -43,4 +43,17 @@ bool has_exited(const TerminatedProcess& process) {
     return ::WaitForSingleObject(process.handle.get(), 0) == WAIT_OBJECT_0;
 }
 
+void TerminatingProcessStopper::stop_by_name(std::u16string_view name) {
+    terminate_processes_named(win32::wide(name), &terminated_);
+}
+
+std::vector<StoppedProcess> TerminatingProcessStopper::wait_until_stopped() {
+    wait_for_processes_to_exit(terminated_, kExitTimeoutMs);
+    std::vector<StoppedProcess> stopped;
+    for (const auto& process : terminated_)
+        stopped.push_back({win32::u16(process.image_name), process.id, has_exited(process)});
+    terminated_.clear();
+    return stopped;
+}
+
 }  // namespace updater

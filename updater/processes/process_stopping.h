@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "updater/processes/core/process_stopper.h"
 #include "win32/unique_handle.h"
 
 namespace updater {
@@ -26,5 +28,18 @@ int terminate_processes_named(const std::wstring& name, std::vector<TerminatedPr
 bool wait_for_processes_to_exit(const std::vector<TerminatedProcess>& processes, DWORD timeout_ms);
 
 bool has_exited(const TerminatedProcess& process);
+
+// The update run's process stopper: terminates, then waits for the terminated processes.
+class TerminatingProcessStopper : public ProcessStopper {
+public:
+    // After the fixed delay, terminated processes get this long in all to exit.
+    static constexpr DWORD kExitTimeoutMs = 10000;
+
+    void stop_by_name(std::u16string_view name) override;
+    std::vector<StoppedProcess> wait_until_stopped() override;
+
+private:
+    std::vector<TerminatedProcess> terminated_;
+};
 
 }  // namespace updater

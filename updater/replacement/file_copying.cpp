@@ -43,14 +43,4 @@ void flush(HANDLE file, const std::wstring& target_path) {
     if (!::FlushFileBuffers(file)) win32::throw_last_error(L"Cannot write \"" + target_path + L"\".");
 }
 
-bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void take_attributes(const std::wstring& file, const std::wstring& from) {
-    constexpr DWORD kept =
-        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes = ::GetFileAttributesW(from.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept))
-        ::SetFileAttributesW(file.c_str(), attributes & kept);
-}
-
 }  // namespace updater

@@ -1,6 +1,7 @@
 #pragma once
-// The pieces that both ways of putting a staged file in place share: reading the staged copy,
-// writing and flushing its bytes, a file beside the target that goes again unless it is kept.
+// Writing a staged file's bytes into a new file beside its target: the staged copy read, its
+// bytes written and flushed, a new file that goes again unless it is kept, and the attributes it
+// keeps. The file steps are made of these, and so is the copy benchmark's baseline.
 #include <windows.h>
 
 #include <cstdint>
@@ -20,10 +21,10 @@ SourceFile open_source(const std::wstring& path);
 
 void copy_bytes(const SourceFile& source, HANDLE target, const std::wstring& target_path);
 void flush(HANDLE file, const std::wstring& target_path);
-bool exists(const std::wstring& path);
 
-// The hidden, system, archive and not-indexed attributes of from, given to file.
-void take_attributes(const std::wstring& file, const std::wstring& from);
+// The attributes that a new file takes over from the one it replaces.
+inline constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // A file beside the target, removed again unless it was moved into place.
 class TemporaryFile {

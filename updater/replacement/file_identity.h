@@ -16,9 +16,7 @@ struct FileIdentity {
 // Nothing when path names nothing that can be opened.
 std::optional<FileIdentity> file_identity(const std::wstring& path);
 
-// One key for one program folder however its path is written (short or long names, any case, a
-// mapped drive or its UNC path): its identity where the volume gives one, else its full, long,
-// upper-cased path.
-std::u16string program_folder_key(const std::wstring& folder);
+// Both paths reach one and the same file; false when either reaches none.
+bool same_file(const std::wstring& a, const std::wstring& b);
 
 }  // namespace updater

@@ -4,9 +4,9 @@
 
 namespace updater {
 
-// Deletes, under folder and its subfolders, the files that replaces leave beside their
-// targets (an updater renamed aside, the backup of a swap whose old file was in use). A file
-// still in use stays for a later start; nothing else is touched. Never throws.
+// Deletes, under folder and its subfolders, the files that updates leave beside their targets
+// (updater/replacement/core/leftover_names.h: an updater renamed aside, a backup, a prepared
+// file). A file still in use stays for a later start; nothing else is touched. Never throws.
 void remove_update_leftovers(const std::wstring& folder) noexcept;
 
 }  // namespace updater

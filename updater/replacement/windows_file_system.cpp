@@ -3,14 +3,27 @@
 #include <windows.h>
 
 #include "common/utf.h"
+#include "updater/replacement/core/leftover_names.h"
 #include "updater/replacement/file_copying.h"
 #include "updater/replacement/file_identity.h"
-#include "updater/replacement/core/leftover_names.h"
+#include "updater/replacement/leftover_removal.h"
+#include "win32/buffer_call.h"
+#include "win32/text_file_reader.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace updater {
 namespace {
+
+// Runs a file step, its failure told as FileFailed.
+template <typename Step>
+auto file_step(Step&& step) {
+    try {
+        return step();
+    } catch (const win32::win32_error& failure) {
+        throw FileFailed(failure.what(), is_brief_lock(failure.code()));
+    }
+}
 
 void write_all(HANDLE file, const std::string& bytes, const std::wstring& path) {
     DWORD written = 0;
@@ -43,14 +56,16 @@ DWORD attributes_of_writable(const std::wstring& target) {
 
 }  // namespace
 
+bool is_in_use(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+bool is_brief_lock(DWORD code) { return code == ERROR_ACCESS_DENIED || is_in_use(code); }
+
 bool copy_to_new_file(const std::wstring& source, const std::wstring& copy, const std::wstring& target) {
-    constexpr DWORD kept =
-        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attributes = attributes_of_writable(target);
     const bool target_exists = attributes != INVALID_FILE_ATTRIBUTES;
     const SourceFile staged = open_source(source);
-    TemporaryFile file =
-        create_new(copy, target_exists && (attributes & kept) ? attributes & kept : FILE_ATTRIBUTE_NORMAL);
+    TemporaryFile file = create_new(
+        copy, target_exists && (attributes & kKeptAttributes) ? attributes & kKeptAttributes : FILE_ATTRIBUTE_NORMAL);
     copy_bytes(staged, file.handle(), target);
     flush(file.handle(), target);
     file.close();
@@ -90,11 +105,6 @@ void copy_as_backup(const std::wstring& target, const std::wstring& backup) {
     }
 }
 
-bool same_file(const std::wstring& a, const std::wstring& b) {
-    const auto first = file_identity(a);
-    return first && first == file_identity(b);
-}
-
 void remove_file(const std::wstring& path) {
     if (!::DeleteFileW(path.c_str())) win32::throw_last_error(L"Cannot remove \"" + path + L"\".");
 }
@@ -129,5 +139,64 @@ void LineAppender::append(const std::wstring& path, const std::u16string& line) 
     write_all(file_.get(), text::utf16_to_utf8(line) + "\r\n", path);
     flush(file_.get(), path);
 }
+
+std::u16string WindowsFileSystem::full_path(const std::u16string& path) {
+    const std::wstring relative = win32::wide(path);
+    const std::wstring full = win32::text_from_buffer_call(
+        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(relative.c_str(), size, buffer, nullptr); });
+    if (full.empty()) win32::throw_last_error(L"Cannot resolve \"" + relative + L"\".");
+    return win32::u16(full);
+}
+
+std::uint32_t WindowsFileSystem::process_id() { return ::GetCurrentProcessId(); }
+
+bool WindowsFileSystem::exists(const std::u16string& path) { return win32::file_exists(win32::wide(path)); }
+
+bool WindowsFileSystem::copy_beside(const std::u16string& source, const std::u16string& copy,
+                                    const std::u16string& target) {
+    return file_step([&] { return copy_to_new_file(win32::wide(source), win32::wide(copy), win32::wide(target)); });
+}
+
+void WindowsFileSystem::rename(const std::u16string& from, const std::u16string& to) {
+    file_step([&] { rename_file(win32::wide(from), win32::wide(to)); });
+}
+
+void WindowsFileSystem::replace(const std::u16string& from, const std::u16string& to) {
+    file_step([&] { move_into_place(win32::wide(from), win32::wide(to)); });
+}
+
+void WindowsFileSystem::keep_as_backup(const std::u16string& target, const std::u16string& backup) {
+    file_step([&] { updater::keep_as_backup(win32::wide(target), win32::wide(backup)); });
+}
+
+bool WindowsFileSystem::same_file(const std::u16string& a, const std::u16string& b) {
+    return updater::same_file(win32::wide(a), win32::wide(b));
+}
+
+void WindowsFileSystem::remove(const std::u16string& path) {
+    journal_appender_.close();  // it may be the journal
+    file_step([&] { remove_file(win32::wide(path)); });
+}
+
+void WindowsFileSystem::hide(const std::u16string& path) {
+    file_step([&] { hide_file(win32::wide(path)); });
+}
+
+void WindowsFileSystem::write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) {
+    journal_appender_.close();
+    file_step([&] { write_text_file_whole(win32::wide(path), lines); });
+}
+
+void WindowsFileSystem::append_to_journal(const std::u16string& path, const std::u16string& line) {
+    file_step([&] { journal_appender_.append(win32::wide(path), line); });
+}
+
+std::optional<std::vector<std::u16string>> WindowsFileSystem::read_journal(const std::u16string& path) {
+    const std::wstring file = win32::wide(path);
+    if (!win32::file_exists(file)) return std::nullopt;
+    return file_step([&] { return win32::read_text_file_lines(file); });
+}
+
+void WindowsFileSystem::remove_leftovers(const std::u16string& folder) { remove_update_leftovers(win32::wide(folder)); }
 
 }  // namespace updater

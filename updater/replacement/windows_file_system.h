@@ -1,13 +1,25 @@
 #pragma once
-// The replacement's file steps on Windows (see updater/replacement/core/file_system.h): each one
-// step that either happens whole or not at all, flushed to the disk before it returns. Failures
-// throw win32_error with the system's code.
+// The replacement's file system on Windows (updater/replacement/core/file_system.h), and the file
+// steps it is made of: each one step that either happens whole or not at all, flushed to the disk
+// before it returns. The steps throw win32_error with the system's code.
+#include <windows.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "updater/replacement/core/file_system.h"
 #include "win32/unique_handle.h"
 
 namespace updater {
+
+// Another program has the file open without sharing, or holds a lock on part of it (the suite
+// still writing the index, a virus scanner reading a new file).
+bool is_in_use(DWORD code);
+
+// The failures of a file step that last a few seconds: the file is in use (a program still
+// ending, a virus scanner reading the new file) or access to it is refused for now.
+bool is_brief_lock(DWORD code);
 
 // A new file at copy with source's bytes and target's attributes, flushed; a failure removes
 // it again. An existing target that is a folder or read-only is refused. Gives whether target
@@ -24,8 +36,6 @@ void keep_as_backup(const std::wstring& target, const std::wstring& backup);
 // A flushed copy of target with its attributes, made beside backup under a name of its own and
 // given backup's name only once it is whole; nothing is left on failure.
 void copy_as_backup(const std::wstring& target, const std::wstring& backup);
-// Both paths reach one and the same file; false when either reaches none.
-bool same_file(const std::wstring& a, const std::wstring& b);
 void remove_file(const std::wstring& path);
 void hide_file(const std::wstring& path);
 
@@ -42,6 +52,28 @@ public:
 private:
     win32::unique_handle file_;
     std::wstring path_;
+};
+
+// The steps above, their failures told as FileFailed.
+class WindowsFileSystem : public FileSystem {
+public:
+    std::u16string full_path(const std::u16string& path) override;
+    std::uint32_t process_id() override;
+    bool exists(const std::u16string& path) override;
+    bool copy_beside(const std::u16string& source, const std::u16string& copy, const std::u16string& target) override;
+    void rename(const std::u16string& from, const std::u16string& to) override;
+    void replace(const std::u16string& from, const std::u16string& to) override;
+    void keep_as_backup(const std::u16string& target, const std::u16string& backup) override;
+    bool same_file(const std::u16string& a, const std::u16string& b) override;
+    void remove(const std::u16string& path) override;
+    void hide(const std::u16string& path) override;
+    void write_journal(const std::u16string& path, const std::vector<std::u16string>& lines) override;
+    void append_to_journal(const std::u16string& path, const std::u16string& line) override;
+    std::optional<std::vector<std::u16string>> read_journal(const std::u16string& path) override;
+    void remove_leftovers(const std::u16string& folder) override;
+
+private:
+    LineAppender journal_appender_;
 };
 
 }  // namespace updater

@@ -1,6 +1,7 @@
 #include "updater/run/logon_recovery.h"
 
-#include "updater/logon/run_key_logon_entry.h"
+#include "updater/run/core/update_run.h"
+#include "updater/run/windows_ports.h"
 #include "win32/message_box.h"
 #include "win32/wide.h"
 
@@ -17,11 +18,10 @@ public:
 
 }  // namespace
 
-int run_logon_recovery(const std::wstring& program_folder, UpdateRunOnWindows& system) {
+int run_logon_recovery(const std::wstring& program_folder) {
+    WindowsPorts ports(program_folder);
     WindowlessView view;
-    RunKeyLogonEntry logon_entry(program_folder);
-    const UpdatePorts ports{system, system, system, system, view, system, system, logon_entry};
-    return recover_at_logon(win32::u16(program_folder), ports) ? 0 : 1;
+    return recover_at_logon(win32::u16(program_folder), ports.with_view(view)) ? 0 : 1;
 }
 
 }  // namespace updater

@@ -3,11 +3,9 @@
 // message only when that fails, and starts nothing.
 #include <string>
 
-#include "updater/run/windows_ports.h"
-
 namespace updater {
 
 // The program's exit code: 0 once the folder is whole, 1 when it could not be set right.
-int run_logon_recovery(const std::wstring& program_folder, UpdateRunOnWindows& system);
+int run_logon_recovery(const std::wstring& program_folder);
 
 }  // namespace updater

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace updater {
@@ -16,5 +17,7 @@ void launch_program(const std::wstring& program_path, const std::wstring& parame
     throw win32::win32_error(L"Cannot start \"" + program_path + L"\".",
                              error ? error : static_cast<DWORD>(reinterpret_cast<INT_PTR>(result)));
 }
+
+void ShellLauncher::launch(const std::u16string& program) { launch_program(win32::wide(program), L""); }
 
 }  // namespace updater

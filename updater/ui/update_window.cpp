@@ -1,7 +1,8 @@
 #include "updater/ui/update_window.h"
 
+#include "updater/outside_names.h"
 #include "updater/program_folder/executable_folder.h"
-#include "updater/logon/run_key_logon_entry.h"
+#include "updater/run/core/update_run.h"
 #include "updater/run/windows_ports.h"
 #include "win32/child_control.h"
 #include "win32/dpi_scaling.h"
@@ -127,9 +128,8 @@ void UpdateWindow::on_update_timer() {
     // Reported here rather than at the window's barrier: the run has ended either way, and a
     // close request kept during it is carried out after the report.
     try {
-        UpdateRunOnWindows system;
-        RunKeyLogonEntry logon_entry(program_folder_);
-        run_update(win32::u16(program_folder_), {system, system, system, system, *this, system, system, logon_entry});
+        WindowsPorts ports(program_folder_);
+        run_update(win32::u16(program_folder_), ports.with_view(*this));
     } catch (...) {
         win32::report_exception(handle(), std::current_exception());
     }

@@ -17,4 +17,8 @@ bool wait_for_objects_handling_messages(std::vector<HANDLE> objects, DWORD timeo
     return win32::wait_handling_messages(std::move(objects), std::min<DWORD>(timeout_ms, INFINITE - 1));
 }
 
+void MessageHandlingWaiter::delay(std::uint32_t milliseconds) { delay_handling_messages(milliseconds); }
+
+void MessageHandlingWaiter::handle_pending_messages() { win32::process_pending_messages(); }
+
 }  // namespace updater

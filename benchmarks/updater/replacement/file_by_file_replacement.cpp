@@ -4,14 +4,23 @@
 
 #include <optional>
 
-#include "updater/replacement/file_copying.h"
 #include "updater/replacement/core/leftover_names.h"
+#include "updater/replacement/file_copying.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
 
 namespace updater {
 namespace {
+
+bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The attributes of from that a new file keeps, given to file.
+void take_attributes(const std::wstring& file, const std::wstring& from) {
+    const DWORD attributes = ::GetFileAttributesW(from.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes))
+        ::SetFileAttributesW(file.c_str(), attributes & kKeptAttributes);
+}
 
 std::wstring name_beside(const std::wstring& target, std::u16string_view tag, std::u16string_view kind) {
     return win32::wide(updater::name_beside(win32::u16(target), ::GetCurrentProcessId(), tag, kind));

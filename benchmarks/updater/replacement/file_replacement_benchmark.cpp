@@ -5,7 +5,7 @@
 // With --throughput: replace_file on a 1 GiB file against CopyFileW followed by FlushFileBuffers.
 // With --own-rename-window: how long the running updater's name is absent while its file is
 // renamed aside and the new one renamed in, back to back (1,000 rounds).
-// Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_copy_benchmark.exe
+// Run: tools/wine-run.sh build/windows/wine build/windows/bin/file_replacement_benchmark.exe
 #include <windows.h>
 
 #include <algorithm>
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "updater/replacement/core/all_or_nothing_update.h"
 #include "benchmarks/updater/replacement/file_by_file_replacement.h"
 #include "updater/logon/run_key_logon_entry.h"
+#include "updater/replacement/core/all_or_nothing_update.h"
 #include "updater/replacement/windows_file_system.h"
-#include "updater/run/windows_ports.h"
+#include "updater/waiting/waits_handling_messages.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -90,12 +90,9 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The update's view and record, silent: only the file work is measured.
-class Silent : public updater::UpdateView, public updater::UpdateRecord {
+// The update's record, silent: only the file work is measured.
+class Silent : public updater::UpdateRecord {
 public:
-    void show_hint(std::u16string_view) override {}
-    void show_message(std::u16string_view) override {}
-    void close() override {}
     void add(const std::vector<std::u16string>&) override {}
 };
 
@@ -139,12 +136,12 @@ double all_or_nothing_way(const std::wstring& app) {
     reset_installed(app);
     std::vector<updater::UpdateItem> items;
     for (int i = 0; i < kUpdateFiles; ++i) items.push_back({win32::u16(update_file(i))});
-    updater::UpdateRunOnWindows system;
-    updater::RunKeyLogonEntry logon_entry(app);
+    updater::WindowsFileSystem files;
+    updater::MessageHandlingWaiter waiter;
     Silent silent;
+    updater::RunKeyLogonEntry logon_entry(app);
     const double start = now_seconds();
-    if (!updater::replace_all_or_nothing(win32::u16(app), items,
-                                         {system, system, system, system, silent, system, silent, logon_entry}))
+    if (!updater::replace_all_or_nothing(win32::u16(app), items, {files, waiter, silent, logon_entry}))
         throw std::runtime_error("the update failed");
     return now_seconds() - start;
 }

@@ -1,6 +1,6 @@
 // Processor time that delay_handling_messages(2000) takes against its wall time, with a window on the
 // thread as in the updater; the never-sleeping pump loop is measured alongside for scale.
-// Run: tools/wine-run.sh build/windows/wine build/windows/bin/updater_delay_pumping_benchmark.exe
+// Run: tools/wine-run.sh build/windows/wine build/windows/bin/waits_handling_messages_benchmark.exe
 #include <windows.h>
 
 #include <cstdio>

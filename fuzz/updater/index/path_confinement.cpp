@@ -1,8 +1,9 @@
 // The path confinement's promise: an index path it accepts, joined to the program folder and made a
 // full path the way Windows does, names something under that folder.
+#include "common/path_comparison.h"
 #include "fuzz/fuzz_input.h"
-#include "updater/index/core/path_confinement.h"
 #include "fuzz/updater/windows_full_path.h"
+#include "updater/index/core/path_confinement.h"
 
 namespace {
 
@@ -19,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char16_t c : path) fuzz::require(c >= 0x20);  // no control character passes
     const std::u16string full = fuzz::full_path({u"C:", u"Program Files", u"Suite"}, path);
     // Inside or the folder itself (which the later full-path check refuses), never above it.
-    fuzz::require(updater::lies_inside_folder(full, kFolder) || full + u"\\" == kFolder);
+    fuzz::require(paths::lies_inside_folder(full, kFolder) || full + u"\\" == kFolder);
     return 0;
 }

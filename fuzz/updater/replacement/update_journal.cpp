@@ -5,9 +5,9 @@
 #include "common/text_decoding.h"
 #include "common/utf.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/updater/windows_full_path.h"
 #include "updater/replacement/core/leftover_names.h"
 #include "updater/replacement/core/update_journal.h"
-#include "fuzz/updater/windows_full_path.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "install_folder.h"
+#include "updater/replacement/file_identity.h"
 #include "updater/replacement/windows_file_system.h"
 #include "win32/text_file_reader.h"
 #include "win32/unique_handle.h"

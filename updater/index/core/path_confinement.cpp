@@ -34,12 +34,6 @@ bool is_device_name(std::u16string_view name) {
     return false;
 }
 
-std::u16string folded(std::u16string_view path) {
-    std::u16string out = text::ascii_upper(path);
-    std::replace(out.begin(), out.end(), u'/', u'\\');
-    return out;
-}
-
 }  // namespace
 
 bool is_confined_relative_path(std::u16string_view path) {
@@ -56,13 +50,6 @@ bool is_confined_relative_path(std::u16string_view path) {
         start = end + 1;
     }
     return true;
-}
-
-bool lies_inside_folder(std::u16string_view full_path, std::u16string_view folder) {
-    if (folder.empty() || !is_separator(folder.back())) return false;
-    const std::u16string path = folded(full_path);
-    const std::u16string base = folded(folder);
-    return path.size() > base.size() && path.starts_with(base);
 }
 
 }  // namespace updater

@@ -10,8 +10,4 @@ namespace updater {
 // U+001F) or a reserved device name.
 bool is_confined_relative_path(std::u16string_view path);
 
-// True when full_path names something strictly inside folder (which ends with a separator).
-// Both are full paths; separators and the letters a to z compare without regard to form or case.
-bool lies_inside_folder(std::u16string_view full_path, std::u16string_view folder);
-
 }  // namespace updater

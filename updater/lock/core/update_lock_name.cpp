@@ -1,5 +1,6 @@
 #include "updater/lock/core/update_lock_name.h"
 
+#include "common/path_comparison.h"
 #include "updater/outside_names.h"
 
 namespace updater {
@@ -32,9 +33,7 @@ std::u16string folder_identity_key(std::uint32_t volume, std::uint64_t file_inde
 }
 
 std::u16string folder_key(std::u16string_view folder) {
-    std::u16string key(folder);
-    for (char16_t& c : key)
-        if (c == u'/') c = u'\\';
+    std::u16string key = paths::comparable(folder);
     while (!key.empty() && key.back() == u'\\') key.pop_back();
     return key + u'\\';
 }

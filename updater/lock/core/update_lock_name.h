@@ -15,8 +15,9 @@ std::uint64_t fnv1a_64(std::u16string_view text);
 // every path that reaches it (short or long names, any case, a mapped drive or its UNC path).
 std::u16string folder_identity_key(std::uint32_t volume, std::uint64_t file_index);
 
-// The key of a folder known only by its path: '/' read as '\', exactly one trailing '\'. The
-// caller gives the full, long, upper-cased form.
+// The key of a folder known only by its path: the path as paths compare
+// (common/path_comparison.h), with exactly one trailing '\'. The caller gives the full, long,
+// upper-cased form.
 std::u16string folder_key(std::u16string_view folder);
 
 // "Global\Kestrow.Update.<16 hex digits of the key's hash>": a backslash is allowed in a kernel

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/path_comparison.h"
+#include "common/utf.h"
+#include "updater/index/core/path_confinement.h"
+#include "updater/outside_names.h"
 #include "updater/replacement/core/brief_lock_retries.h"
 #include "updater/replacement/core/leftover_names.h"
-#include "updater/outside_names.h"
-#include "updater/index/core/path_confinement.h"
 #include "updater/replacement/core/update_journal.h"
 
 namespace updater {
@@ -15,23 +17,19 @@ namespace {
 constexpr std::u16string_view kRefusedReason = u"the path names no file under the program folder";
 constexpr std::u16string_view kOwnFileReason = u"the path names a file of the update itself";
 
-std::u16string decimal(std::size_t value) { return text::ascii(std::to_string(value)); }
-
-bool same_path(std::u16string_view a, std::u16string_view b) { return text::ascii_upper(a) == text::ascii_upper(b); }
-
 std::u16string journal_path(const std::u16string& program_folder) {
     return program_folder + std::u16string(kJournalFile);
 }
 
 // The running updater's own file (a name relative to the program folder) can be renamed, but
 // neither replaced nor removed.
-bool is_own_program(const std::u16string& name) { return same_path(name, kOwnProgram); }
+bool is_own_program(const std::u16string& name) { return paths::same_path(name, kOwnProgram); }
 
 std::u16string reason(const std::exception& failure) { return text::utf8_to_utf16(failure.what()); }
 
 // The logon entry's failures are recorded and cost the update nothing but its recovery at the
 // next logon.
-void add_logon_entry(const UpdatePorts& ports) {
+void add_logon_entry(const ReplacementPorts& ports) {
     try {
         ports.logon_entry.add();
     } catch (const std::exception& failure) {
@@ -39,7 +37,7 @@ void add_logon_entry(const UpdatePorts& ports) {
     }
 }
 
-void remove_logon_entry(const UpdatePorts& ports) {
+void remove_logon_entry(const ReplacementPorts& ports) {
     try {
         ports.logon_entry.remove();
     } catch (const std::exception& failure) {
@@ -47,7 +45,7 @@ void remove_logon_entry(const UpdatePorts& ports) {
     }
 }
 
-// Nothing outside the program folder is ever handed to the file port.
+// Nothing outside the program folder is ever handed to the file system.
 std::optional<std::u16string> refusal(const std::u16string& program_folder, const UpdateItem& item, FileSystem& files,
                                       std::u16string& source, std::u16string& target) {
     if (!is_confined_relative_path(item.path)) return std::u16string(kRefusedReason);
@@ -58,11 +56,11 @@ std::optional<std::u16string> refusal(const std::u16string& program_folder, cons
     } catch (const std::exception& failure) {
         return reason(failure);
     }
-    if (!lies_inside_folder(source, staging) || !lies_inside_folder(target, program_folder))
+    if (!paths::lies_inside_folder(source, staging) || !paths::lies_inside_folder(target, program_folder))
         return std::u16string(kRefusedReason);
     // The update's own files are not the update's to replace: the journal, and names of the form
     // that a later start removes.
-    if (same_path(target, journal_path(program_folder)) ||
+    if (paths::same_path(target, journal_path(program_folder)) ||
         is_update_leftover(target.substr(target.find_last_of(u"\\/") + 1)))
         return std::u16string(kOwnFileReason);
     return std::nullopt;
@@ -73,7 +71,7 @@ std::optional<std::u16string> refusal(const std::u16string& program_folder, cons
 // failure stays in failure().
 class FolderSteps {
 public:
-    FolderSteps(const std::u16string& program_folder, const UpdatePorts& ports)
+    FolderSteps(const std::u16string& program_folder, const ReplacementPorts& ports)
         : program_folder_(program_folder), ports_(ports) {}
 
     // The old file keeps a second name as the backup, then the prepared file takes the target's
@@ -122,7 +120,7 @@ public:
     void remove_backups(const std::vector<JournalEntry>& entries) {
         for (const auto& entry : entries)
             if (!entry.backup.empty() && !remove_if_there(entry.backup))
-                ports_.record.add({u"line", decimal(entry.line), entry.path, u"backup kept", failure_});
+                ports_.record.add({u"line", text::decimal(entry.line), entry.path, u"backup kept", failure_});
     }
 
     std::size_t put_back() const { return put_back_; }
@@ -175,7 +173,7 @@ private:
         if (!step([&] { unreplaced = files().same_file(target, backup); })) return false;
         if (unreplaced) {
             if (!once([&] { files().remove(backup); }))
-                ports_.record.add({u"line", decimal(entry.line), entry.path, u"backup kept", failure_});
+                ports_.record.add({u"line", text::decimal(entry.line), entry.path, u"backup kept", failure_});
             return true;
         }
         if (is_own_program(entry.target) && !step([&] { running_program_there = files().exists(target); }))
@@ -199,7 +197,7 @@ private:
     }
 
     const std::u16string& program_folder_;
-    const UpdatePorts& ports_;
+    const ReplacementPorts& ports_;
     std::size_t put_back_ = 0;
     std::u16string failure_;
     const JournalEntry* failed_entry_ = nullptr;
@@ -207,7 +205,7 @@ private:
 
 class AllOrNothingUpdate {
 public:
-    AllOrNothingUpdate(const std::u16string& program_folder, const UpdatePorts& ports)
+    AllOrNothingUpdate(const std::u16string& program_folder, const ReplacementPorts& ports)
         : program_folder_(program_folder),
           journal_(journal_path(program_folder)),
           ports_(ports),
@@ -225,11 +223,11 @@ public:
         const Attempt journal =
             with_retries([&] { ports_.files.write_journal(journal_, journal_lines(entries_)); }, ports_.waiter);
         if (!journal.done) {
-            ports_.record.add({u"journal", u"not written", decimal(journal.tries), journal.reason});
+            ports_.record.add({u"journal", u"not written", text::decimal(journal.tries), journal.reason});
             remove_logon_entry(ports_);
             return abandon_prepared();
         }
-        ports_.record.add({u"prepare", u"done", decimal(entries_.size())});
+        ports_.record.add({u"prepare", u"done", text::decimal(entries_.size())});
         return true;
     }
 
@@ -241,7 +239,7 @@ public:
         // The update is whole: from here on it is never undone.
         steps_.remove_backups(entries_);
         remove_journal();
-        ports_.record.add({u"commit", u"done", decimal(entries_.size())});
+        ports_.record.add({u"commit", u"done", text::decimal(entries_.size())});
         return true;
     }
 
@@ -249,21 +247,23 @@ private:
     bool prepare_line(const UpdateItem& item, std::size_t line) {
         std::u16string source, target;
         if (const auto refused = refusal(program_folder_, item, ports_.files, source, target)) {
-            ports_.record.add({u"line", decimal(line), item.path, u"refused", u"0", *refused});
+            ports_.record.add({u"line", text::decimal(line), item.path, u"refused", u"0", *refused});
             return false;
         }
         const std::u16string name = target.substr(program_folder_.size());
         const std::uint32_t pid = ports_.files.process_id();
-        JournalEntry entry{line, item.path, name, name_beside(name, pid, decimal(line), u".new"),
-                           name_beside(name, pid, is_own_program(name) ? u"aside" : decimal(line), u".old")};
+        JournalEntry entry{line, item.path, name, name_beside(name, pid, text::decimal(line), u".new"),
+                           name_beside(name, pid, is_own_program(name) ? u"aside" : text::decimal(line), u".old")};
         // A target named twice is replaced twice: the second time, the first one's file is the old one.
-        bool replaces = std::any_of(entries_.begin(), entries_.end(),
-                                    [&](const JournalEntry& earlier) { return same_path(earlier.target, name); });
+        bool replaces = std::any_of(entries_.begin(), entries_.end(), [&](const JournalEntry& earlier) {
+            return paths::same_path(earlier.target, name);
+        });
         const Attempt attempt = with_retries(
             [&] { replaces = ports_.files.copy_beside(source, program_folder_ + entry.prepared, target) || replaces; },
             ports_.waiter);
         if (!attempt.done) {
-            ports_.record.add({u"line", decimal(line), item.path, u"failed", decimal(attempt.tries), attempt.reason});
+            ports_.record.add(
+                {u"line", text::decimal(line), item.path, u"failed", text::decimal(attempt.tries), attempt.reason});
             return false;
         }
         if (!replaces) entry.backup.clear();
@@ -276,8 +276,9 @@ private:
         std::size_t removed = 0;
         for (const auto& entry : entries_)
             if (steps_.remove_if_there(entry.prepared)) ++removed;
-        ports_.record.add({u"prepare", u"failed",
-                           decimal(removed) + u" of " + decimal(entries_.size()) + u" prepared files removed"});
+        ports_.record.add(
+            {u"prepare", u"failed",
+             text::decimal(removed) + u" of " + text::decimal(entries_.size()) + u" prepared files removed"});
         return false;
     }
 
@@ -285,25 +286,25 @@ private:
     bool swap(const JournalEntry& entry, const std::u16string& progress) {
         const Attempt swapped = steps_.swap(entry);
         if (!swapped.done) {
-            ports_.record.add(
-                {u"line", decimal(entry.line), entry.path, u"failed", decimal(swapped.tries), swapped.reason});
+            ports_.record.add({u"line", text::decimal(entry.line), entry.path, u"failed", text::decimal(swapped.tries),
+                               swapped.reason});
             return false;
         }
-        ports_.record.add({u"line", decimal(entry.line), entry.path, u"replaced", decimal(swapped.tries)});
+        ports_.record.add({u"line", text::decimal(entry.line), entry.path, u"replaced", text::decimal(swapped.tries)});
         const Attempt told = with_retries([&] { ports_.files.append_to_journal(journal_, progress); }, ports_.waiter);
-        if (!told.done) ports_.record.add({u"journal", u"not written", decimal(told.tries), told.reason});
+        if (!told.done) ports_.record.add({u"journal", u"not written", text::decimal(told.tries), told.reason});
         return told.done;
     }
 
     bool undo() {
         if (!steps_.restore_all(entries_)) {
             const JournalEntry& entry = *steps_.failed_entry();
-            ports_.record.add({u"undo", u"incomplete", decimal(entry.line), entry.path, steps_.failure(),
+            ports_.record.add({u"undo", u"incomplete", text::decimal(entry.line), entry.path, steps_.failure(),
                                u"journal kept for the next start"});
             return false;
         }
         remove_journal();
-        ports_.record.add({u"undo", u"done", decimal(steps_.put_back()) + u" files put back"});
+        ports_.record.add({u"undo", u"done", text::decimal(steps_.put_back()) + u" files put back"});
         return false;
     }
 
@@ -318,12 +319,12 @@ private:
 
     const std::u16string& program_folder_;
     const std::u16string journal_;
-    const UpdatePorts& ports_;
+    const ReplacementPorts& ports_;
     FolderSteps steps_;
     std::vector<JournalEntry> entries_;
 };
 
-Recovery recovery_failed(const UpdatePorts& ports, std::vector<std::u16string> fields) {
+Recovery recovery_failed(const ReplacementPorts& ports, std::vector<std::u16string> fields) {
     fields.insert(fields.begin(), {u"recovery", u"failed"});
     fields.push_back(u"journal kept");
     ports.record.add(fields);
@@ -333,12 +334,12 @@ Recovery recovery_failed(const UpdatePorts& ports, std::vector<std::u16string> f
 }  // namespace
 
 bool replace_all_or_nothing(const std::u16string& program_folder, const std::vector<UpdateItem>& items,
-                            const UpdatePorts& ports) {
+                            const ReplacementPorts& ports) {
     AllOrNothingUpdate update(program_folder, ports);
     return update.prepare(items) && update.commit();
 }
 
-Recovery recover_interrupted_update(const std::u16string& program_folder, const UpdatePorts& ports,
+Recovery recover_interrupted_update(const std::u16string& program_folder, const ReplacementPorts& ports,
                                     const std::function<void()>& before_touching) {
     const std::u16string journal_file = journal_path(program_folder);
     std::optional<std::vector<std::u16string>> lines;
@@ -363,8 +364,9 @@ Recovery recover_interrupted_update(const std::u16string& program_folder, const 
     if (!steps.step([&] { ports.files.remove(journal_file); }))
         return recovery_failed(ports, {journal_file, steps.failure()});
     remove_logon_entry(ports);
-    ports.record.add({u"recovery", journal->whole ? u"finished" : u"undone",
-                      decimal(journal->swapped) + u" of " + decimal(journal->files.size()) + u" files swapped"});
+    ports.record.add(
+        {u"recovery", journal->whole ? u"finished" : u"undone",
+         text::decimal(journal->swapped) + u" of " + text::decimal(journal->files.size()) + u" files swapped"});
     return journal->whole ? Recovery::Finished : Recovery::Undone;
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "common/utf.h"
+#include "updater/replacement/core/file_system.h"
 #include "updater/replacement/core/retry_schedule.h"
-#include "updater/run/core/update_ports.h"
+#include "updater/waiting/core/waiter.h"
 
 namespace updater {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The file system as the replacement uses it: what the update does to files, one operation at a time, so that every
-// step of an update can be undone and a test can stop it at any one of them.
+// The file system as the replacement uses it: what the update does to files, one operation at a
+// time, so that every step of an update can be undone and a test can stop it at any one of them.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>

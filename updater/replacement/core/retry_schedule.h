@@ -1,7 +1,7 @@
 #pragma once
-// How long the update waits before it tries a refused replace again. Right after the suite's
-// programs are stopped, or while a virus scanner reads a new file, Windows refuses a replace
-// for a few seconds; a later try then succeeds.
+// How long the update waits before it tries a refused file step again (a replace, the index's
+// read). Right after the suite's programs are stopped, or while a virus scanner reads a new file,
+// Windows refuses such a step for a few seconds; a later try then succeeds.
 #include <cstdint>
 #include <optional>
 

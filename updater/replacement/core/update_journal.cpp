@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/path_comparison.h"
 #include "common/utf.h"
-#include "updater/replacement/core/leftover_names.h"
 #include "updater/index/core/path_confinement.h"
+#include "updater/replacement/core/leftover_names.h"
 
 namespace updater {
 namespace {
@@ -119,7 +120,7 @@ std::optional<Journal> relative_to(Journal journal, const std::u16string& folder
     for (auto& entry : journal.files)
         for (auto* name : {&entry.target, &entry.prepared, &entry.backup}) {
             if (name->empty()) continue;
-            if (!lies_inside_folder(*name, folder)) return std::nullopt;
+            if (!paths::lies_inside_folder(*name, folder)) return std::nullopt;
             name->erase(0, folder.size());
         }
     journal.full_paths = false;

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "updater/replacement/core/all_or_nothing_update.h"
-#include "updater/replacement/core/brief_lock_retries.h"
 #include "common/utf.h"
 #include "updater/index/core/update_index.h"
+#include "updater/replacement/core/all_or_nothing_update.h"
+#include "updater/replacement/core/brief_lock_retries.h"
 
 namespace updater {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The update run: set right an update that was ended midway, stop the suite's programs,
 // replace the installed files named in the index with their staged copies (all or nothing),
-// report, restart the main program. Sequenced here against small ports
-// that the Windows layer implements.
+// report, restart the main program. Sequenced here against small ports that the Windows layer
+// implements (update_ports.h).
 #include <cstdint>
 #include <string>
 

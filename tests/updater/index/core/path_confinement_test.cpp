@@ -42,15 +42,4 @@ TEST(ConfinedRelativePathNul, NulInsideThePathIsRefused) {
     EXPECT_FALSE(updater::is_confined_relative_path(std::u16string(u"a.txt\0", 6)));
 }
 
-TEST(LiesInsideFolder, OnlyStrictlyInsideTheFolder) {
-    const std::u16string app = u"C:\\Program Files\\Quillora\\";
-    EXPECT_TRUE(updater::lies_inside_folder(u"C:\\Program Files\\Quillora\\a.exe", app));
-    EXPECT_TRUE(updater::lies_inside_folder(u"c:/program files/QUILLORA/sub/a.exe", app));
-    EXPECT_FALSE(updater::lies_inside_folder(u"C:\\Program Files\\Quillora\\", app));
-    EXPECT_FALSE(updater::lies_inside_folder(u"C:\\Program Files\\Quillora", app));
-    EXPECT_FALSE(updater::lies_inside_folder(u"C:\\Program Files\\QuilloraX\\a.exe", app));
-    EXPECT_FALSE(updater::lies_inside_folder(u"C:\\Program Files\\a.exe", app));
-    EXPECT_FALSE(updater::lies_inside_folder(u"C:\\a.exe", u"C:\\Program Files\\Quillora"));  // no separator
-}
-
 }  // namespace

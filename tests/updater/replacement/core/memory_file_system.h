@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/utf.h"
-#include "updater/replacement/core/leftover_names.h"
 #include "updater/replacement/core/file_system.h"
+#include "updater/replacement/core/leftover_names.h"
 
 namespace updater_tests {
 

@@ -1,0 +1,15 @@
+#pragma once
+// The current user's logon entry that starts the updater at the next logon to set right an
+// update that was ended midway (a crash, Task Manager, a power cut): a port that the Windows
+// layer implements and the tests fake.
+namespace updater {
+
+// Both throw on failure.
+class LogonEntry {
+public:
+    virtual ~LogonEntry() = default;
+    virtual void add() = 0;
+    virtual void remove() = 0;  // nothing to do when there is none
+};
+
+}  // namespace updater
