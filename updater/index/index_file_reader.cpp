@@ -1,7 +1,7 @@
 #include "updater/index/index_file_reader.h"
 
-#include "updater/replacement/core/file_system.h"
-#include "updater/replacement/windows_file_system.h"
+#include "updater/retries/brief_lock_errors.h"
+#include "updater/retries/core/brief_lock_retries.h"
 #include "win32/text_file_reader.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"

@@ -1,8 +1,8 @@
 #include "updater/lock/other_updater_window.h"
 
 #include "updater/lock/core/update_lock_name.h"
+#include "updater/lock/program_folder_key.h"
 #include "updater/outside_names.h"
-#include "updater/program_folder/program_folder_key.h"
 #include "win32/wide.h"
 
 namespace updater {

@@ -1,7 +1,7 @@
 #include "updater/lock/update_lock.h"
 
 #include "updater/lock/core/update_lock_name.h"
-#include "updater/program_folder/program_folder_key.h"
+#include "updater/lock/program_folder_key.h"
 #include "win32/wide.h"
 
 namespace updater {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "updater/lock/core/update_lock_name.h"
+#include "updater/lock/program_folder_key.h"
 #include "updater/outside_names.h"
 #include "updater/program_folder/executable_folder.h"
-#include "updater/program_folder/program_folder_key.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"

@@ -3,7 +3,7 @@
 // every logon, that starts this Kestrow.exe with the logon recovery's argument.
 #include <string>
 
-#include "updater/logon/core/logon_entry.h"
+#include "updater/replacement/core/logon_entry.h"
 
 namespace updater {
 

@@ -7,6 +7,7 @@
 #include "updater/replacement/file_copying.h"
 #include "updater/replacement/file_identity.h"
 #include "updater/replacement/leftover_removal.h"
+#include "updater/retries/brief_lock_errors.h"
 #include "win32/buffer_call.h"
 #include "win32/text_file_reader.h"
 #include "win32/wide.h"
@@ -55,10 +56,6 @@ DWORD attributes_of_writable(const std::wstring& target) {
 }
 
 }  // namespace
-
-bool is_in_use(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
-
-bool is_brief_lock(DWORD code) { return code == ERROR_ACCESS_DENIED || is_in_use(code); }
 
 bool copy_to_new_file(const std::wstring& source, const std::wstring& copy, const std::wstring& target) {
     const DWORD attributes = attributes_of_writable(target);

@@ -2,8 +2,6 @@
 // The replacement's file system on Windows (updater/replacement/core/file_system.h), and the file
 // steps it is made of: each one step that either happens whole or not at all, flushed to the disk
 // before it returns. The steps throw win32_error with the system's code.
-#include <windows.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +10,6 @@
 #include "win32/unique_handle.h"
 
 namespace updater {
-
-// Another program has the file open without sharing, or holds a lock on part of it (the suite
-// still writing the index, a virus scanner reading a new file).
-bool is_in_use(DWORD code);
-
-// The failures of a file step that last a few seconds: the file is in use (a program still
-// ending, a virus scanner reading the new file) or access to it is refused for now.
-bool is_brief_lock(DWORD code);
 
 // A new file at copy with source's bytes and target's attributes, flushed; a failure removes
 // it again. An existing target that is a folder or read-only is refused. Gives whether target

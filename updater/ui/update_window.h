@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "updater/ui/core/update_view.h"
+#include "updater/run/core/update_view.h"
 #include "win32/program_icon.h"
 #include "win32/unique_handle.h"
 #include "win32/window_base.h"

@@ -6,8 +6,8 @@
 
 #include "install_folder.h"
 #include "updater/lock/core/update_lock_name.h"
+#include "updater/lock/program_folder_key.h"
 #include "updater/lock/update_lock.h"
-#include "updater/program_folder/program_folder_key.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 

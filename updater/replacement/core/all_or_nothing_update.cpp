@@ -7,9 +7,9 @@
 #include "common/utf.h"
 #include "updater/index/core/path_confinement.h"
 #include "updater/outside_names.h"
-#include "updater/replacement/core/brief_lock_retries.h"
 #include "updater/replacement/core/leftover_names.h"
 #include "updater/replacement/core/update_journal.h"
+#include "updater/retries/core/brief_lock_retries.h"
 
 namespace updater {
 namespace {

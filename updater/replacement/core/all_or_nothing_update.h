@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "updater/index/core/update_index.h"
-#include "updater/logon/core/logon_entry.h"
 #include "updater/record/core/update_record.h"
 #include "updater/replacement/core/file_system.h"
+#include "updater/replacement/core/logon_entry.h"
 #include "updater/waiting/core/waiter.h"
 
 namespace updater {

@@ -3,22 +3,12 @@
 // time, so that every step of an update can be undone and a test can stop it at any one of them.
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "updater/retries/core/brief_lock_retries.h"
+
 namespace updater {
-
-// A file that could not be read, written or renamed; brief_lock when another program had it in
-// use (or access was refused for now), which a later try may get past.
-class FileFailed : public std::runtime_error {
-public:
-    FileFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
-    bool brief_lock() const { return brief_lock_; }
-
-private:
-    bool brief_lock_;
-};
 
 // Every operation but full_path and process_id throws on failure: FileFailed, or any other
 // exception for a failure no retry can mend.

@@ -2,13 +2,13 @@
 // The ports of the update run, each a small interface in the room of its concern that the
 // Windows layer implements and the tests fake.
 #include "updater/index/core/index_reader.h"
-#include "updater/logon/core/logon_entry.h"
 #include "updater/processes/core/process_stopper.h"
 #include "updater/record/core/update_record.h"
 #include "updater/replacement/core/all_or_nothing_update.h"
 #include "updater/replacement/core/file_system.h"
+#include "updater/replacement/core/logon_entry.h"
 #include "updater/run/core/launcher.h"
-#include "updater/ui/core/update_view.h"
+#include "updater/run/core/update_view.h"
 #include "updater/waiting/core/waiter.h"
 
 namespace updater {

@@ -5,7 +5,7 @@
 #include "common/utf.h"
 #include "updater/index/core/update_index.h"
 #include "updater/replacement/core/all_or_nothing_update.h"
-#include "updater/replacement/core/brief_lock_retries.h"
+#include "updater/retries/core/brief_lock_retries.h"
 
 namespace updater {
 namespace {

@@ -1,4 +1,4 @@
-#include "updater/replacement/core/retry_schedule.h"
+#include "updater/retries/core/retry_schedule.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The current user's logon entry that starts the updater at the next logon to set right an
-// update that was ended midway (a crash, Task Manager, a power cut): a port that the Windows
-// layer implements and the tests fake.
+// update that was ended midway (a crash, Task Manager, a power cut). The replacement adds it
+// before it writes its journal and removes it once the folder is whole: a port that the Windows
+// layer implements (updater/logon/) and the tests fake.
 namespace updater {
 
 // Both throw on failure.

@@ -3,14 +3,25 @@
 // reading a new file) is tried again after the waits of retry_schedule.h.
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "common/utf.h"
-#include "updater/replacement/core/file_system.h"
-#include "updater/replacement/core/retry_schedule.h"
+#include "updater/retries/core/retry_schedule.h"
 #include "updater/waiting/core/waiter.h"
 
 namespace updater {
+
+// A file that could not be read, written or renamed; brief_lock when another program had it in
+// use (or access was refused for now), which a later try may get past.
+class FileFailed : public std::runtime_error {
+public:
+    FileFailed(const std::string& reason, bool brief_lock) : std::runtime_error(reason), brief_lock_(brief_lock) {}
+    bool brief_lock() const { return brief_lock_; }
+
+private:
+    bool brief_lock_;
+};
 
 struct Attempt {
     bool done = false;

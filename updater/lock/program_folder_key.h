@@ -1,6 +1,6 @@
 #pragma once
 // The one key of the program folder from which the names of the update lock and of the logon
-// entry are made (see updater/lock/core/update_lock_name.h).
+// entry are made (updater/lock/core/update_lock_name.h).
 #include <string>
 
 namespace updater {

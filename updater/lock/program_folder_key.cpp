@@ -1,4 +1,4 @@
-#include "updater/program_folder/program_folder_key.h"
+#include "updater/lock/program_folder_key.h"
 
 #include <windows.h>
 

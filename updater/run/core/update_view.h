@@ -1,5 +1,5 @@
 #pragma once
-// What the update run shows: a port that the updater's window implements (and, at logon, a view
+// What the update run shows: a port that the updater's window implements (at logon, a view
 // without a window), and the tests fake.
 #include <string_view>
 
