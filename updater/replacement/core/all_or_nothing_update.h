@@ -3,8 +3,9 @@
 // file copied beside its target under a new name and flushed, while no installed file is
 // touched. Then a journal is written and each target replaced by its copy in one step, its old
 // file kept under a second name as the backup, so that no target's name is ever absent (but the
-// running updater's own, between its two renames); a failure puts every backup back the same way. An updater that finds
-// a journal when it starts was ended midway: it sets the folder right before anything else.
+// running updater's own, between its two renames); a failure puts every backup back the same
+// way. An updater that finds a journal when it starts was ended midway: it sets the folder right
+// before anything else.
 #include <functional>
 #include <string>
 #include <vector>

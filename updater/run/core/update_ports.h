@@ -1,6 +1,7 @@
 #pragma once
-// The ports of the update run, each a small interface in the room of its concern that the
-// Windows layer implements and the tests fake.
+// The ports of the update run: small interfaces that the Windows layer implements and the tests
+// fake, each in the core of its concern (the view and the logon entry in the cores that call
+// them, since their Windows sides are built on those).
 #include "updater/index/core/index_reader.h"
 #include "updater/processes/core/process_stopper.h"
 #include "updater/record/core/update_record.h"
