@@ -3,14 +3,14 @@
 
 #include <exception>
 
-#include "executable_folder.h"
-#include "logon_entry.h"
-#include "logon_recovery.h"
-#include "running_update_window.h"
-#include "update_lock.h"
-#include "update_run_on_windows.h"
-#include "update_window.h"
-#include "updater/core/observable.h"
+#include "updater/lock/other_updater_window.h"
+#include "updater/lock/update_lock.h"
+#include "updater/logon/run_key_logon_entry.h"
+#include "updater/outside_names.h"
+#include "updater/program_folder/executable_folder.h"
+#include "updater/record/update_record_file.h"
+#include "updater/run/logon_recovery.h"
+#include "updater/ui/update_window.h"
 #include "win32/com_apartment.h"
 #include "win32/crash_record.h"
 #include "win32/event_guard.h"
@@ -26,8 +26,8 @@ constexpr DWORD kWindowSearchMs = 2000;
 
 // Another updater of this session works on this folder: it is brought to the front and this one
 // ends, touching nothing but the record. Started at logon, this one shows nothing.
-int defer_to_running_update(const std::wstring& folder, bool at_logon, updater::UpdateRunOnWindows& record) {
-    const bool brought = !at_logon && updater::bring_running_update_forward(folder, kWindowSearchMs);
+int defer_to_other_updater(const std::wstring& folder, bool at_logon, updater::UpdateRecord& record) {
+    const bool brought = !at_logon && updater::bring_other_updater_forward(folder, kWindowSearchMs);
     record.add({u"start", win32::u16(folder), u"another update is running",
                 at_logon  ? u"logon recovery left to it"
                 : brought ? u"its window brought to the front"
@@ -45,9 +45,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         const bool at_logon = updater::started_for_logon_recovery();
         // Held until the program ends; the system lets go of it if the program is ended early.
         const updater::UpdateLock lock(folder);
-        updater::UpdateRunOnWindows record;  // for the update record's lines about the lock
+        updater::UpdateRecordFile record;  // for the lines about the lock
         switch (lock.state()) {
-            case updater::UpdateLockState::HeldInThisSession: return defer_to_running_update(folder, at_logon, record);
+            case updater::UpdateLockState::HeldInThisSession: return defer_to_other_updater(folder, at_logon, record);
             case updater::UpdateLockState::HeldInAnotherSession:
                 // Its window is on another desktop, out of this one's reach.
                 record.add({u"start", win32::u16(folder), u"another update is running", u"in another session"});
@@ -61,7 +61,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
                 break;
             case updater::UpdateLockState::Held: break;
         }
-        if (at_logon) return updater::run_logon_recovery(folder, record);
+        if (at_logon) return updater::run_logon_recovery(folder);
 
         // The shell launch may hand its work to COM components on this thread.
         win32::com_apartment apartment;

@@ -5,6 +5,7 @@
 #include "batch_print/office/core/office_ownership.h"
 #include "batch_print/office/core/office_servers.h"
 #include "batch_print/office/stop_request_event.h"
+#include "common/path_comparison.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/message_loops.h"
@@ -156,7 +157,7 @@ void OfficeInstance::served_by(const std::wstring& program_file) {
 void OfficeInstance::holds(const std::wstring& file) { tools_files_.push_back(win32::u16(file)); }
 
 void OfficeInstance::lets_go_of(const std::wstring& file) {
-    std::erase_if(tools_files_, [&](const std::u16string& held) { return same_file(held, win32::u16(file)); });
+    std::erase_if(tools_files_, [&](const std::u16string& held) { return paths::same_path(held, win32::u16(file)); });
 }
 
 bool OfficeInstance::holds_file(const std::wstring& file) const {

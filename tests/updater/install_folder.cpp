@@ -45,6 +45,23 @@ void copy_file(const std::wstring& from, const std::wstring& to) {
         throw std::runtime_error("cannot copy " + test_support::utf8(from));
 }
 
+std::wstring stand_in_as(const test_support::ScratchFolder& folder, const std::wstring& relative) {
+    fs::create_directories(fs::path(folder.file(relative)).parent_path());
+    copy_file(built_program(L"updater_stand_in.exe"), folder.file(relative));
+    return folder.file(relative);
+}
+
+std::wstring short_path(const std::wstring& path) {
+    std::wstring short_form(32768, L'\0');
+    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
+    return short_form;
+}
+
+win32::unique_handle open_unshared(const std::wstring& path) {
+    return win32::unique_handle(
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
 namespace {
 
 // Calls with_process(process) for every running process whose program's path starts with prefix

@@ -1,6 +1,7 @@
 #pragma once
 // A test install of the updater: a program folder (with Kestrow.exe and the stand-ins of the
-// suite's programs) inside a scratch folder that shows anything written beside it.
+// suite's programs) inside a scratch folder that shows anything written beside it; and the small
+// helpers that the updater's Windows tests share.
 #include <windows.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "child_process.h"
 #include "scratch_folder.h"
+#include "win32/unique_handle.h"
 
 namespace updater_tests {
 
@@ -24,6 +26,15 @@ std::vector<std::wstring> file_names(const std::wstring& folder);
 std::vector<std::string> lines_of(const std::wstring& path);
 
 void copy_file(const std::wstring& from, const std::wstring& to);
+
+// A copy of the stand-in program at relative under folder (its folders made); its full path.
+std::wstring stand_in_as(const test_support::ScratchFolder& folder, const std::wstring& relative);
+
+// The path's short (8.3) form; empty where the volume gives none.
+std::wstring short_path(const std::wstring& path);
+
+// The file opened for reading and writing without sharing, as another program holding it would.
+win32::unique_handle open_unshared(const std::wstring& path);
 
 // Ends every process whose executable lies under folder and waits for it.
 void end_programs_under(const std::wstring& folder);

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "install_folder.h"
-#include "updater/core/update_lock_name.h"
-#include "updater/file_identity.h"
+#include "updater/lock/core/update_lock_name.h"
+#include "updater/lock/program_folder_key.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"

@@ -2,25 +2,10 @@
 
 #include <algorithm>
 
+#include "common/path_comparison.h"
+
 namespace batch_print {
 namespace {
-
-bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
-
-char16_t folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c; }
-
-// The path as compared: one separator for a run of either, letters upper-cased.
-std::u16string comparable(std::u16string_view path) {
-    std::u16string out;
-    for (const char16_t c : path) {
-        if (!is_separator(c)) {
-            out += folded(c);
-        } else if (out.empty() || out.back() != u'\\') {
-            out += u'\\';
-        }
-    }
-    return out;
-}
 
 // "文件已在 Word 中打开", "文件已在 WPS 文字中打开": a Latin name stands apart from the Chinese around it.
 std::u16string open_in(std::u16string_view program) {
@@ -36,19 +21,15 @@ bool is_tools_instance(const InstanceFacts& facts, const std::vector<std::u16str
                        [&](const std::u16string& open) { return find_open_file(tools_files, open).has_value(); });
 }
 
-bool same_file(std::u16string_view first, std::u16string_view second) {
-    return comparable(first) == comparable(second);
-}
-
 std::optional<std::size_t> find_open_file(const std::vector<std::u16string>& open_files, std::u16string_view file) {
     for (std::size_t i = 0; i < open_files.size(); ++i)
-        if (same_file(open_files[i], file)) return i;
+        if (paths::same_path(open_files[i], file)) return i;
     return std::nullopt;
 }
 
 OpenedFile opened_file(std::size_t count_before, std::size_t count_after, std::u16string_view returned_name,
                        std::u16string_view file) {
-    if (!same_file(returned_name, file)) return OpenedFile::NotTheFile;
+    if (!paths::same_path(returned_name, file)) return OpenedFile::NotTheFile;
     return count_after > count_before ? OpenedFile::ToolsOwn : OpenedFile::AlreadyOpen;
 }
 

@@ -27,11 +27,7 @@ struct InstanceFacts {
 // The tool's own: started by it, showing no window, holding no file but the tool's.
 bool is_tools_instance(const InstanceFacts& facts, const std::vector<std::u16string>& tools_files);
 
-// Whether two full names name the same file, compared as Windows compares paths: either
-// separator, letters of either case, repeated separators as one.
-bool same_file(std::u16string_view first, std::u16string_view second);
-
-// Where the file is among the open ones, if it is.
+// Where the file is among the open ones, if it is (paths compared as Windows compares them).
 std::optional<std::size_t> find_open_file(const std::vector<std::u16string>& open_files, std::u16string_view file);
 
 // What the object that Open returned turned out to be. Open hands back a file that is already

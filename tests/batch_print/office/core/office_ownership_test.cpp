@@ -52,25 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         InstanceCase{"not_started_by_the_tool", {false, false, Files{}}, {}, false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(OfficeFileNames, AreComparedAsWindowsComparesPaths) {
-    struct Case {
-        const char16_t* first;
-        const char16_t* second;
-        bool same;
-    };
-    const Case cases[] = {
-        {u"C:\\Docs\\a.doc", u"C:\\Docs\\a.doc", true},
-        {u"C:\\Docs\\a.doc", u"c:\\docs\\A.DOC", true},
-        {u"C:\\Docs\\a.doc", u"C:/Docs/a.doc", true},
-        {u"C:\\Docs\\\\a.doc", u"C:\\Docs\\a.doc", true},
-        {u"D:\\文档\\报告.doc", u"d:\\文档\\报告.DOC", true},
-        {u"C:\\Docs\\a.doc", u"C:\\Docs\\a.docx", false},
-        {u"C:\\Docs\\a.doc", u"C:\\Doc\\a.doc", false},
-        {u"D:\\文档\\报告.doc", u"D:\\文档\\报告1.doc", false},
-        {u"a.doc", u"", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(batch_print::same_file(c.first, c.second), c.same) << u8(c.first) << " / " << u8(c.second);
+TEST(OfficeFileNames, AreFoundAmongTheOpenOnesAsWindowsComparesPaths) {
     EXPECT_EQ(batch_print::find_open_file({u"C:\\x.doc", u"C:\\Docs\\A.doc"}, u"c:/docs/a.doc"), 1u);
     EXPECT_EQ(batch_print::find_open_file({u"C:\\x.doc"}, u"C:\\y.doc"), std::nullopt);
     EXPECT_EQ(batch_print::find_open_file({}, u"C:\\y.doc"), std::nullopt);
