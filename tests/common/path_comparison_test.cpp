@@ -27,7 +27,8 @@ TEST_P(SamePath, ComparesAsWindowsComparesPaths) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SamePath,
     testing::Values(SamePathCase{"as_written", u"C:\\Docs\\a.doc", u"C:\\Docs\\a.doc", true},
-                    SamePathCase{"either_case_of_a_to_z", u"C:\\Quillora\\Kestrow.exe", u"c:\\quillora\\KESTROW.exe", true},
+                    SamePathCase{"either_case_of_a_to_z", u"C:\\Quillora\\Kestrow.exe", u"c:\\quillora\\KESTROW.exe",
+                                 true},
                     SamePathCase{"either_separator", u"C:\\Docs\\a.doc", u"C:/Docs/a.doc", true},
                     SamePathCase{"a_run_of_separators_as_one", u"C:\\Docs\\\\a.doc", u"C:\\Docs/\\a.doc", true},
                     SamePathCase{"network_name", u"\\\\server\\share\\a.doc", u"//SERVER/share//a.doc", true},
