@@ -59,15 +59,15 @@ def allowed(source, target):
         return "win32/ includes only win32/ and common/"
     if top in PROGRAMS and to_top in PROGRAMS and to_top != top:
         return "a program includes nothing of the other"
-    if is_core(source):
-        if not (to_top == "common" or (to_top == top and is_outside_names(target)) or (to_top == top and is_core(target))):
-            return "a core includes only cores of its program, its outside_names.h and common/"
+    own_core_or_names = to_top == top and (is_core(target) or is_outside_names(target))
+    if is_core(source) and not (to_top == "common" or own_core_or_names):
+        return "a core includes only cores of its program, its outside_names.h and common/"
     return None
 
 
 def circles(edges):
     """Each circle of folders that include one another, once."""
-    found, seen = [], set()
+    found, seen, done = [], set(), set()
 
     def walk(node, trail):
         for nxt in sorted(edges.get(node, ())):
@@ -81,7 +81,6 @@ def circles(edges):
                 walk(nxt, trail + [nxt])
         done.add(node)
 
-    done = set()
     for start in sorted(edges):
         if start not in done:
             walk(start, [start])
@@ -89,9 +88,11 @@ def circles(edges):
 
 
 def main():
-    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent).resolve()
+    default_root = Path(__file__).resolve().parent.parent
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else default_root).resolve()
     faults, edges = [], {}
-    for path in product_files(root):
+    files = list(product_files(root))
+    for path in files:
         source = path.relative_to(root)
         text = path.read_text(encoding="utf-8")
         for kind, name in INCLUDE.findall(text):
@@ -111,7 +112,7 @@ def main():
         print(fault)
     if faults:
         return 1
-    print(f"layers kept: {sum(1 for _ in product_files(root))} files, {len(edges)} folders that include others")
+    print(f"layers kept: {len(files)} files, {len(edges)} folders that include others")
     return 0
 
 
