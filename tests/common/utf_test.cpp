@@ -13,9 +13,9 @@ TEST(Utf, UnpairedSurrogateBecomesReplacementInUtf8) { EXPECT_EQ(text::utf16_to_
 
 TEST(Utf, AsciiUpperChangesOnlyAToZ) { EXPECT_EQ(text::ascii_upper(u"gravelin.exe ä ß é"), u"GRAVELIN.EXE ä ß é"); }
 
-}  // namespace
-
 TEST(Utf, DecimalWritesEveryDigit) {
     EXPECT_EQ(text::decimal(0), u"0");
     EXPECT_EQ(text::decimal(4294967296ULL), u"4294967296");
 }
+
+}  // namespace
