@@ -82,11 +82,7 @@ public:
 };
 
 int number_of(IDispatch* object, const wchar_t* name) {
-    const win32::unique_variant value = win32::get_property(object, name);
-    VARIANT as_int;
-    ::VariantInit(&as_int);
-    ::VariantChangeType(&as_int, const_cast<VARIANT*>(&value.get()), 0, VT_I4);
-    return static_cast<int>(as_int.lVal);
+    return win32::number_of(win32::get_property(object, name), name);
 }
 
 // The files open in a running instance, each as "name saved" or "name unsaved".
@@ -97,8 +93,7 @@ std::vector<std::string> files_in(const std::wstring& prog_id, const wchar_t* co
     std::vector<std::string> seen;
     for (int i = 1; i <= number_of(files.get(), L"Count"); ++i) {
         const auto file = win32::item_of(files.get(), i);
-        const win32::unique_variant name = win32::get_property(file.get(), L"FullName");
-        const std::wstring path = name.get().bstrVal;
+        const std::wstring path = win32::text_of(win32::get_property(file.get(), L"FullName"), L"FullName");
         seen.push_back(u8(path.substr(path.find_last_of(L'\\') + 1)) +
                        (number_of(file.get(), L"Saved") ? " saved" : " unsaved"));
     }
