@@ -108,8 +108,9 @@ std::vector<std::string> summaries(const std::vector<LogEntry>& entries);
 // Entries of one kind (and member, when given).
 std::vector<LogEntry> entries_of(const std::vector<LogEntry>& entries, std::string_view kind,
                                  std::string_view member = {});
-// The stand-in processes that wrote a start line for this application ("Word" or "Excel").
-std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, std::string_view application);
+// The stand-in processes that wrote a start line for this application ("Word" or "Excel"), or
+// for either when none is given.
+std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, std::string_view application = {});
 
 std::string escape_field(std::string_view text);
 std::string unescape_field(std::string_view text);

@@ -177,10 +177,7 @@ TEST_F(WpsTest, WhereOnlyWpsIsInstalledADocumentAndAWorkbookOfTwoCopiesPrintThro
     ASSERT_EQ(record.size(), 4u);
     EXPECT_THAT(record[1], ::testing::MatchesRegex("entry\t1/2\tcopies 2\t.*报告\\.docx\t已打印\tWPS 文字"));
     EXPECT_THAT(record[2], ::testing::MatchesRegex("entry\t2/2\tcopies 2\t.*账目\\.xlsx\t已打印\tWPS 表格"));
-    auto stand_ins = started_processes(entries, "Word");
-    const auto excels = started_processes(entries, "Excel");
-    stand_ins.insert(excels.begin(), excels.end());
-    EXPECT_TRUE(all_exited(stand_ins, 15s)) << "the tool's WPS programs were quit";
+    EXPECT_TRUE(all_exited(started_processes(entries), 15s)) << "the tool's WPS programs were quit";
 }
 
 // The record of a failed Office shutdown names the WPS program too.
