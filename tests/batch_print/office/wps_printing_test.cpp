@@ -19,11 +19,10 @@
 #include "child_process.h"
 #include "expected_calls.h"
 #include "gravelin_test_support.h"
-#include "office_stand_ins.h"
+#include "office_stand_in_test.h"
 #include "scratch_folder.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
-#include "win32/com_message_filter.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 
@@ -68,10 +67,6 @@ std::vector<std::string> started_as(const std::vector<LogEntry>& entries) {
     return names;
 }
 
-std::u16string entry(int copies, const std::wstring& path) {
-    return batch_print::pad_left(win32::u16(std::to_wstring(copies)), 4) + u"  " + win32::u16(path);
-}
-
 // Each entry's outcome in the column's words and the record's note, as "outcome | note".
 class OutcomeRecorder : public batch_print::RunObserver {
 public:
@@ -112,13 +107,8 @@ void work_in(const std::wstring& prog_id, const wchar_t* collection, const std::
     win32::put_property(opened.get(), L"Saved", false);
 }
 
-class WpsTest : public ::testing::Test {
+class WpsTest : public OfficeStandInTest {
 protected:
-    std::wstring document(const std::wstring& name) {
-        const std::wstring path = folder.file(name);
-        test_support::write_file(path, "stand-in document");
-        return path;
-    }
     // The print run over the real adapter, as the tool drives it.
     std::vector<std::string> run(const batch_print::PrintList& list) {
         batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
@@ -134,10 +124,6 @@ protected:
         return outcomes;
     }
 
-    win32::com_apartment apartment;
-    win32::message_filter_registration filter;
-    test_support::ScratchFolder folder;
-    StandInLog log;
     batch_print::ExcelAutomation excel;
 };
 
