@@ -474,7 +474,7 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
     office.word(path, 1);
     probe.inside_call = false;
     poster.join();
-    win32::wait_handling_messages(100);
+    win32::process_pending_messages();  // the probe's message, if the call did not handle it
     ::DestroyWindow(window);
 
     EXPECT_EQ(probe.handled_during_call, std::optional<bool>(true));
