@@ -138,7 +138,8 @@ std::vector<std::u16string> OfficeApplication::look_at_open_files() {
              office_.call(OfficeCall::Other, open_file_names, application_, std::wstring(files_)))
             seen->push_back(win32::u16(name));
     } catch (const win32::com_error&) {
-        // Its files cannot be listed: they are unknown, and the instance is not shown to be the tool's.
+        // Its files cannot be listed: they are unknown, and the instance is not shown to be the
+        // tool's.
         seen.reset();
     }
     office_.saw_open_files(seen);

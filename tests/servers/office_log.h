@@ -15,7 +15,8 @@
 //             Excel.Application | Excel.Workbooks | Excel.Workbook
 //             (start, reject and exit lines name the application object)
 //   kind      start   member = embedding (started by COM) | running (started as a program);
-//                     argument = the identifier served, when /ProgID named another ("KWPS.Application")
+//                     argument = the identifier served, when /ProgID named another
+//                     ("KWPS.Application")
 //             names   a GetIDsOfNames request: member = the name as asked, arguments = the
 //                     further names (of named arguments) as asked
 //             get | put | call   an Invoke: member = the member's own spelling

@@ -330,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenAlreadyCase>& row) { return std::string(row.param.name); });
 
 // A program whose Open opens the workbook but hands back nothing: the active workbook is taken
-// only when it is the file. In the user's instance their window, and their workbook, stays in front.
+// only when it is the file. In the user's instance their window, and their workbook, stays in
+// front.
 TEST_F(WpsTest, AWorkbookOpenDidNotHandBackIsTakenFromTheActiveOneOnlyWhenItIsTheFile) {
     ASSERT_TRUE(register_only({kWpsSpreadsheet}));
     EXPECT_THAT(run_and_close({{entry(1, document(L"NO-RESULT.xlsx"))}}), ElementsAre("已打印 | WPS 表格"))
