@@ -1,5 +1,6 @@
 #pragma once
-// Owners of automation values: a BSTR freed with SysFreeString, a VARIANT cleared with VariantClear.
+// Owners of automation values: a BSTR freed with SysFreeString, a VARIANT cleared with
+// VariantClear; and reading a plain value out of a VARIANT.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -72,5 +73,14 @@ public:
 private:
     VARIANT value_;
 };
+
+// The value as a number, converted as automation converts it (VariantChangeType to VT_I4: a
+// Boolean reads -1 or 0); raises com_error with the context when it converts to none.
+int number_of(const unique_variant& value, const std::wstring& context);
+// A VT_BOOL value; raises com_error (DISP_E_TYPEMISMATCH) with the context for any other.
+bool boolean_of(const unique_variant& value, const std::wstring& context);
+// A VT_BSTR value (a null BSTR reads empty); raises com_error (DISP_E_TYPEMISMATCH) with the
+// context for any other.
+std::wstring text_of(const unique_variant& value, const std::wstring& context);
 
 }  // namespace win32

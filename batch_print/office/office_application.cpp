@@ -11,18 +11,6 @@
 namespace batch_print {
 namespace {
 
-int as_number(const win32::unique_variant& value, const wchar_t* what) {
-    VARIANT number;
-    ::VariantInit(&number);
-    win32::check_hresult(::VariantChangeType(&number, const_cast<VARIANT*>(&value.get()), 0, VT_I4), what);
-    return number.lVal;
-}
-
-bool as_boolean(const win32::unique_variant& value, const wchar_t* what) {
-    if (value.get().vt != VT_BOOL) throw win32::com_error(what, DISP_E_TYPEMISMATCH);
-    return value.get().boolVal != VARIANT_FALSE;
-}
-
 // Full names as the file system writes them out, so that a short (8.3) name matches.
 std::wstring file_name_written_out(const std::wstring& name) { return win32::long_path(name); }
 
@@ -30,14 +18,12 @@ std::wstring file_name_written_out(const std::wstring& name) { return win32::lon
 std::vector<std::wstring> open_file_names(const InOffice& here, const OfficeObject& application,
                                           const std::wstring& collection) {
     const win32::com_ptr<IDispatch> files = win32::get_object_property(application.get(here), collection);
-    const int count = as_number(win32::get_property(files.get(), L"Count"), L"\"Count\"");
+    const int count = win32::number_of(win32::get_property(files.get(), L"Count"), L"\"Count\"");
     std::vector<std::wstring> names;
     for (int index = 1; index <= count; ++index) {
         const win32::com_ptr<IDispatch> file = win32::item_of(files.get(), index);
-        const win32::unique_variant name = win32::get_property(file.get(), L"FullName");
-        if (name.get().vt != VT_BSTR) throw win32::com_error(L"\"FullName\"", DISP_E_TYPEMISMATCH);
-        const BSTR text = name.get().bstrVal;
-        names.push_back(file_name_written_out(text ? std::wstring(text, ::SysStringLen(text)) : std::wstring()));
+        names.push_back(
+            file_name_written_out(win32::text_of(win32::get_property(file.get(), L"FullName"), L"\"FullName\"")));
     }
     return names;
 }
@@ -100,7 +86,7 @@ std::vector<KeptSetting> set_guards(OfficeInstance& office, const OfficeObject& 
             before.value = office.call(
                 OfficeCall::Other,
                 [](const InOffice& here, const OfficeObject& app, const std::wstring& name) {
-                    return as_number(win32::get_property(app.get(here), name, 0), L"a setting");
+                    return win32::number_of(win32::get_property(app.get(here), name, 0), L"a setting");
                 },
                 application, guard.name);
             kept.push_back(std::move(before));
@@ -152,7 +138,8 @@ std::vector<std::u16string> OfficeApplication::look_at_open_files() {
              office_.call(OfficeCall::Other, open_file_names, application_, std::wstring(files_)))
             seen->push_back(win32::u16(name));
     } catch (const win32::com_error&) {
-        // Its files cannot be listed: they are unknown, and the instance is not shown to be the tool's.
+        // Its files cannot be listed: they are unknown, and the instance is not shown to be the
+        // tool's.
         seen.reset();
     }
     office_.saw_open_files(seen);
@@ -167,7 +154,7 @@ OfficeObject OfficeApplication::bind_file(const std::wstring& path, bool& users_
         const bool saved = office_.call(
             OfficeCall::Other,
             [](const InOffice& here, const OfficeObject& object) {
-                return as_boolean(win32::get_property(object.get(here), L"Saved"), L"\"Saved\"");
+                return win32::boolean_of(win32::get_property(object.get(here), L"Saved"), L"\"Saved\"");
             },
             open_already);
         if (!saved) throw PrintFailure(already_open_unsaved_reason(program));

@@ -190,7 +190,8 @@ public:
     void holds(const std::wstring& file);
     void lets_go_of(const std::wstring& file);
     bool holds_file(const std::wstring& file) const;
-    // What the latest look at the files open in the instance found; nothing: they could not be listed.
+    // What the latest look at the files open in the instance found; nothing: they could not be
+    // listed.
     void saw_open_files(std::optional<std::vector<std::u16string>> files) { open_files_ = std::move(files); }
     // Whether the instance is still the tool's own by what is known now: started by the tool,
     // no window of its own shown, no file open but the tool's when last looked. Asked before

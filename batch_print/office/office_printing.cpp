@@ -302,9 +302,7 @@ std::u16string ExcelAutomation::reason_to_leave_unsaved() {
         read_only = excel_.instance().call(
             OfficeCall::Other,
             [](const InOffice& here, const OfficeObject& workbook) {
-                const win32::unique_variant value = win32::get_property(workbook.get(here), L"ReadOnly", 0);
-                if (value.get().vt != VT_BOOL) throw win32::com_error(L"\"ReadOnly\"", DISP_E_TYPEMISMATCH);
-                return value.get().boolVal != VARIANT_FALSE;
+                return win32::boolean_of(win32::get_property(workbook.get(here), L"ReadOnly", 0), L"\"ReadOnly\"");
             },
             bound_workbook());
     });

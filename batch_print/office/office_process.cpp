@@ -61,6 +61,22 @@ std::wstring server_command(const std::wstring& prog_id) {
     return command;
 }
 
+// The file names of the programs that the class's server registration names, long names written
+// out ("EXCEL.EXE"): the server program first, then, for a launcher, the programs it is given.
+// Empty when the class or its server entry is not found.
+std::vector<std::wstring> registered_program_files(const std::wstring& prog_id) {
+    std::vector<std::wstring> files;
+    for (const std::u16string& path : named_program_paths(win32::u16(server_command(prog_id))))
+        files.push_back(program_file_of(path));
+    return files;
+}
+
+// The one of them that serves: the last (the one a launcher starts, else the server program
+// itself); empty when none is named.
+std::wstring serving_one_of(const std::vector<std::wstring>& program_files) {
+    return program_files.empty() ? std::wstring() : program_files.back();
+}
+
 struct ProcessEntry {
     DWORD parent = 0;
     std::wstring program_file;
@@ -158,22 +174,14 @@ std::optional<CLSID> registered_class(const std::wstring& prog_id) {
     return std::nullopt;
 }
 
-std::vector<std::wstring> registered_program_files(const std::wstring& prog_id) {
-    std::vector<std::wstring> files;
-    for (const std::u16string& path : named_program_paths(win32::u16(server_command(prog_id))))
-        files.push_back(program_file_of(path));
-    return files;
-}
-
 std::wstring serving_program_file(const std::wstring& prog_id) {
-    const std::vector<std::wstring> files = registered_program_files(prog_id);
-    return files.empty() ? std::wstring() : files.back();
+    return serving_one_of(registered_program_files(prog_id));
 }
 
 ServerProcessWatch::ServerProcessWatch(const std::wstring& prog_id)
-    : program_files_(registered_program_files(prog_id)),
-      serving_program_file_(program_files_.empty() ? std::wstring() : program_files_.back()),
-      before_(ids_of(running_processes())) {}
+    : program_files_(registered_program_files(prog_id)), before_(ids_of(running_processes())) {}
+
+std::wstring ServerProcessWatch::serving_program_file() const { return serving_one_of(program_files_); }
 
 DWORD ServerProcessWatch::new_process() const {
     if (program_files_.empty()) return 0;

@@ -55,11 +55,6 @@ private:
 // classes (HKCU\Software\Classes, where per-user installs register) first, then the machine's.
 std::optional<CLSID> registered_class(const std::wstring& prog_id);
 
-// The file names of the programs that the class's server registration names, long names written
-// out ("EXCEL.EXE"): the server program first, then, for a launcher, the programs it is given.
-// Empty when the class or its server entry is not found.
-std::vector<std::wstring> registered_program_files(const std::wstring& prog_id);
-
 // The program that serves the class: the last program its registration names (the one a
 // launcher starts, else the server program itself); empty when not known.
 std::wstring serving_program_file(const std::wstring& prog_id);
@@ -70,12 +65,12 @@ public:
     explicit ServerProcessWatch(const std::wstring& prog_id);
     // The one process that serves the class and was not there before, or 0.
     DWORD new_process() const;
-    const std::wstring& serving_program_file() const { return serving_program_file_; }
+    // The program that serves the class, as serving_program_file(prog_id) names it.
+    std::wstring serving_program_file() const;
 
 private:
     std::vector<std::wstring> program_files_;  // "launcher.exe", "EXCEL.EXE"
-    std::wstring serving_program_file_;
-    std::set<DWORD> before_;  // every process
+    std::set<DWORD> before_;                   // every process
 };
 
 }  // namespace batch_print

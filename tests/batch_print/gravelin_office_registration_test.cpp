@@ -39,13 +39,6 @@ std::vector<std::string> opened_files(const std::vector<office_stand_ins::LogEnt
     return files;
 }
 
-std::set<unsigned long> all_stand_ins(const std::vector<office_stand_ins::LogEntry>& entries) {
-    auto pids = office_stand_ins::started_processes(entries, "Word");
-    const auto excels = office_stand_ins::started_processes(entries, "Excel");
-    pids.insert(excels.begin(), excels.end());
-    return pids;
-}
-
 // The process that showed the dialog of this object's call.
 unsigned long dialog_process(const std::vector<office_stand_ins::LogEntry>& entries, const std::string& object) {
     for (const auto& dialog : office_stand_ins::entries_of(entries, "dialog"))
@@ -84,7 +77,7 @@ TEST_P(GravelinOfficeRegistration, AnOfficeHangingInADialogNeverHoldsTheAutomati
     ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
     const auto ended = end_after_the_notice(gravelin, temp_, kRunTimeout);
     const auto entries = log_.entries();
-    const auto stand_ins = all_stand_ins(entries);
+    const auto stand_ins = office_stand_ins::started_processes(entries);
     EXPECT_TRUE(ended.waited) << "the run ends by itself, and its notice waits to be seen";
     ASSERT_EQ(ended.exit_code, 0u);
 

@@ -134,17 +134,9 @@ public:
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
-        if (member.name == L"Count") {
-            result.vt = VT_I4;
-            result.lVal = static_cast<LONG>(workbooks_.open.size());
+        if (stand_in::invoke_count_or_item(member, arguments, result, workbooks_.open, L"Subscript out of range",
+                                           static_cast<HRESULT>(0x800A0009)))
             return;
-        }
-        if (member.name == L"Item") {
-            const int index = arguments.integer(0);
-            if (index < 1 || static_cast<size_t>(index) > workbooks_.open.size())
-                stand_in::fail(L"Subscript out of range", static_cast<HRESULT>(0x800A0009));
-            return stand_in::return_object(result, workbooks_.open[index - 1]);
-        }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
         for (Workbook* workbook : workbooks_.open)

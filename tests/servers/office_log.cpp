@@ -105,7 +105,7 @@ std::vector<LogEntry> entries_of(const std::vector<LogEntry>& entries, std::stri
 
 std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, std::string_view application) {
     std::set<unsigned long> processes;
-    const std::string prefix = std::string(application) + ".";
+    const std::string prefix = application.empty() ? std::string() : std::string(application) + ".";
     for (const LogEntry& entry : entries)
         if (entry.kind == "start" && entry.object.rfind(prefix, 0) == 0) processes.insert(entry.pid);
     return processes;

@@ -15,7 +15,8 @@
 //             Excel.Application | Excel.Workbooks | Excel.Workbook
 //             (start, reject and exit lines name the application object)
 //   kind      start   member = embedding (started by COM) | running (started as a program);
-//                     argument = the identifier served, when /ProgID named another ("KWPS.Application")
+//                     argument = the identifier served, when /ProgID named another
+//                     ("KWPS.Application")
 //             names   a GetIDsOfNames request: member = the name as asked, arguments = the
 //                     further names (of named arguments) as asked
 //             get | put | call   an Invoke: member = the member's own spelling
@@ -108,8 +109,9 @@ std::vector<std::string> summaries(const std::vector<LogEntry>& entries);
 // Entries of one kind (and member, when given).
 std::vector<LogEntry> entries_of(const std::vector<LogEntry>& entries, std::string_view kind,
                                  std::string_view member = {});
-// The stand-in processes that wrote a start line for this application ("Word" or "Excel").
-std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, std::string_view application);
+// The stand-in processes that wrote a start line for this application ("Word" or "Excel"), or
+// for either when none is given.
+std::set<unsigned long> started_processes(const std::vector<LogEntry>& entries, std::string_view application = {});
 
 std::string escape_field(std::string_view text);
 std::string unescape_field(std::string_view text);

@@ -1,7 +1,7 @@
 #pragma once
 // Using the Word and Excel stand-ins from a test (Windows side).
 //
-//   office_stand_ins::StandInLog log;            // OFFICE_STAND_IN_LOG of this process -> a new file
+//   office_stand_ins::StandInLog log;  // OFFICE_STAND_IN_LOG of this process -> a new file
 //   ... code under test creates "Word.Application" / "Excel.Application" ...
 //   auto entries = log.entries();
 //   EXPECT_THAT(summaries(invocations(entries, "Word.Document")), ElementsAre(...));
@@ -104,7 +104,8 @@ private:
 // Ends the processes (a stand-in the tool left running).
 void end_processes(const std::set<unsigned long>& pids);
 // Closes stand-ins as the user closes them (their message loops end, and they revoke what they
-// registered, which Wine keeps for a process that was terminated); ends any still there after a while.
+// registered, which Wine keeps for a process that was terminated); ends any still there after a
+// while.
 void close_processes(const std::set<unsigned long>& pids);
 
 // True when the process has ended (or never existed) within the time.

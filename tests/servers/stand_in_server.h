@@ -124,6 +124,23 @@ private:
 // Hands an object back as the call's result (the result gets its own reference).
 void return_object(VARIANT& result, IDispatch* object);
 
+// A collection's Count and Item (its members counted from 1): true when the member was one of
+// these. Item of a place that is not there fails with the program's own text and code.
+template <typename Object>
+bool invoke_count_or_item(const Member& member, const Arguments& arguments, VARIANT& result,
+                          const std::vector<Object*>& members, const std::wstring& no_such_item, HRESULT code) {
+    if (member.name == L"Count") {
+        result.vt = VT_I4;
+        result.lVal = static_cast<LONG>(members.size());
+        return true;
+    }
+    if (member.name != L"Item") return false;
+    const int index = arguments.integer(0);
+    if (index < 1 || static_cast<size_t>(index) > members.size()) fail(no_such_item, code);
+    return_object(result, members[index - 1]);
+    return true;
+}
+
 void log_event(const std::string& object, const std::string& kind, const std::string& member, unsigned long lcid,
                HRESULT result, std::vector<std::string> arguments = {});
 

@@ -145,18 +145,10 @@ public:
 
 protected:
     void invoke_member(const Member& member, const Arguments& arguments, VARIANT& result) override {
-        if (member.name == L"Count") {
-            result.vt = VT_I4;
-            result.lVal = static_cast<LONG>(open_.open.size());
+        if (stand_in::invoke_count_or_item(member, arguments, result, open_.open,
+                                           L"The requested member of the collection does not exist.",
+                                           static_cast<HRESULT>(0x800A16D1)))
             return;
-        }
-        if (member.name == L"Item") {
-            const int index = arguments.integer(0);
-            if (index < 1 || static_cast<size_t>(index) > open_.open.size())
-                stand_in::fail(L"The requested member of the collection does not exist.",
-                               static_cast<HRESULT>(0x800A16D1));
-            return stand_in::return_object(result, open_.open[index - 1]);
-        }
         const std::wstring path = arguments.text(0);
         arguments.check_plain_from(1);
         // A document that is open already is activated and returned, changes and all (Revert

@@ -18,8 +18,9 @@ struct OfficeFailure {
     bool file_missing = false;       // the file to open is not there (learnt after the failure)
 };
 
-// "未安装 Word 或 WPS 文字" / "未安装 Excel 或 WPS 表格" when no server of the kind is registered, "文档有密码保护" for
-// Word's wrong-password error, "文件不存在" for a file that is not there; else Office's own text.
+// "未安装 Word 或 WPS 文字" / "未安装 Excel 或 WPS 表格" when no server of the kind is registered,
+// "文档有密码保护" for Word's wrong-password error, "文件不存在" for a file that is not there; else
+// Office's own text.
 std::u16string office_failure_reason(const OfficeFailure& failure);
 
 }  // namespace batch_print

@@ -1,20 +1,19 @@
 #include "batch_print/office/core/server_program_path.h"
 
+#include "common/utf.h"
+
 namespace batch_print {
 namespace {
 
 bool is_space(char16_t c) { return c == u' ' || c == u'\t'; }
 
-char16_t ascii_lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
-
-// Where the first ".exe" that ends a word ends, or npos.
+// Where the first ".exe" (in any case) that ends a word ends, or npos.
 std::size_t end_of_exe(std::u16string_view text) {
-    constexpr std::u16string_view exe = u".exe";
+    constexpr std::u16string_view exe = u".EXE";
     for (std::size_t at = 0; at + exe.size() <= text.size(); ++at) {
-        bool same = true;
-        for (std::size_t i = 0; i < exe.size() && same; ++i) same = ascii_lower(text[at + i]) == exe[i];
         const std::size_t end = at + exe.size();
-        if (same && (end == text.size() || is_space(text[end]))) return end;
+        if (text::ascii_upper(text.substr(at, exe.size())) == exe && (end == text.size() || is_space(text[end])))
+            return end;
     }
     return std::u16string_view::npos;
 }

@@ -19,9 +19,7 @@
 #include "eventually.h"
 #include "expected_calls.h"
 #include "message_box_answerer.h"
-#include "office_stand_ins.h"
-#include "scratch_folder.h"
-#include "win32/com_apartment.h"
+#include "office_stand_in_test.h"
 #include "win32/com_dispatch.h"
 #include "win32/com_error.h"
 #include "win32/com_message_filter.h"
@@ -60,10 +58,6 @@ std::string file_case_name(const ::testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-std::u16string entry(int copies, const std::wstring& name) {
-    return batch_print::pad_left(win32::u16(std::to_wstring(copies)), 4) + u"  " + win32::u16(name);
-}
-
 // Notes each entry's outcome in the column's words.
 class OutcomeRecorder : public batch_print::RunObserver {
 public:
@@ -88,19 +82,8 @@ public:
     batch_print::ExcelAutomation excel;
 };
 
-class OfficeTest : public ::testing::Test {
+class OfficeTest : public OfficeStandInTest {
 protected:
-    // A file for the stand-in to open (it refuses missing ones, like Office).
-    std::wstring document(const std::wstring& name) {
-        const std::wstring path = folder.file(name);
-        test_support::write_file(path, "stand-in document");
-        return path;
-    }
-
-    win32::com_apartment apartment;
-    win32::message_filter_registration filter;
-    test_support::ScratchFolder folder;
-    StandInLog log;
     OfficeRun office;
 };
 
@@ -491,7 +474,7 @@ TEST_F(Automation, WindowMessagesAreHandledWhileWordPrints) {
     office.word(path, 1);
     probe.inside_call = false;
     poster.join();
-    win32::wait_handling_messages(100);
+    win32::process_pending_messages();  // the probe's message, if the call did not handle it
     ::DestroyWindow(window);
 
     EXPECT_EQ(probe.handled_during_call, std::optional<bool>(true));

@@ -19,11 +19,10 @@
 #include "child_process.h"
 #include "expected_calls.h"
 #include "gravelin_test_support.h"
-#include "office_stand_ins.h"
+#include "office_stand_in_test.h"
 #include "scratch_folder.h"
 #include "win32/com_apartment.h"
 #include "win32/com_dispatch.h"
-#include "win32/com_message_filter.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 
@@ -68,10 +67,6 @@ std::vector<std::string> started_as(const std::vector<LogEntry>& entries) {
     return names;
 }
 
-std::u16string entry(int copies, const std::wstring& path) {
-    return batch_print::pad_left(win32::u16(std::to_wstring(copies)), 4) + u"  " + win32::u16(path);
-}
-
 // Each entry's outcome in the column's words and the record's note, as "outcome | note".
 class OutcomeRecorder : public batch_print::RunObserver {
 public:
@@ -82,11 +77,7 @@ public:
 };
 
 int number_of(IDispatch* object, const wchar_t* name) {
-    const win32::unique_variant value = win32::get_property(object, name);
-    VARIANT as_int;
-    ::VariantInit(&as_int);
-    ::VariantChangeType(&as_int, const_cast<VARIANT*>(&value.get()), 0, VT_I4);
-    return static_cast<int>(as_int.lVal);
+    return win32::number_of(win32::get_property(object, name), name);
 }
 
 // The files open in a running instance, each as "name saved" or "name unsaved".
@@ -97,8 +88,7 @@ std::vector<std::string> files_in(const std::wstring& prog_id, const wchar_t* co
     std::vector<std::string> seen;
     for (int i = 1; i <= number_of(files.get(), L"Count"); ++i) {
         const auto file = win32::item_of(files.get(), i);
-        const win32::unique_variant name = win32::get_property(file.get(), L"FullName");
-        const std::wstring path = name.get().bstrVal;
+        const std::wstring path = win32::text_of(win32::get_property(file.get(), L"FullName"), L"FullName");
         seen.push_back(u8(path.substr(path.find_last_of(L'\\') + 1)) +
                        (number_of(file.get(), L"Saved") ? " saved" : " unsaved"));
     }
@@ -117,13 +107,8 @@ void work_in(const std::wstring& prog_id, const wchar_t* collection, const std::
     win32::put_property(opened.get(), L"Saved", false);
 }
 
-class WpsTest : public ::testing::Test {
+class WpsTest : public OfficeStandInTest {
 protected:
-    std::wstring document(const std::wstring& name) {
-        const std::wstring path = folder.file(name);
-        test_support::write_file(path, "stand-in document");
-        return path;
-    }
     // The print run over the real adapter, as the tool drives it.
     std::vector<std::string> run(const batch_print::PrintList& list) {
         batch_print::SystemPrintTarget target(nullptr, {210, 297}, excel);
@@ -139,10 +124,6 @@ protected:
         return outcomes;
     }
 
-    win32::com_apartment apartment;
-    win32::message_filter_registration filter;
-    test_support::ScratchFolder folder;
-    StandInLog log;
     batch_print::ExcelAutomation excel;
 };
 
@@ -182,10 +163,7 @@ TEST_F(WpsTest, WhereOnlyWpsIsInstalledADocumentAndAWorkbookOfTwoCopiesPrintThro
     ASSERT_EQ(record.size(), 4u);
     EXPECT_THAT(record[1], ::testing::MatchesRegex("entry\t1/2\tcopies 2\t.*报告\\.docx\t已打印\tWPS 文字"));
     EXPECT_THAT(record[2], ::testing::MatchesRegex("entry\t2/2\tcopies 2\t.*账目\\.xlsx\t已打印\tWPS 表格"));
-    auto stand_ins = started_processes(entries, "Word");
-    const auto excels = started_processes(entries, "Excel");
-    stand_ins.insert(excels.begin(), excels.end());
-    EXPECT_TRUE(all_exited(stand_ins, 15s)) << "the tool's WPS programs were quit";
+    EXPECT_TRUE(all_exited(started_processes(entries), 15s)) << "the tool's WPS programs were quit";
 }
 
 // The record of a failed Office shutdown names the WPS program too.
@@ -352,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenAlreadyCase>& row) { return std::string(row.param.name); });
 
 // A program whose Open opens the workbook but hands back nothing: the active workbook is taken
-// only when it is the file. In the user's instance their window, and their workbook, stays in front.
+// only when it is the file. In the user's instance their window, and their workbook, stays in
+// front.
 TEST_F(WpsTest, AWorkbookOpenDidNotHandBackIsTakenFromTheActiveOneOnlyWhenItIsTheFile) {
     ASSERT_TRUE(register_only({kWpsSpreadsheet}));
     EXPECT_THAT(run_and_close({{entry(1, document(L"NO-RESULT.xlsx"))}}), ElementsAre("已打印 | WPS 表格"))

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReasonCase{"ExcelClassString", failure(Excel, 0x800401F3), u"未安装 Excel 或 WPS 表格"},
                     ReasonCase{"ExcelClassNotRegistered", failure(Excel, 0x80040154), u"未安装 Excel 或 WPS 表格"},
                     ReasonCase{"WordWrongPassword", failure(Word, 0x800A1520), u"文档有密码保护"},
-                    // Excel's wrong password is its general error 1004: the number does not tell it apart.
+                    // Excel's wrong password is its general error 1004: the number does not tell
+                    // it apart.
                     ReasonCase{"ExcelGeneralError", failure(Excel, 0x800A03EC), std::u16string(own)},
                     ReasonCase{"ExcelGeneralErrorOnAMissingFile", failure(Excel, 0x800A03EC, true), u"文件不存在"},
                     ReasonCase{"WordFileNotFound", failure(Word, 0x800A1436), u"文件不存在"},
