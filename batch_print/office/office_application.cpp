@@ -130,7 +130,7 @@ void OfficeApplication::create(const std::vector<KeptSetting>& guards) {
     }
 }
 
-std::vector<std::u16string> OfficeApplication::look_at_open_files() {
+std::optional<std::vector<std::u16string>> OfficeApplication::look_at_open_files() {
     std::optional<std::vector<std::u16string>> seen;
     try {
         seen.emplace();
@@ -143,7 +143,7 @@ std::vector<std::u16string> OfficeApplication::look_at_open_files() {
         seen.reset();
     }
     office_.saw_open_files(seen);
-    return seen ? *seen : std::vector<std::u16string>{};
+    return seen;
 }
 
 OfficeObject OfficeApplication::bind_file(const std::wstring& path, bool& users_file,
@@ -162,8 +162,8 @@ OfficeObject OfficeApplication::bind_file(const std::wstring& path, bool& users_
         return open_already;
     };
     users_file = false;
-    const std::vector<std::u16string> before = look_at_open_files();
-    if (const auto index = find_open_file(before, win32::u16(file)))
+    const auto before = look_at_open_files();
+    if (const auto index = before ? find_open_file(*before, win32::u16(file)) : std::nullopt)
         return take_users(office_.call(
             OfficeCall::Other,
             [](const InOffice& here, const OfficeObject& application, const std::wstring& collection, int place) {
@@ -179,8 +179,9 @@ OfficeObject OfficeApplication::bind_file(const std::wstring& path, bool& users_
             return name.get().vt == VT_BSTR && name.get().bstrVal ? std::wstring(name.get().bstrVal) : std::wstring();
         },
         opened);
-    const std::size_t count_after = look_at_open_files().size();
-    switch (opened_file(before.size(), count_after, win32::u16(file_name_written_out(returned)), win32::u16(file))) {
+    const auto after = look_at_open_files();
+    const auto count = [](const auto& files) { return files ? std::optional(files->size()) : std::nullopt; };
+    switch (opened_file(count(before), count(after), win32::u16(file_name_written_out(returned)), win32::u16(file))) {
         case OpenedFile::ToolsOwn: office_.holds(file); return opened;
         case OpenedFile::AlreadyOpen: return take_users(opened);
         case OpenedFile::NotTheFile: break;

@@ -5,6 +5,7 @@
 // (batch_print/office/core/office_ownership.h): the tool quits an instance only while it is its
 // own, and lets go of any other as it is, with the settings it changed put back.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,9 @@ public:
     void clear_remarks() { remarks_.clear(); }
 
 private:
-    // The full names of the files open in it, noted as what the instance was last seen to hold.
-    std::vector<std::u16string> look_at_open_files();
+    // The full names of the files open in it (unknown when they cannot be listed), noted as what
+    // the instance was last seen to hold.
+    std::optional<std::vector<std::u16string>> look_at_open_files();
 
     OfficeProgram kind_;
     const wchar_t* files_;  // the collection of its files: "Documents", "Workbooks"

@@ -27,10 +27,12 @@ std::optional<std::size_t> find_open_file(const std::vector<std::u16string>& ope
     return std::nullopt;
 }
 
-OpenedFile opened_file(std::size_t count_before, std::size_t count_after, std::u16string_view returned_name,
-                       std::u16string_view file) {
+OpenedFile opened_file(std::optional<std::size_t> count_before, std::optional<std::size_t> count_after,
+                       std::u16string_view returned_name, std::u16string_view file) {
     if (!paths::same_path(returned_name, file)) return OpenedFile::NotTheFile;
-    return count_after > count_before ? OpenedFile::ToolsOwn : OpenedFile::AlreadyOpen;
+    // Without both counts the file cannot be shown to be new: it may be the user's.
+    const bool new_file = count_before && count_after && *count_after > *count_before;
+    return new_file ? OpenedFile::ToolsOwn : OpenedFile::AlreadyOpen;
 }
 
 std::u16string already_open_unsaved_reason(std::u16string_view program) {

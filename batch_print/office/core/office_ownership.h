@@ -35,11 +35,11 @@ std::optional<std::size_t> find_open_file(const std::vector<std::u16string>& ope
 // so only a new one with the file's name is the tool's.
 enum class OpenedFile {
     ToolsOwn,     // the count grew and the name is the file's
-    AlreadyOpen,  // the file's name, but nothing new: the user's, open already
+    AlreadyOpen,  // the file's name, but not shown to be new (a count unknown): the user's
     NotTheFile,   // another file: never touched
 };
-OpenedFile opened_file(std::size_t count_before, std::size_t count_after, std::u16string_view returned_name,
-                       std::u16string_view file);
+OpenedFile opened_file(std::optional<std::size_t> count_before, std::optional<std::size_t> count_after,
+                       std::u16string_view returned_name, std::u16string_view file);
 
 // program: the record name of the program ("Word", "WPS 文字").
 // "文件已在 WPS 文字中打开，且有未保存的修改": the entry fails at once, so the user can save and print again.

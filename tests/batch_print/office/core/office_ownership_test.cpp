@@ -60,8 +60,8 @@ TEST(OfficeFileNames, AreFoundAmongTheOpenOnesAsWindowsComparesPaths) {
 
 struct OpenedCase {
     const char* name;
-    std::size_t before;
-    std::size_t after;
+    std::optional<std::size_t> before;
+    std::optional<std::size_t> after;
     std::u16string returned;
     OpenedFile opened;
 };
@@ -83,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenedCase{"open_already", 1, 1, kToolsFile, OpenedFile::AlreadyOpen},
                     OpenedCase{"another_file", 0, 1, u"D:\\文档\\报告 (2).doc", OpenedFile::NotTheFile},
                     OpenedCase{"another_file_open_already", 1, 1, u"D:\\mine.doc", OpenedFile::NotTheFile},
-                    OpenedCase{"nameless", 0, 1, u"", OpenedFile::NotTheFile}),
+                    OpenedCase{"nameless", 0, 1, u"", OpenedFile::NotTheFile},
+                    // The files could not be listed before or after: the file is not shown to be new.
+                    OpenedCase{"count_before_unknown", std::nullopt, 1, kToolsFile, OpenedFile::AlreadyOpen},
+                    OpenedCase{"count_after_unknown", 0, std::nullopt, kToolsFile, OpenedFile::AlreadyOpen}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(OfficeOwnershipTexts, SayWhyAnEntryWasNotPrintedOrAnInstanceLeft) {
