@@ -12,6 +12,7 @@
 
 #include "common/utf.h"
 #include "tests/updater/replacement/core/memory_file_system.h"
+#include "tests/updater/run/core/ports_but_the_files.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
 
 // Records every port call as one line, in order; the logon entry's in the file log, to show its
 // place among the file operations.
-class RecordingPorts : public IndexReader,
-                       public ProcessStopper,
-                       public Waiter,
-                       public UpdateView,
-                       public Launcher,
-                       public UpdateRecord,
-                       public LogonEntry {
+class RecordingPorts : public updater_tests::PortsButTheFiles {
 public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     int index_locked = 0;                                    // reads refused as locked (-1: for good)
@@ -38,7 +33,6 @@ public:
     bool launch_fails = false;                               // launch() throws
     std::vector<StoppedProcess> stopped;                     // what wait_until_stopped() gives
     std::vector<std::string> calls;
-    std::vector<std::string> record;  // the record's lines, fields joined by " | "
     int pending_handled = 0;
 
     RecordingPorts() {
@@ -51,7 +45,7 @@ public:
         files.files[kApp + path] = "old " + utf8(path);
         files.files[kApp + u"NetUpdate\\" + path] = "new " + utf8(path);
     }
-    UpdatePorts ports() { return {*this, *this, *this, files, *this, *this, *this, *this}; }
+    UpdatePorts ports() { return ports_with(files); }
 
     bool exists(const std::u16string& path) override {
         calls.push_back("exists " + utf8(path));
@@ -79,11 +73,6 @@ public:
     void launch(const std::u16string& program) override {
         calls.push_back("launch " + utf8(program));
         if (launch_fails) throw std::runtime_error("Cannot start it. (2)");
-    }
-    void add(const std::vector<std::u16string>& fields) override {
-        std::string line;
-        for (const auto& field : fields) line += (line.empty() ? "" : " | ") + utf8(field);
-        record.push_back(line);
     }
     void add() override {
         files.log.push_back("add logon entry");
