@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "win32/buffer_call.h"
 #include "win32/unique_handle.h"
 
 namespace updater_tests {
@@ -52,9 +53,8 @@ std::wstring stand_in_as(const test_support::ScratchFolder& folder, const std::w
 }
 
 std::wstring short_path(const std::wstring& path) {
-    std::wstring short_form(32768, L'\0');
-    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
-    return short_form;
+    return win32::text_from_buffer_call(
+        [&](wchar_t* buffer, DWORD size) { return ::GetShortPathNameW(path.c_str(), buffer, size); });
 }
 
 win32::unique_handle open_unshared(const std::wstring& path) {
@@ -133,14 +133,15 @@ MappedDrive::MappedDrive(wchar_t letter, const std::wstring& folder)
     std::wstring target = wine_prefix() + L"/drive_c/" + folder.substr(3);
     std::replace(target.begin(), target.end(), L'\\', L'/');
     start_unix_command(L"ln -sfn '" + target + L"' '" + link_ + L"'");
-    if (!eventually([&] { return reachable(root_); })) throw std::runtime_error("the drive link was not made");
+    if (!test_support::eventually([&] { return reachable(root_); }))
+        throw std::runtime_error("the drive link was not made");
 }
 
 MappedDrive::~MappedDrive() {
     // Should it stay, the next mapping of the letter in this test prefix replaces it.
     try {
         start_unix_command(L"rm -f '" + link_ + L"'");
-        eventually([&] { return !reachable(root_); });
+        test_support::eventually([&] { return !reachable(root_); });
     } catch (...) {
     }
 }
@@ -163,7 +164,7 @@ test_support::ChildProcess& InstallFolder::start(const std::wstring& exe_name) {
     auto& child = started_[exe_name];
     child = std::make_unique<test_support::ChildProcess>(app_ + exe_name);
     const std::wstring starts = app_ + exe_name.substr(0, exe_name.rfind(L'.')) + L".starts";
-    if (!eventually([&] { return test_support::exists(starts); }))
+    if (!test_support::eventually([&] { return test_support::exists(starts); }))
         throw std::runtime_error("stand-in did not start: " + test_support::utf8(exe_name));
     return *child;
 }

@@ -19,10 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::ChildProcess;
+using test_support::eventually;
 using test_support::read_file;
 using test_support::ScratchFolder;
 using test_support::write_file;
-using updater_tests::eventually;
 using updater_tests::InstallFolder;
 using updater_tests::lines_of;
 
@@ -98,7 +98,7 @@ protected:
                 ::GetWindowTextW(hint, text, 64);
                 return std::wstring(text) == L"正在准备更新文件...";
             },
-            20000);
+            20s);
     }
 
     std::wstring record_path() const { return temp.file(L"KestrowUpdateLog.txt"); }
@@ -426,7 +426,7 @@ TEST_F(KestrowRun, AnswersMessagesWhileItCopiesManyFiles) {
 
     int answered_while_copying = 0;
     const auto text = run_kestrow([&](HWND window) {
-        ASSERT_TRUE(eventually([&] { return test_support::exists(first); }, 30000));
+        ASSERT_TRUE(eventually([&] { return test_support::exists(first); }, 30s));
         for (int i = 0; i < 10 && !test_support::exists(last); ++i) {
             DWORD_PTR result = 0;
             if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) && !test_support::exists(last))
@@ -523,7 +523,7 @@ TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItR
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
         kestrow = start_kestrow();
-        ASSERT_TRUE(eventually([&] { return moment.reached(kestrow->id()); }, 60000)) << "the moment came";
+        ASSERT_TRUE(eventually([&] { return moment.reached(kestrow->id()); }, 60s)) << "the moment came";
         ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
         ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
         const auto files = updater_tests::numbered_files(install.app(), kFiles);
@@ -553,12 +553,6 @@ TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItR
     EXPECT_EQ(lines.back(), "end | completed | main program started");
 }
 
-std::wstring short_path(const std::wstring& path) {
-    std::wstring short_form(32768, L'\0');
-    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
-    return short_form;
-}
-
 // Started under one spelling of the program folder and ended during its commit; the next
 // Kestrow, started under another, follows the journal, sets the folder right and updates. (Wine
 // hands a program started by a short name its long one; a drive letter reaches it as given.)
@@ -577,11 +571,11 @@ TEST_P(KestrowSpelled, RecoversUnderAnotherSpellingOfTheFolder) {
     const updater_tests::MappedDrive drive(L'k', install.scratch());
     const std::wstring drive_app = drive.root() + L"app\\";
     const std::wstring first = GetParam().by_drive ? drive_app : install.app();
-    const std::wstring second = GetParam().by_drive ? install.app() : short_path(install.app());
+    const std::wstring second = GetParam().by_drive ? install.app() : updater_tests::short_path(install.app());
     ASSERT_NE(first, second);
     kestrow = start_kestrow(first + L"Kestrow.exe");
     ASSERT_TRUE(
-        eventually([&] { return updater_tests::journal_progress(install.app(), kestrow->id()).swapped >= 1; }, 60000));
+        eventually([&] { return updater_tests::journal_progress(install.app(), kestrow->id()).swapped >= 1; }, 60s));
     ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
     ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
 
