@@ -7,8 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/path_comparison.h"
 #include "win32/buffer_call.h"
 #include "win32/unique_handle.h"
+#include "win32/wide.h"
 
 namespace updater_tests {
 namespace fs = std::filesystem;
@@ -64,10 +66,9 @@ win32::unique_handle open_unshared(const std::wstring& path) {
 
 namespace {
 
-// Calls with_process(process) for every running process whose program's path starts with prefix
-// (or is it, when whole).
-template <typename WithProcess>
-void for_programs(const std::wstring& prefix, bool whole, WithProcess with_process) {
+// Calls with_process(process) for every running process whose program's path matches.
+template <typename Matches, typename WithProcess>
+void for_programs(Matches matches, WithProcess with_process) {
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
@@ -78,10 +79,7 @@ void for_programs(const std::wstring& prefix, bool whole, WithProcess with_proce
         wchar_t image[32768];
         DWORD length = 32768;
         if (!::QueryFullProcessImageNameW(process.get(), 0, image, &length)) continue;
-        if (whole ? length != prefix.size() : length < prefix.size()) continue;
-        if (::CompareStringOrdinal(image, static_cast<int>(prefix.size()), prefix.c_str(),
-                                   static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL)
-            continue;
+        if (!matches(win32::u16(std::wstring(image, length)))) continue;
         if (::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) with_process(process.get());
     }
 }
@@ -89,7 +87,10 @@ void for_programs(const std::wstring& prefix, bool whole, WithProcess with_proce
 }  // namespace
 
 void end_programs_under(const std::wstring& folder) {
-    for_programs(folder, false, [](HANDLE process) {
+    const auto under_folder = [&](const std::u16string& path) {
+        return paths::lies_inside_folder(path, win32::u16(folder));
+    };
+    for_programs(under_folder, [](HANDLE process) {
         ::TerminateProcess(process, 1);
         ::WaitForSingleObject(process, 5000);
     });
@@ -97,7 +98,8 @@ void end_programs_under(const std::wstring& folder) {
 
 std::size_t programs_running(const std::wstring& program) {
     std::size_t count = 0;
-    for_programs(program, true, [&](HANDLE) { ++count; });
+    const auto running_it = [&](const std::u16string& path) { return paths::same_path(path, win32::u16(program)); };
+    for_programs(running_it, [&](HANDLE) { ++count; });
     return count;
 }
 
