@@ -42,7 +42,6 @@ UpdateLock::UpdateLock(const std::wstring& program_folder) {
         return;
     }
     const Taking global = take(global_mutex_, update_lock_name(key), error_);
-    global_held_ = is_held(global);
     if (global == Taking::HeldElsewhere)
         state_ = UpdateLockState::HeldInAnotherSession;
     else if (global == Taking::Unavailable)
@@ -53,7 +52,8 @@ UpdateLock::UpdateLock(const std::wstring& program_folder) {
 }
 
 UpdateLock::~UpdateLock() {
-    if (global_held_) ::ReleaseMutex(global_mutex_.get());
+    // Held or taken over: the global lock is this process's.
+    if (state_ == UpdateLockState::Held || state_ == UpdateLockState::TakenOver) ::ReleaseMutex(global_mutex_.get());
     if (session_held_) ::ReleaseMutex(session_mutex_.get());
 }
 

@@ -33,7 +33,7 @@ public:
 
 private:
     win32::unique_handle session_mutex_, global_mutex_;
-    bool session_held_ = false, global_held_ = false;
+    bool session_held_ = false;
     UpdateLockState state_ = UpdateLockState::Unavailable;
     DWORD error_ = ERROR_SUCCESS;
 };
