@@ -15,7 +15,8 @@ Taking take(win32::unique_handle& mutex, const std::u16string& name, DWORD& erro
     mutex.reset(::CreateMutexW(nullptr, FALSE, win32::wide(name).c_str()));
     if (!mutex) {
         error = ::GetLastError();
-        // A holder with other rights (another user, an updater run as administrator) keeps this one out.
+        // A holder with other rights (another user, an updater run as administrator) keeps this
+        // one out.
         return error == ERROR_ACCESS_DENIED ? Taking::HeldElsewhere : Taking::Unavailable;
     }
     switch (::WaitForSingleObject(mutex.get(), 0)) {

@@ -160,7 +160,8 @@ void watch_installed_names(MemoryFileSystem& files, std::vector<AbsentName>& abs
     files.before_each = [&files, &absent, names] {
         for (const auto& name : names) {
             if (files.files.count(kApp + name)) continue;
-            // This operation renames into the updater's name, and so did every one back to its rename aside.
+            // This operation renames into the updater's name, and so did every one back to its
+            // rename aside.
             bool between = false;
             for (auto at = files.log.rbegin(); at != files.log.rend(); ++at) {
                 if (at != files.log.rbegin() && at->starts_with("rename Kestrow.exe -> ")) {

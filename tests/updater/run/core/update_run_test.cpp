@@ -29,7 +29,7 @@ public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     int index_locked = 0;                                    // reads refused as locked (-1: for good)
     bool index_broken = false;                               // reads fail for good, not as locked
-    updater_tests::MemoryFileSystem files;                   // the program folder, with its staged files
+    updater_tests::MemoryFileSystem files;                   // the program folder, staged copies too
     bool launch_fails = false;                               // launch() throws
     std::vector<StoppedProcess> stopped;                     // what wait_until_stopped() gives
     std::vector<std::string> calls;
@@ -224,7 +224,9 @@ TEST(UpdateRun, FailedSwapAtLineTwoPutsLineOneBack) {
     for (const auto* path : {u"a.txt", u"b.txt", u"c.txt"}) fake.install(path);
     const auto before = fake.files.files;
     fake.files.fault = updater_tests::Fault::FailOnce;
-    fake.files.fault_at = 10;  // b.txt's backup: after read, leftovers, 3 copies, journal, a's backup, swap and line
+    // b.txt's backup: after the journal's read, the leftovers, 3 copies, the journal, a's backup
+    // and swap, and its journal line.
+    fake.files.fault_at = 10;
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
