@@ -1,7 +1,8 @@
 #pragma once
 // Paths compared as Windows compares them, without asking the file system: either separator, the
-// letters a to z in either case, a run of separators as one. A file can still be reached under paths that compare apart
-// (short names, a mapped drive, a hard link): where that matters, the file's identity decides.
+// letters a to z in either case, a run of separators as one. A file can still be reached under
+// paths that compare apart (short names, a mapped drive, a hard link): where that matters, the
+// file's identity decides.
 #include <string>
 #include <string_view>
 

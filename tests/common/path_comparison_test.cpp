@@ -56,7 +56,8 @@ TEST(LiesInsideFolder, OnlyStrictlyInsideTheFolder) {
     EXPECT_FALSE(paths::lies_inside_folder(u"C:\\Program Files\\Quillora", app));
     EXPECT_FALSE(paths::lies_inside_folder(u"C:\\Program Files\\QuilloraX\\a.exe", app));
     EXPECT_FALSE(paths::lies_inside_folder(u"C:\\Program Files\\a.exe", app));
-    EXPECT_FALSE(paths::lies_inside_folder(u"C:\\a.exe", u"C:\\Program Files\\Quillora"));  // no separator
+    // A folder without its trailing separator.
+    EXPECT_FALSE(paths::lies_inside_folder(u"C:\\a.exe", u"C:\\Program Files\\Quillora"));
 }
 
 }  // namespace

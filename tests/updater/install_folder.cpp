@@ -7,7 +7,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/path_comparison.h"
+#include "win32/buffer_call.h"
 #include "win32/unique_handle.h"
+#include "win32/wide.h"
 
 namespace updater_tests {
 namespace fs = std::filesystem;
@@ -52,9 +55,8 @@ std::wstring stand_in_as(const test_support::ScratchFolder& folder, const std::w
 }
 
 std::wstring short_path(const std::wstring& path) {
-    std::wstring short_form(32768, L'\0');
-    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
-    return short_form;
+    return win32::text_from_buffer_call(
+        [&](wchar_t* buffer, DWORD size) { return ::GetShortPathNameW(path.c_str(), buffer, size); });
 }
 
 win32::unique_handle open_unshared(const std::wstring& path) {
@@ -64,10 +66,9 @@ win32::unique_handle open_unshared(const std::wstring& path) {
 
 namespace {
 
-// Calls with_process(process) for every running process whose program's path starts with prefix
-// (or is it, when whole).
-template <typename WithProcess>
-void for_programs(const std::wstring& prefix, bool whole, WithProcess with_process) {
+// Calls with_process(process) for every running process whose program's path matches.
+template <typename Matches, typename WithProcess>
+void for_programs(Matches matches, WithProcess with_process) {
     const win32::unique_handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
@@ -78,10 +79,7 @@ void for_programs(const std::wstring& prefix, bool whole, WithProcess with_proce
         wchar_t image[32768];
         DWORD length = 32768;
         if (!::QueryFullProcessImageNameW(process.get(), 0, image, &length)) continue;
-        if (whole ? length != prefix.size() : length < prefix.size()) continue;
-        if (::CompareStringOrdinal(image, static_cast<int>(prefix.size()), prefix.c_str(),
-                                   static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL)
-            continue;
+        if (!matches(win32::u16(std::wstring(image, length)))) continue;
         if (::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) with_process(process.get());
     }
 }
@@ -89,7 +87,10 @@ void for_programs(const std::wstring& prefix, bool whole, WithProcess with_proce
 }  // namespace
 
 void end_programs_under(const std::wstring& folder) {
-    for_programs(folder, false, [](HANDLE process) {
+    const auto under_folder = [&](const std::u16string& path) {
+        return paths::lies_inside_folder(path, win32::u16(folder));
+    };
+    for_programs(under_folder, [](HANDLE process) {
         ::TerminateProcess(process, 1);
         ::WaitForSingleObject(process, 5000);
     });
@@ -97,7 +98,8 @@ void end_programs_under(const std::wstring& folder) {
 
 std::size_t programs_running(const std::wstring& program) {
     std::size_t count = 0;
-    for_programs(program, true, [&](HANDLE) { ++count; });
+    const auto running_it = [&](const std::u16string& path) { return paths::same_path(path, win32::u16(program)); };
+    for_programs(running_it, [&](HANDLE) { ++count; });
     return count;
 }
 
@@ -133,14 +135,15 @@ MappedDrive::MappedDrive(wchar_t letter, const std::wstring& folder)
     std::wstring target = wine_prefix() + L"/drive_c/" + folder.substr(3);
     std::replace(target.begin(), target.end(), L'\\', L'/');
     start_unix_command(L"ln -sfn '" + target + L"' '" + link_ + L"'");
-    if (!eventually([&] { return reachable(root_); })) throw std::runtime_error("the drive link was not made");
+    if (!test_support::eventually([&] { return reachable(root_); }))
+        throw std::runtime_error("the drive link was not made");
 }
 
 MappedDrive::~MappedDrive() {
     // Should it stay, the next mapping of the letter in this test prefix replaces it.
     try {
         start_unix_command(L"rm -f '" + link_ + L"'");
-        eventually([&] { return !reachable(root_); });
+        test_support::eventually([&] { return !reachable(root_); });
     } catch (...) {
     }
 }
@@ -163,7 +166,7 @@ test_support::ChildProcess& InstallFolder::start(const std::wstring& exe_name) {
     auto& child = started_[exe_name];
     child = std::make_unique<test_support::ChildProcess>(app_ + exe_name);
     const std::wstring starts = app_ + exe_name.substr(0, exe_name.rfind(L'.')) + L".starts";
-    if (!eventually([&] { return test_support::exists(starts); }))
+    if (!test_support::eventually([&] { return test_support::exists(starts); }))
         throw std::runtime_error("stand-in did not start: " + test_support::utf8(exe_name));
     return *child;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "eventually.h"
 #include "scratch_folder.h"
 #include "win32/unique_handle.h"
 
@@ -41,17 +42,6 @@ void end_programs_under(const std::wstring& folder);
 
 // The processes running the program of this path.
 std::size_t programs_running(const std::wstring& program);
-
-// Polls until ready() or the timeout.
-template <typename Predicate>
-bool eventually(Predicate ready, DWORD timeout_ms = 10000) {
-    const DWORD start = ::GetTickCount();
-    while (!ready()) {
-        if (::GetTickCount() - start > timeout_ms) return false;
-        ::Sleep(20);
-    }
-    return true;
-}
 
 // A drive letter that reaches a folder, as a mapped network drive does. Under Wine a drive is a
 // link in the prefix's dosdevices folder, which a Unix program makes (Wine starts those too).

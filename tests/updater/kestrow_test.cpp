@@ -19,10 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::ChildProcess;
+using test_support::eventually;
 using test_support::read_file;
 using test_support::ScratchFolder;
 using test_support::write_file;
-using updater_tests::eventually;
 using updater_tests::InstallFolder;
 using updater_tests::lines_of;
 
@@ -82,6 +82,13 @@ protected:
     }
 
     std::vector<std::string> scrivane_starts() const { return lines_of(install.app() + L"Scrivane.starts"); }
+    // The update completed: its message, then Kestrow ends by itself, and the main program it
+    // started writes its start beside the one of the test's own.
+    void expect_completed(const std::wstring& text) const {
+        EXPECT_EQ(text, kCompleted);
+        EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+        EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
+    }
     // Once Kestrow has ended, every main program it started runs (a stand-in runs until it is
     // stopped): when as many run as the test expects, no start is still to come.
     bool main_programs_running(std::size_t expected) const {
@@ -98,7 +105,7 @@ protected:
                 ::GetWindowTextW(hint, text, 64);
                 return std::wstring(text) == L"正在准备更新文件...";
             },
-            20000);
+            20s);
     }
 
     std::wstring record_path() const { return temp.file(L"KestrowUpdateLog.txt"); }
@@ -146,7 +153,7 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
             bystander_running.push_back(install.running(L"Bystander.exe").running());
         });
 
-    EXPECT_EQ(text, kCompleted);
+    expect_completed(text);
     EXPECT_TRUE(window_kept);
     EXPECT_EQ(suite_running, std::vector<bool>(kSuite.size(), false));
     EXPECT_EQ(bystander_running, std::vector<bool>{true});
@@ -154,9 +161,6 @@ TEST_F(KestrowRun, StopsTheSuiteCopiesEveryStagedFileReportsAndRestartsTheMainPr
     for (const auto* path : {L"xGravelin.lock", L"Gravelin.lock", L"Scrivane.exe", L"sub\\Notes.txt"})
         EXPECT_TRUE(read_file(install.app() + path) == read_file(install.staged(path))) << test_support::utf8(path);
     EXPECT_EQ(read_file(install.app() + L"Tolmere.lock"), "old Tolmere data");
-
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
-    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
     EXPECT_TRUE(updater_tests::folder_contents(install.app() + L"NetUpdate\\") == staging_before);
     EXPECT_EQ(updater_tests::file_names(install.scratch()), names_before);
 
@@ -185,11 +189,8 @@ TEST_F(KestrowRun, EmptyIndexStopsNothingReportsCompletionAndStartsTheMainProgra
     std::string full = "\xEF\xBB\xBF";
     while (full.size() < (1u << 20) - 60) full += "2026-01-01 00:00:00\tline\t1\told.txt\treplaced\t1\r\n";
     write_file(record_path(), full);
-    const auto text = run_kestrow();
-    EXPECT_EQ(text, kCompleted);
+    expect_completed(run_kestrow());
     for (const auto& name : kSuite) EXPECT_TRUE(install.running(name).running()) << test_support::utf8(name);
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
-    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
 
     const auto after = read_file(record_path());
     EXPECT_LE(after.size(), 1u << 20);
@@ -255,11 +256,9 @@ TEST_F(KestrowRun, TargetHeldForAWhileIsReplacedOnALaterTry) {
         ASSERT_TRUE(install.running(L"Tolmere.exe").wait_for_exit(10s));
         write_file(install.app() + L"Holder.go", "");
     });
-    EXPECT_EQ(text, kCompleted);
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    expect_completed(text);
     EXPECT_EQ(read_file(install.app() + L"Holder.lock"), "new holder data");
     EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
-    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
 
     const auto lines = record();
     ASSERT_EQ(lines.size(), 11u);
@@ -287,13 +286,12 @@ TEST_F(KestrowRun, TwoKestrowsStartedOneAfterTheOtherUpdateOnce) {
     EXPECT_EQ(second->wait_for_exit(20s), std::optional<DWORD>(0));
     const HWND box = kestrow->wait_for_message_box(30s);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(test_support::read_message_box(box).text, kCompleted);
+    const auto text = test_support::read_message_box(box).text;
     test_support::press_button(box, IDOK);
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    expect_completed(text);
 
     for (const auto* path : {L"Gravelin.lock", L"Scrivane.exe", L"sub\\Notes.txt"})
         EXPECT_TRUE(read_file(install.app() + path) == read_file(install.staged(path))) << test_support::utf8(path);
-    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
     EXPECT_TRUE(main_programs_running(1)) << "the one the update started";
     EXPECT_EQ(scrivane_starts().size(), 2u);
     EXPECT_TRUE(updater_tests::folder_contents(install.app() + L"NetUpdate\\") == staging_before);
@@ -360,11 +358,9 @@ TEST_F(KestrowRun, IndexHeldForFourSecondsIsReadOnALaterTry) {
         ::Sleep(4000);  // the other program's hold, as the case describes it
         held.reset();
     });
-    EXPECT_EQ(text, kCompleted);
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    expect_completed(text);
     EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
     EXPECT_EQ(read_file(install.app() + L"报告.txt"), "new report");
-    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
 
     const auto lines = record();
     ASSERT_FALSE(lines.empty());
@@ -426,7 +422,7 @@ TEST_F(KestrowRun, AnswersMessagesWhileItCopiesManyFiles) {
 
     int answered_while_copying = 0;
     const auto text = run_kestrow([&](HWND window) {
-        ASSERT_TRUE(eventually([&] { return test_support::exists(first); }, 30000));
+        ASSERT_TRUE(eventually([&] { return test_support::exists(first); }, 30s));
         for (int i = 0; i < 10 && !test_support::exists(last); ++i) {
             DWORD_PTR result = 0;
             if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) && !test_support::exists(last))
@@ -450,11 +446,9 @@ TEST_F(KestrowRun, ReplacesItsOwnRunningFileAndTheNextStartRemovesTheLeftover) {
     write_file(install.staged(L"Kestrow.exe"), new_build);
     install.write_index("Kestrow.exe\t9\r\nsub\\Notes.txt\t2\r\n");
 
-    EXPECT_EQ(run_kestrow(), kCompleted);
-    EXPECT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(0));
+    expect_completed(run_kestrow());
     EXPECT_TRUE(read_file(install.app() + L"Kestrow.exe") == new_build);
     EXPECT_EQ(read_file(install.app() + L"sub\\Notes.txt"), "new notes");
-    EXPECT_TRUE(eventually([&] { return scrivane_starts().size() == 2; })) << scrivane_starts().size();
     const auto names = updater_tests::file_names(install.app());
     EXPECT_EQ(std::count_if(names.begin(), names.end(),
                             [&](const std::wstring& name) { return is_hidden_aside(name, install.app()); }),
@@ -523,7 +517,7 @@ TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItR
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
         kestrow = start_kestrow();
-        ASSERT_TRUE(eventually([&] { return moment.reached(kestrow->id()); }, 60000)) << "the moment came";
+        ASSERT_TRUE(eventually([&] { return moment.reached(kestrow->id()); }, 60s)) << "the moment came";
         ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
         ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
         const auto files = updater_tests::numbered_files(install.app(), kFiles);
@@ -553,12 +547,6 @@ TEST_F(KestrowRun, EndedAtManyMomentsNeverLeavesAFileMissingAndTheNextOneSetsItR
     EXPECT_EQ(lines.back(), "end | completed | main program started");
 }
 
-std::wstring short_path(const std::wstring& path) {
-    std::wstring short_form(32768, L'\0');
-    short_form.resize(::GetShortPathNameW(path.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
-    return short_form;
-}
-
 // Started under one spelling of the program folder and ended during its commit; the next
 // Kestrow, started under another, follows the journal, sets the folder right and updates. (Wine
 // hands a program started by a short name its long one; a drive letter reaches it as given.)
@@ -577,11 +565,11 @@ TEST_P(KestrowSpelled, RecoversUnderAnotherSpellingOfTheFolder) {
     const updater_tests::MappedDrive drive(L'k', install.scratch());
     const std::wstring drive_app = drive.root() + L"app\\";
     const std::wstring first = GetParam().by_drive ? drive_app : install.app();
-    const std::wstring second = GetParam().by_drive ? install.app() : short_path(install.app());
+    const std::wstring second = GetParam().by_drive ? install.app() : updater_tests::short_path(install.app());
     ASSERT_NE(first, second);
     kestrow = start_kestrow(first + L"Kestrow.exe");
     ASSERT_TRUE(
-        eventually([&] { return updater_tests::journal_progress(install.app(), kestrow->id()).swapped >= 1; }, 60000));
+        eventually([&] { return updater_tests::journal_progress(install.app(), kestrow->id()).swapped >= 1; }, 60s));
     ASSERT_TRUE(::TerminateProcess(kestrow->handle(), 9));
     ASSERT_EQ(kestrow->wait_for_exit(10s), std::optional<DWORD>(9));
 
@@ -688,39 +676,31 @@ TEST_P(KestrowFailure, ShowsTheFailureAndLeavesTheFolderExactlyAsBefore) {
     EXPECT_GT(failed->size(), expected->size() + 10) << "a reason";
 }
 
-const std::vector<std::string> kRefusedInPreparation(const std::string& path) {
-    return {"line | 3 | " + path + " | refused | 0 | ", "prepare | failed | 2 of 2 prepared files removed",
-            "end | failed | main program not started"};
-}
-
-const std::vector<std::string> kFailedInPreparation(const std::string& path) {
-    return {"line | 3 | " + path + " | failed | 1 | ", "prepare | failed | 2 of 2 prepared files removed",
-            "end | failed | main program not started"};
+// Line 3's record, then the two files prepared before it removed and the failed end.
+std::vector<std::string> failed_in_preparation(const std::string& line_3) {
+    return {line_3, "prepare | failed | 2 of 2 prepared files removed", "end | failed | main program not started"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, KestrowFailure,
-    testing::Values(FailingLine{"LineWithoutTab",
-                                [](InstallFolder&) { return std::string("sub\\Notes.txt"); },
-                                {"line | 3 |  | refused | 0 | ", "prepare | failed | 2 of 2 prepared files removed",
-                                 "end | failed | main program not started"}},
+    testing::Values(FailingLine{"LineWithoutTab", [](InstallFolder&) { return std::string("sub\\Notes.txt"); },
+                                failed_in_preparation("line | 3 |  | refused | 0 | ")},
                     FailingLine{"StepUp",
                                 [](InstallFolder& install) {
                                     write_file(install.app() + L"outside.txt", "staged beside the staging folder");
                                     return std::string("..\\outside.txt\t2");
                                 },
-                                kRefusedInPreparation("..\\outside.txt")},
+                                failed_in_preparation("line | 3 | ..\\outside.txt | refused | 0 | ")},
                     FailingLine{
                         "AbsolutePath",
                         [](InstallFolder& install) { return test_support::utf8(install.scratch()) + "outside.txt\t2"; },
-                        {"line | 3 | ", "prepare | failed | 2 of 2 prepared files removed",
-                         "end | failed | main program not started"}},
+                        failed_in_preparation("line | 3 | ")},
                     FailingLine{"MissingStagedCopy",
                                 [](InstallFolder& install) {
                                     ::DeleteFileW(install.staged(L"sub\\Notes.txt").c_str());
                                     return std::string("sub\\Notes.txt\t2");
                                 },
-                                kFailedInPreparation("sub\\Notes.txt")},
+                                failed_in_preparation("line | 3 | sub\\Notes.txt | failed | 1 | ")},
                     // The staged copy is there, the target's folder is not: it is not made.
                     FailingLine{"TargetFolderMissing",
                                 [](InstallFolder& install) {
@@ -729,7 +709,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "staged into a folder not installed");
                                     return std::string("nowhere\\new.txt\t2");
                                 },
-                                kFailedInPreparation("nowhere\\new.txt")},
+                                failed_in_preparation("line | 3 | nowhere\\new.txt | failed | 1 | ")},
                     // Held for good: its swap is tried again for 10 s, then the two swapped before it are undone.
                     FailingLine{"TargetHeldOpenByARunningProgram",
                                 [](InstallFolder&) { return std::string("Bystander.lock\t2"); },

@@ -15,29 +15,24 @@
 #include <sstream>
 
 #include "install_folder.h"
+#include "win32/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::eventually;
 using test_support::utf8;
-using updater_tests::eventually;
 
 constexpr int kFiles = 300;
 
-std::wstring temporary_folder() {
-    wchar_t path[MAX_PATH + 1] = {};
-    ::GetTempPathW(MAX_PATH + 1, path);
-    return path;
-}
-
 // The test's own folder, the same for every step; the install under it.
-const std::wstring kTest = temporary_folder() + L"kestrow logon recovery\\";
+const std::wstring kTest = win32::temporary_folder() + L"kestrow logon recovery\\";
 const std::wstring kApp = kTest + L"app\\";
 const std::wstring kKestrow = kApp + L"Kestrow.exe";
 const std::wstring kNamesBefore = kTest + L"names before the update.txt";
 // Where every Kestrow of the prefix writes its record: the user's temporary folder.
-const std::wstring kRecord = temporary_folder() + L"KestrowUpdateLog.txt";
+const std::wstring kRecord = win32::temporary_folder() + L"KestrowUpdateLog.txt";
 
 class Checks {
 public:
@@ -83,7 +78,7 @@ int interrupt() {
     test_support::write_file(kNamesBefore, names_of_the_install());
 
     test_support::ChildProcess kestrow(kKestrow);
-    checks.expect(eventually([&] { return updater_tests::journal_progress(kApp, kestrow.id()).swapped >= 1; }, 60000),
+    checks.expect(eventually([&] { return updater_tests::journal_progress(kApp, kestrow.id()).swapped >= 1; }, 60s),
                   "Kestrow swapped a file in");
     checks.expect(::TerminateProcess(kestrow.handle(), 9) && kestrow.wait_for_exit(10s) == std::optional<DWORD>(9),
                   "Kestrow ended during its commit");
@@ -111,7 +106,7 @@ int check() {
         return started != lines.end() &&
                std::any_of(started, lines.end(), [](const std::string& line) { return line.starts_with("end | "); });
     };
-    checks.expect(eventually(ended, 120000), "the logon recovery began and ended");
+    checks.expect(eventually(ended, 120s), "the logon recovery began and ended");
     checks.expect(eventually([] { return updater_tests::programs_running(kKestrow) == 0; }), "Kestrow has exited");
     const auto lines = record();
     const auto started = std::find(lines.begin(), lines.end(), start);

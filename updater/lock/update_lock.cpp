@@ -15,7 +15,8 @@ Taking take(win32::unique_handle& mutex, const std::u16string& name, DWORD& erro
     mutex.reset(::CreateMutexW(nullptr, FALSE, win32::wide(name).c_str()));
     if (!mutex) {
         error = ::GetLastError();
-        // A holder with other rights (another user, an updater run as administrator) keeps this one out.
+        // A holder with other rights (another user, an updater run as administrator) keeps this
+        // one out.
         return error == ERROR_ACCESS_DENIED ? Taking::HeldElsewhere : Taking::Unavailable;
     }
     switch (::WaitForSingleObject(mutex.get(), 0)) {
@@ -42,7 +43,6 @@ UpdateLock::UpdateLock(const std::wstring& program_folder) {
         return;
     }
     const Taking global = take(global_mutex_, update_lock_name(key), error_);
-    global_held_ = is_held(global);
     if (global == Taking::HeldElsewhere)
         state_ = UpdateLockState::HeldInAnotherSession;
     else if (global == Taking::Unavailable)
@@ -53,7 +53,8 @@ UpdateLock::UpdateLock(const std::wstring& program_folder) {
 }
 
 UpdateLock::~UpdateLock() {
-    if (global_held_) ::ReleaseMutex(global_mutex_.get());
+    // Held or taken over: the global lock is this process's.
+    if (state_ == UpdateLockState::Held || state_ == UpdateLockState::TakenOver) ::ReleaseMutex(global_mutex_.get());
     if (session_held_) ::ReleaseMutex(session_mutex_.get());
 }
 

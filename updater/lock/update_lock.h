@@ -14,10 +14,10 @@ namespace updater {
 
 enum class UpdateLockState {
     Held,                  // this process holds it
-    TakenOver,             // held; its last holder ended without letting go (crashed or was terminated)
+    TakenOver,             // held; its last holder ended without letting go (crashed, terminated)
     HeldInThisSession,     // another updater of this session works on the folder
     HeldInAnotherSession,  // an updater of another session (or another user) works on it
-    Unavailable,           // the system gave no global object (the name taken by another kind of object)
+    Unavailable,           // the system gave no global object (another kind of object has the name)
 };
 
 class UpdateLock {
@@ -33,7 +33,7 @@ public:
 
 private:
     win32::unique_handle session_mutex_, global_mutex_;
-    bool session_held_ = false, global_held_ = false;
+    bool session_held_ = false;
     UpdateLockState state_ = UpdateLockState::Unavailable;
     DWORD error_ = ERROR_SUCCESS;
 };

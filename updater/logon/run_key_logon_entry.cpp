@@ -9,6 +9,7 @@
 #include "updater/lock/program_folder_key.h"
 #include "updater/outside_names.h"
 #include "updater/program_folder/executable_folder.h"
+#include "win32/buffer_call.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -32,9 +33,8 @@ std::wstring logon_command() {
     const std::wstring argument = L" " + win32::wide(kLogonRecoveryArgument);
     std::wstring program = own_program_path();
     if (program.size() + 2 + argument.size() > kLongestCommand) {
-        std::wstring short_form(32768, L'\0');
-        short_form.resize(
-            ::GetShortPathNameW(program.c_str(), short_form.data(), static_cast<DWORD>(short_form.size())));
+        const std::wstring short_form = win32::text_from_buffer_call(
+            [&](wchar_t* buffer, DWORD size) { return ::GetShortPathNameW(program.c_str(), buffer, size); });
         if (!short_form.empty() && short_form.size() < program.size()) program = short_form;
     }
     return L"\"" + program + L"\"" + argument;

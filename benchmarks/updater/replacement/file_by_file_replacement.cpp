@@ -22,12 +22,9 @@ void take_attributes(const std::wstring& file, const std::wstring& from) {
         ::SetFileAttributesW(file.c_str(), attributes & kKeptAttributes);
 }
 
-std::wstring name_beside(const std::wstring& target, std::u16string_view tag, std::u16string_view kind) {
-    return win32::wide(updater::name_beside(win32::u16(target), ::GetCurrentProcessId(), tag, kind));
-}
-
 std::wstring name_beside(const std::wstring& target, unsigned attempt, std::u16string_view kind) {
-    return name_beside(target, win32::u16(std::to_wstring(attempt)), kind);
+    return win32::wide(
+        updater::name_beside(win32::u16(target), ::GetCurrentProcessId(), win32::u16(std::to_wstring(attempt)), kind));
 }
 
 // Nothing when the folder refuses new files but the target exists (the in-place case).
@@ -52,25 +49,6 @@ std::optional<TemporaryFile> staged_copy_beside(const SourceFile& staged, const 
     flush(copy->handle(), target);
     copy->close();
     return copy;
-}
-
-// A running program's file cannot be overwritten, but it can be renamed: the old file goes
-// aside under a hidden leftover name, the copy takes its place, and a failed move puts the
-// old file back.
-void swap_running_program(TemporaryFile& copy, const std::wstring& target) {
-    take_attributes(copy.path(), target);
-    const std::wstring aside = name_beside(target, u"aside", u".old");
-    ::DeleteFileW(aside.c_str());  // from an earlier run of this process id
-    if (!::MoveFileExW(target.c_str(), aside.c_str(), 0))
-        win32::throw_last_error(L"Cannot move the running \"" + target + L"\" aside.");
-    if (!::MoveFileExW(copy.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        ::MoveFileExW(aside.c_str(), target.c_str(), 0);
-        throw win32::win32_error(L"Cannot replace the running \"" + target + L"\".", error);
-    }
-    copy.moved_into_place();
-    const DWORD attributes = ::GetFileAttributesW(aside.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(aside.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
 }
 
 // Puts the finished copy in the target's place. ReplaceFileW moves the old target aside under
@@ -119,13 +97,6 @@ void replace_file(const std::wstring& source, const std::wstring& target) {
     auto copy = staged_copy_beside(staged, target);
     if (!copy) return rewrite_in_place(staged, target);
     swap_into_place(*copy, target);
-}
-
-void replace_running_program(const std::wstring& source, const std::wstring& target) {
-    const SourceFile staged = open_source(source);
-    auto copy = staged_copy_beside(staged, target);
-    if (!copy) throw win32::win32_error(L"Cannot create a file beside \"" + target + L"\".", ERROR_ACCESS_DENIED);
-    swap_running_program(*copy, target);
 }
 
 }  // namespace updater

@@ -12,11 +12,6 @@ namespace updater {
 // rewritten in place instead. Target's folder must exist.
 void replace_file(const std::wstring& source, const std::wstring& target);
 
-// Replaces the file of a running program (this updater's own): the old file is renamed
-// aside to a hidden "<target>.~<pid>-aside.old" in the same folder and the copy moved into
-// its place; if that move fails, the old file gets its name back and a win32_error is thrown.
-void replace_running_program(const std::wstring& source, const std::wstring& target);
-
 // The in-place rewrite of an existing target: exactly source's bytes, flushed.
 void copy_file_in_place(const std::wstring& source, const std::wstring& target);
 

@@ -19,6 +19,7 @@
 #include "updater/replacement/core/all_or_nothing_update.h"
 #include "updater/replacement/windows_file_system.h"
 #include "updater/waiting/waits_handling_messages.h"
+#include "win32/temporary_folder.h"
 #include "win32/unique_handle.h"
 #include "win32/wide.h"
 #include "win32/win32_error.h"
@@ -34,12 +35,6 @@ double now_seconds() {
     ::QueryPerformanceCounter(&count);
     ::QueryPerformanceFrequency(&frequency);
     return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring temp_folder() {
-    wchar_t path[MAX_PATH + 1] = {};
-    ::GetTempPathW(MAX_PATH + 1, path);
-    return path;
 }
 
 void write_source(const std::wstring& path) {
@@ -62,11 +57,12 @@ void write_source(const std::wstring& path) {
     ::FlushFileBuffers(file.get());
 }
 
-void write_small(const std::wstring& path) {
+void write_bytes(const std::wstring& path, const std::string& bytes) {
     win32::unique_handle file(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD done = 0;
-    ::WriteFile(file.get(), "old", 3, &done, nullptr);
+    if (!file || !::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
+        win32::throw_last_error(L"write " + path);
 }
 
 void copy_file_and_flush(const std::wstring& source, const std::wstring& target) {
@@ -78,7 +74,7 @@ void copy_file_and_flush(const std::wstring& source, const std::wstring& target)
 
 template <typename Copy>
 double mib_per_second(const std::wstring& source, const std::wstring& target, Copy copy) {
-    write_small(target);
+    write_bytes(target, "old");
     const double start = now_seconds();
     copy(source, target);
     const double elapsed = now_seconds() - start;
@@ -100,14 +96,6 @@ constexpr int kUpdateFiles = 300;
 constexpr std::size_t kUpdateFileSize = 64 * 1024;
 
 std::wstring update_file(int number) { return L"f" + std::to_wstring(number) + L".bin"; }
-
-void write_bytes(const std::wstring& path, const std::string& bytes) {
-    win32::unique_handle file(
-        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD done = 0;
-    if (!file || !::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
-        win32::throw_last_error(L"write " + path);
-}
 
 // A program folder with its installed files and their staged copies.
 std::wstring make_install(const std::wstring& app) {
@@ -147,7 +135,7 @@ double all_or_nothing_way(const std::wstring& app) {
 }
 
 int compare_update_ways() {
-    const std::wstring app = make_install(temp_folder() + L"updater-benchmark-app\\");
+    const std::wstring app = make_install(win32::temporary_folder() + L"updater-benchmark-app\\");
     former_way(app);  // unmeasured: the staged copies' first reads
     all_or_nothing_way(app);
     std::vector<double> former, all_or_nothing, ratio;
@@ -179,44 +167,42 @@ int compare_update_ways() {
 }
 
 int compare_throughput() {
-    {
-        const std::wstring folder = temp_folder();
-        const std::wstring source = folder + L"updater-benchmark-source.bin";
-        const std::wstring ours = folder + L"updater-benchmark-ours.bin";
-        const std::wstring system = folder + L"updater-benchmark-system.bin";
-        write_source(source);
+    const std::wstring folder = win32::temporary_folder();
+    const std::wstring source = folder + L"updater-benchmark-source.bin";
+    const std::wstring ours = folder + L"updater-benchmark-ours.bin";
+    const std::wstring system = folder + L"updater-benchmark-system.bin";
+    write_source(source);
 
-        // One unmeasured pass of each, so that neither pays for the source's first write-back.
-        mib_per_second(source, ours, replace_file);
-        mib_per_second(source, system, copy_file_and_flush);
+    // One unmeasured pass of each, so that neither pays for the source's first write-back.
+    mib_per_second(source, ours, replace_file);
+    mib_per_second(source, system, copy_file_and_flush);
 
-        std::vector<double> stream, plain, ratio;
-        for (int round = 1; round <= 7; ++round) {
-            double a = 0, b = 0;
-            if (round % 2) {
-                a = mib_per_second(source, ours, replace_file);
-                b = mib_per_second(source, system, copy_file_and_flush);
-            } else {
-                b = mib_per_second(source, system, copy_file_and_flush);
-                a = mib_per_second(source, ours, replace_file);
-            }
-            stream.push_back(a);
-            plain.push_back(b);
-            ratio.push_back(a / b);
-            std::printf("round %d: replace_file %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
-                        round, a, b, a / b);
+    std::vector<double> stream, plain, ratio;
+    for (int round = 1; round <= 7; ++round) {
+        double a = 0, b = 0;
+        if (round % 2) {
+            a = mib_per_second(source, ours, replace_file);
+            b = mib_per_second(source, system, copy_file_and_flush);
+        } else {
+            b = mib_per_second(source, system, copy_file_and_flush);
+            a = mib_per_second(source, ours, replace_file);
         }
-        std::printf("median:  replace_file %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
-                    median(stream), median(plain), median(ratio));
-        for (const auto& path : {source, ours, system}) ::DeleteFileW(path.c_str());
-        return 0;
+        stream.push_back(a);
+        plain.push_back(b);
+        ratio.push_back(a / b);
+        std::printf("round %d: replace_file %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n", round,
+                    a, b, a / b);
     }
+    std::printf("median:  replace_file %7.1f MiB/s   CopyFileW+FlushFileBuffers %7.1f MiB/s   ratio %.3f\n",
+                median(stream), median(plain), median(ratio));
+    for (const auto& path : {source, ours, system}) ::DeleteFileW(path.c_str());
+    return 0;
 }
 
 // From just before the rename aside until the rename in has returned: at most this long is the
 // name absent; at least as long as the rename in took.
 int time_own_rename_window() {
-    const std::wstring folder = temp_folder();
+    const std::wstring folder = win32::temporary_folder();
     const std::wstring program = folder + L"updater-benchmark-Kestrow.exe";
     const std::wstring aside = program + L".~1-aside.old", incoming = program + L".~1-1.new";
     write_bytes(program, std::string(2 << 20, 'o'));

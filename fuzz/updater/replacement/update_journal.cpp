@@ -2,10 +2,8 @@
 // fault; what it reads it reads back the same once written again; and a journal it lets the
 // updater follow names nothing outside the program folder, and nothing but the update's own
 // files beside each target.
-#include <algorithm>
-
+#include "common/path_comparison.h"
 #include "common/text_decoding.h"
-#include "common/utf.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/updater/windows_full_path.h"
 #include "updater/replacement/core/leftover_names.h"
@@ -24,12 +22,6 @@ bool same_entries(const updater::Journal& a, const updater::Journal& b) {
             return false;
     }
     return true;
-}
-
-// Windows takes either separator and letters of either case for one name.
-std::u16string as_windows_compares(std::u16string name) {
-    std::replace(name.begin(), name.end(), u'/', u'\\');
-    return text::ascii_upper(name);
 }
 
 // Written again as the updater writes it: its entries, then its progress.
@@ -76,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto relative = updater::relative_to(*journal, std::u16string(kFolder));
         if (!relative) return 0;
         for (std::size_t i = 0; i < journal->files.size(); ++i)
-            fuzz::require(as_windows_compares(std::u16string(kFolder) + relative->files[i].target) ==
-                          as_windows_compares(journal->files[i].target));
+            fuzz::require(paths::comparable(std::u16string(kFolder) + relative->files[i].target) ==
+                          paths::comparable(journal->files[i].target));
         journal = relative;
     }
     const auto again = updater::parse_journal(written_again(*journal));

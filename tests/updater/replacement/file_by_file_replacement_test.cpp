@@ -75,7 +75,8 @@ TEST_P(ReplaceFileFailure, ThrowsAndLeavesTheTargetAndItsFolderAsTheyWere) {
     const auto names_before = file_names(folder.path());
     EXPECT_THROW(replace_file(source, folder.file(GetParam().target)), win32::win32_error);
     held.clear();
-    // A read-only file would outlive the scratch folder and meet a later test of the same process id.
+    // A read-only file would outlive the scratch folder and meet a later test of the same
+    // process id.
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(file_names(folder.path()), names_before);

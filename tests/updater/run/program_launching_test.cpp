@@ -7,9 +7,9 @@
 
 namespace {
 
+using test_support::eventually;
 using test_support::ScratchFolder;
 using updater::launch_program;
-using updater_tests::eventually;
 using updater_tests::stand_in_as;
 
 TEST(LaunchProgram, StartsAProgramWithItsWholePathAndParameters) {

@@ -350,7 +350,8 @@ Recovery recover_interrupted_update(const std::u16string& program_folder, const 
         return Recovery::NothingToDo;
     }
     auto journal = parse_journal(*lines);
-    // An earlier updater's journal holds full paths: followed where they lie in this spelling of the folder.
+    // An earlier updater's journal holds full paths: followed where they lie in this spelling of
+    // the folder.
     if (journal && journal->full_paths) journal = relative_to(std::move(*journal), program_folder);
     if (!journal || !keeps_to_its_folder(*journal))
         return recovery_failed(ports, {journal_file, u"not a journal of this updater"});

@@ -16,7 +16,7 @@ struct JournalEntry {
     std::u16string path;      // as the index gives it
     std::u16string target;    // relative to the program folder from here on
     std::u16string prepared;  // the new file, beside the target until it is swapped in
-    std::u16string backup;    // the old file's second name while the commit lasts; empty: no old file
+    std::u16string backup;    // the old file's second name during the commit; empty: no old file
 };
 
 struct Journal {

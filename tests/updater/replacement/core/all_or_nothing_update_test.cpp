@@ -12,6 +12,7 @@
 
 #include "common/utf.h"
 #include "tests/updater/replacement/core/memory_file_system.h"
+#include "tests/updater/run/core/ports_but_the_files.h"
 #include "updater/replacement/core/all_or_nothing_update.h"
 #include "updater/replacement/core/update_journal.h"
 #include "updater/run/core/update_run.h"
@@ -30,16 +31,10 @@ std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
 
 // Every port but the files: an index of four lines (two installed files, one new one and the
 // updater itself), and nothing else to see.
-class QuietPorts : public IndexReader,
-                   public ProcessStopper,
-                   public Waiter,
-                   public UpdateView,
-                   public Launcher,
-                   public UpdateRecord,
-                   public LogonEntry {
+class QuietPorts : public updater_tests::PortsButTheFiles {
 public:
     explicit QuietPorts(MemoryFileSystem& files) : files_(files) {}
-    UpdatePorts ports() { return {*this, *this, *this, files_, *this, *this, *this, *this}; }
+    UpdatePorts ports() { return ports_with(files_); }
 
     bool exists(const std::u16string&) override { return true; }
     std::vector<std::u16string> read_lines(const std::u16string&) override {
@@ -53,15 +48,9 @@ public:
     void show_message(std::u16string_view) override {}
     void close() override {}
     void launch(const std::u16string&) override {}
-    void add(const std::vector<std::u16string>& fields) override {
-        std::string line;
-        for (const auto& field : fields) line += (line.empty() ? "" : " | ") + utf8(field);
-        record.push_back(line);
-    }
     void add() override { logon_entry = true; }
     void remove() override { logon_entry = false; }
 
-    std::vector<std::string> record;
     bool logon_entry = false;
 
 private:
@@ -171,7 +160,8 @@ void watch_installed_names(MemoryFileSystem& files, std::vector<AbsentName>& abs
     files.before_each = [&files, &absent, names] {
         for (const auto& name : names) {
             if (files.files.count(kApp + name)) continue;
-            // This operation renames into the updater's name, and so did every one back to its rename aside.
+            // This operation renames into the updater's name, and so did every one back to its
+            // rename aside.
             bool between = false;
             for (auto at = files.log.rbegin(); at != files.log.rend(); ++at) {
                 if (at != files.log.rbegin() && at->starts_with("rename Kestrow.exe -> ")) {

@@ -88,7 +88,8 @@ public:
         if (files.count(new_name)) {
             if (is_running(new_name)) throw updater::FileFailed("the file is a running program", true);
             if (read_only.count(new_name)) throw updater::FileFailed("read-only", false);
-            // Two names of one file: the system leaves both, as a rename onto a hard link of itself does.
+            // Two names of one file: the system leaves both, as a rename onto a hard link of
+            // itself does.
             if (identity(old_name) == identity(new_name)) return;
             drop(new_name);
         }

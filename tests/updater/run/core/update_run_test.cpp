@@ -12,6 +12,7 @@
 
 #include "common/utf.h"
 #include "tests/updater/replacement/core/memory_file_system.h"
+#include "tests/updater/run/core/ports_but_the_files.h"
 
 namespace {
 
@@ -23,22 +24,15 @@ std::string utf8(std::u16string_view text) { return text::utf16_to_utf8(text); }
 
 // Records every port call as one line, in order; the logon entry's in the file log, to show its
 // place among the file operations.
-class RecordingPorts : public IndexReader,
-                       public ProcessStopper,
-                       public Waiter,
-                       public UpdateView,
-                       public Launcher,
-                       public UpdateRecord,
-                       public LogonEntry {
+class RecordingPorts : public updater_tests::PortsButTheFiles {
 public:
     std::optional<std::vector<std::u16string>> index_lines;  // nothing: no index file
     int index_locked = 0;                                    // reads refused as locked (-1: for good)
     bool index_broken = false;                               // reads fail for good, not as locked
-    updater_tests::MemoryFileSystem files;                   // the program folder, with its staged files
+    updater_tests::MemoryFileSystem files;                   // the program folder, staged copies too
     bool launch_fails = false;                               // launch() throws
     std::vector<StoppedProcess> stopped;                     // what wait_until_stopped() gives
     std::vector<std::string> calls;
-    std::vector<std::string> record;  // the record's lines, fields joined by " | "
     int pending_handled = 0;
 
     RecordingPorts() {
@@ -51,7 +45,7 @@ public:
         files.files[kApp + path] = "old " + utf8(path);
         files.files[kApp + u"NetUpdate\\" + path] = "new " + utf8(path);
     }
-    UpdatePorts ports() { return {*this, *this, *this, files, *this, *this, *this, *this}; }
+    UpdatePorts ports() { return ports_with(files); }
 
     bool exists(const std::u16string& path) override {
         calls.push_back("exists " + utf8(path));
@@ -79,11 +73,6 @@ public:
     void launch(const std::u16string& program) override {
         calls.push_back("launch " + utf8(program));
         if (launch_fails) throw std::runtime_error("Cannot start it. (2)");
-    }
-    void add(const std::vector<std::u16string>& fields) override {
-        std::string line;
-        for (const auto& field : fields) line += (line.empty() ? "" : " | ") + utf8(field);
-        record.push_back(line);
     }
     void add() override {
         files.log.push_back("add logon entry");
@@ -235,7 +224,9 @@ TEST(UpdateRun, FailedSwapAtLineTwoPutsLineOneBack) {
     for (const auto* path : {u"a.txt", u"b.txt", u"c.txt"}) fake.install(path);
     const auto before = fake.files.files;
     fake.files.fault = updater_tests::Fault::FailOnce;
-    fake.files.fault_at = 10;  // b.txt's backup: after read, leftovers, 3 copies, journal, a's backup, swap and line
+    // b.txt's backup: after the journal's read, the leftovers, 3 copies, the journal, a's backup
+    // and swap, and its journal line.
+    fake.files.fault_at = 10;
     fake.index_lines = {{u"a.txt\t1", u"b.txt\t2", u"c.txt\t3"}};
     EXPECT_EQ(run_update(kApp, fake.ports()), UpdateOutcome::CopyFailed);
     EXPECT_EQ(fake.calls, concat({{kHint, kExists, kRead}, kStopping, {kFailed, "close"}}));
