@@ -241,7 +241,8 @@ std::optional<DecoderScaling> decoder_scaling(IWICBitmapSourceTransform& transfo
 }
 
 // The picture scaled down to `target`: decoded at a smaller size where the decoder can, and in
-// bands of rows, so the whole decoded picture is never held here. The decoder goes when this returns.
+// bands of rows, so the whole decoded picture is never held here. The decoder goes when this
+// returns.
 Bgrx32Picture decode_scaled(OpenedFrame opened, PictureSize target, PictureRoute& route) {
     route.banded = true;
     win32::com_ptr<IWICBitmapSourceTransform> transform;

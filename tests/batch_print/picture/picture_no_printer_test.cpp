@@ -1,5 +1,5 @@
-// print_picture when the print server is gone: Wine drops the printers it had from it, so there is no
-// default printer.
+// print_picture when the print server is gone: Wine drops the printers it had from it, so there is
+// no default printer.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>

@@ -202,7 +202,8 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     ASSERT_EQ(reference.width, width);
     ASSERT_EQ(reference.height, height);
 
-    // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's edges.
+    // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's
+    // edges.
     const int origin_x = target.left, origin_y = target.top;
     double squares = 0;
     std::size_t samples = 0;
@@ -227,7 +228,8 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
-// The most memory the process has had in use so far (Wine does not count large blocks as committed).
+// The most memory the process has had in use so far (Wine does not count large blocks as
+// committed).
 std::size_t peak_working_set_bytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;

@@ -468,7 +468,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "printout", "printout", "leave unsaved?", "save", "close", "jpg begin c.jpg", "jpg print",
                               "jpg end"},
                              {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
-                    // The stop abandons the Office call in progress, which then fails: the entry is stopped.
+                    // The stop abandons the Office call in progress, which then fails: the entry is
+                    // stopped.
                     StopCase{"abandoned_word_copy",
                              "word print",
                              2,
