@@ -22,6 +22,7 @@
 #include "batch_print/picture/core/rotate_bitmap.h"
 #include "batch_print/picture/wic_source_transform.h"
 #include "batch_print/run/core/print_failure.h"
+#include "common/utf.h"
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"
 #include "win32/com_ptr.h"
@@ -41,13 +42,8 @@ constexpr DWORD longest_head_bytes = 64 << 20;
 
 [[noreturn]] void fail(std::u16string reason) { throw PrintFailure(std::move(reason)); }
 
-std::u16string number(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 std::u16string size_text(std::uint32_t width, std::uint32_t height) {
-    return number(width) + u" x " + number(height) + u" 像素";
+    return text::decimal(width) + u" x " + text::decimal(height) + u" 像素";
 }
 
 // The decoder's failures: its own text where the system has one, the step otherwise, and the code.
@@ -325,8 +321,8 @@ PicturePlacement place(PictureSize decoded, std::optional<int> orientation, Page
     try {
         return place_picture(decoded, orientation, page, printer);
     } catch (const std::range_error&) {
-        fail(u"页面尺寸无效：" + number(static_cast<std::uint32_t>(page.width)) + u" x " +
-             number(static_cast<std::uint32_t>(page.height)) + u" 毫米");
+        fail(u"页面尺寸无效：" + text::decimal(static_cast<std::uint32_t>(page.width)) + u" x " +
+             text::decimal(static_cast<std::uint32_t>(page.height)) + u" 毫米");
     }
 }
 
@@ -425,7 +421,7 @@ std::u16string reason_of_current_failure() {
         return failure.reason();
     } catch (const win32::win32_error& error) {
         const std::u16string text = win32::u16(win32::system_text(error.code()));
-        return text.empty() ? u"Windows 错误 " + number(error.code()) : text;
+        return text.empty() ? u"Windows 错误 " + text::decimal(error.code()) : text;
     } catch (const std::bad_alloc&) {
         return u"内存不足";
     } catch (const std::exception& error) {
