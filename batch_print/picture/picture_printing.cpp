@@ -475,8 +475,4 @@ void PictureCopies::print_copy(PictureRoute* route) {
     throw PrintFailure(std::move(reason));
 }
 
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureFailureMessage message) {
-    PictureCopies(owner, path, page, message).print_copy();
-}
-
 }  // namespace batch_print

@@ -65,8 +65,4 @@ private:
     std::unique_ptr<Prepared> prepared_;
 };
 
-// One copy of one picture, as its own job: a PictureCopies of one.
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page,
-                   PictureFailureMessage message = PictureFailureMessage::Shown);
-
 }  // namespace batch_print

@@ -1,4 +1,4 @@
-// print_picture on the test printer: every page is printed for real, rendered and measured.
+// PictureCopies on the test printer: every page is printed for real, rendered and measured.
 #include "batch_print/picture/picture_printing.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     const auto before = printer.jobs().size();
     test_support::MessageBoxAnswerer answerer;
 
-    batch_print::print_picture(nullptr, picture(c.file), c.page);
+    batch_print::PictureCopies(nullptr, picture(c.file), c.page).print_copy();
 
     ASSERT_TRUE(answerer.seen().empty()) << "the failure message was shown";
     const auto jobs = printer.jobs();
@@ -234,10 +234,10 @@ std::size_t peak_working_set_bytes() {
     return counters.PeakWorkingSetSize;
 }
 
-// The reason of the PrintFailure that print_picture throws, nothing when it throws none.
+// The reason of the PrintFailure that one copy throws, nothing when it throws none.
 std::optional<std::u16string> failure_reason(const std::string& file) {
     try {
-        batch_print::print_picture(nullptr, picture(file), a4);
+        batch_print::PictureCopies(nullptr, picture(file), a4).print_copy();
     } catch (const batch_print::PrintFailure& failure) {
         return failure.reason();
     }
@@ -276,7 +276,8 @@ TEST_F(UnattendedPictureFailure, AsksNothingAndThrowsTheReason) {
     test_support::MessageBoxAnswerer answerer;
     std::optional<std::u16string> reason;
     try {
-        batch_print::print_picture(nullptr, picture("missing.jpg"), a4, batch_print::PictureFailureMessage::NotShown);
+        batch_print::PictureCopies(nullptr, picture("missing.jpg"), a4, batch_print::PictureFailureMessage::NotShown)
+            .print_copy();
     } catch (const batch_print::PrintFailure& failure) {
         reason = failure.reason();
     }

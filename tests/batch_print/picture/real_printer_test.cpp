@@ -184,7 +184,7 @@ protected:
     Measured print_and_measure(const EdgePicture& picture) {
         const auto before = printer_.jobs().size();
         test_support::MessageBoxAnswerer answerer;
-        batch_print::print_picture(nullptr, picture_file(picture), a4);
+        batch_print::PictureCopies(nullptr, picture_file(picture), a4).print_copy();
         EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
         const auto jobs = printer_.jobs();
         if (jobs.size() != before + 1) {
