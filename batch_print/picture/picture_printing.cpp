@@ -21,6 +21,7 @@
 #include "batch_print/picture/core/picture_size_limit.h"
 #include "batch_print/picture/core/rotate_bitmap.h"
 #include "batch_print/picture/wic_source_transform.h"
+#include "batch_print/run/core/entry_outcome.h"
 #include "batch_print/run/core/print_failure.h"
 #include "common/utf.h"
 #include "win32/com_apartment.h"
@@ -86,7 +87,7 @@ PictureHeader read_picture_header(const std::wstring& path) {
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) fail(u"文件不存在");
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) fail(kMissingFileReason);
         throw win32::win32_error(L"CreateFileW", error);
     }
     std::vector<std::uint8_t> head;
