@@ -21,7 +21,9 @@
 #include "batch_print/picture/core/picture_size_limit.h"
 #include "batch_print/picture/core/rotate_bitmap.h"
 #include "batch_print/picture/wic_source_transform.h"
+#include "batch_print/run/core/entry_outcome.h"
 #include "batch_print/run/core/print_failure.h"
+#include "common/utf.h"
 #include "win32/com_apartment.h"
 #include "win32/com_error.h"
 #include "win32/com_ptr.h"
@@ -41,13 +43,8 @@ constexpr DWORD longest_head_bytes = 64 << 20;
 
 [[noreturn]] void fail(std::u16string reason) { throw PrintFailure(std::move(reason)); }
 
-std::u16string number(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 std::u16string size_text(std::uint32_t width, std::uint32_t height) {
-    return number(width) + u" x " + number(height) + u" 像素";
+    return text::decimal(width) + u" x " + text::decimal(height) + u" 像素";
 }
 
 // The decoder's failures: its own text where the system has one, the step otherwise, and the code.
@@ -90,7 +87,7 @@ PictureHeader read_picture_header(const std::wstring& path) {
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) fail(u"文件不存在");
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) fail(kMissingFileReason);
         throw win32::win32_error(L"CreateFileW", error);
     }
     std::vector<std::uint8_t> head;
@@ -241,7 +238,8 @@ std::optional<DecoderScaling> decoder_scaling(IWICBitmapSourceTransform& transfo
 }
 
 // The picture scaled down to `target`: decoded at a smaller size where the decoder can, and in
-// bands of rows, so the whole decoded picture is never held here. The decoder goes when this returns.
+// bands of rows, so the whole decoded picture is never held here. The decoder goes when this
+// returns.
 Bgrx32Picture decode_scaled(OpenedFrame opened, PictureSize target, PictureRoute& route) {
     route.banded = true;
     win32::com_ptr<IWICBitmapSourceTransform> transform;
@@ -324,8 +322,8 @@ PicturePlacement place(PictureSize decoded, std::optional<int> orientation, Page
     try {
         return place_picture(decoded, orientation, page, printer);
     } catch (const std::range_error&) {
-        fail(u"页面尺寸无效：" + number(static_cast<std::uint32_t>(page.width)) + u" x " +
-             number(static_cast<std::uint32_t>(page.height)) + u" 毫米");
+        fail(u"页面尺寸无效：" + text::decimal(static_cast<std::uint32_t>(page.width)) + u" x " +
+             text::decimal(static_cast<std::uint32_t>(page.height)) + u" 毫米");
     }
 }
 
@@ -424,7 +422,7 @@ std::u16string reason_of_current_failure() {
         return failure.reason();
     } catch (const win32::win32_error& error) {
         const std::u16string text = win32::u16(win32::system_text(error.code()));
-        return text.empty() ? u"Windows 错误 " + number(error.code()) : text;
+        return text.empty() ? u"Windows 错误 " + text::decimal(error.code()) : text;
     } catch (const std::bad_alloc&) {
         return u"内存不足";
     } catch (const std::exception& error) {
@@ -476,10 +474,6 @@ void PictureCopies::print_copy(PictureRoute* route) {
     }
     if (message_ == PictureFailureMessage::Shown) win32::show_information(owner_, ui::kPictureFailureMessage);
     throw PrintFailure(std::move(reason));
-}
-
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page, PictureFailureMessage message) {
-    PictureCopies(owner, path, page, message).print_copy();
 }
 
 }  // namespace batch_print

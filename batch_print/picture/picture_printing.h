@@ -33,7 +33,8 @@ struct PictureRoute {
 PrinterSheet printer_sheet(HDC printer);
 
 // The copies of one JPEG picture on the default printer: the picture is read, decoded, scaled and
-// turned once, by the first copy that gets that far, and each copy is printed as a job of its own.
+// turned once, by the first copy that gets that far (again only for a default printer whose paper
+// differs), and each copy is printed as a job of its own.
 class PictureCopies {
 public:
     PictureCopies(HWND owner, std::wstring path, PageSizeMm page,
@@ -63,9 +64,5 @@ private:
     PictureDetail detail_;
     std::unique_ptr<Prepared> prepared_;
 };
-
-// One copy of one picture, as its own job: a PictureCopies of one.
-void print_picture(HWND owner, const std::wstring& path, PageSizeMm page,
-                   PictureFailureMessage message = PictureFailureMessage::Shown);
 
 }  // namespace batch_print

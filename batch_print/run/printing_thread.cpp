@@ -112,10 +112,7 @@ void PrintingThread::ask_window(PrintingReports::Report question) {
     const auto answered = std::make_shared<win32::unique_handle>(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!*answered) win32::throw_last_error(L"无法显示消息。");
     reports_.post([question = std::move(question), answered] {
-        const struct Answer {
-            HANDLE event;
-            ~Answer() { ::SetEvent(event); }
-        } answer{answered->get()};
+        const win32::scope_exit answer([&answered] { ::SetEvent(answered->get()); });
         question();
     });
     win32::wait_for_any_handling_messages({answered->get(), let_go_.get()});

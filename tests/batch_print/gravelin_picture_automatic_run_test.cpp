@@ -4,13 +4,12 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "child_process.h"
 #include "gravelin_test_support.h"
+#include "print_run_fixtures.h"
 #include "scratch_folder.h"
 #include "test_printer.h"
 
@@ -19,12 +18,6 @@ namespace {
 using namespace gravelin_test;
 using test_support::ChildProcess;
 using test_support::ScratchFolder;
-
-std::wstring picture_fixture(const std::wstring& name) {
-    const char* folder = std::getenv("PICTURE_FIXTURES");
-    if (!folder) throw std::runtime_error("PICTURE_FIXTURES is not set");
-    return test_printer::windows_path(folder) + L"\\" + name;
-}
 
 std::size_t peak_working_set_bytes(HANDLE process) {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -38,15 +31,11 @@ TEST(PictureAutomaticRun, HugeHeaderIsRefusedAtOnceAndTheGoodPicturePrints) {
     std::filesystem::copy_file(picture_fixture(L"huge_header.jpg"), docs.file(L"huge.jpg"));
     std::filesystem::copy_file(picture_fixture(L"portrait.jpg"), docs.file(L"good.jpg"));
     ScratchFolder temp;
-    test_support::write_file(temp.file(L"GravelinParaSP.Dat"),
-                             utf8_with_mark({docs.path(), L"1", L"40", L"30", L"700", L"500", L"210", L"297"}));
-    test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf({"   1  huge.jpg", "   1  good.jpg"}));
+    write_page_handoff(temp, docs.path(), "1", {"   1  huge.jpg", "   1  good.jpg"});
     test_printer::TestPrinter printer;
     const size_t jobs_before = printer.jobs().size();
-    auto folder = temp.path();
-    folder.pop_back();
 
-    ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
+    ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
     // The run has ended once the record says so; the tool then waits, hidden, for its notice of
     // the refused picture, and asks nothing meanwhile.
     ASSERT_TRUE(eventually(

@@ -465,7 +465,7 @@ TEST(GravelinOfficeQuestions, AutomaticRunOfFilesThatAskEndsWithinAMinuteAndSays
     EXPECT_TRUE(every_stand_in_exited(entries)) << "no Word or Excel is left running";
 }
 
-// ---- Office that does not answer: limits scaled down to a twentieth (open 6 s, print 30 s, other 3 s) ----
+// ---- Office that does not answer: limits at a twentieth (open 6 s, print 30 s, other 3 s) ----
 
 class GravelinOfficeNotAnswering : public testing::Test {
 protected:

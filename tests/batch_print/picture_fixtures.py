@@ -11,16 +11,23 @@ import sys
 from pathlib import Path
 
 
-def corners(path, width, height, extra=("-type", "TrueColor")):
-    w, h = width // 4, height // 4
+def drawn(path, width, height, background, shapes, extra=("-type", "TrueColor")):
+    """A JPEG of one colour with each (colour, shape) of `shapes` drawn on it in turn."""
+    draws = [arg for colour, shape in shapes for arg in ("-fill", colour, "-draw", shape)]
     subprocess.run(
-        ["convert", "-size", f"{width}x{height}", "xc:rgb(128,128,128)",
-         "-fill", "red", "-draw", f"rectangle 0,0 {w - 1},{h - 1}",
-         "-fill", "lime", "-draw", f"rectangle {width - w},0 {width - 1},{h - 1}",
-         "-fill", "blue", "-draw", f"rectangle 0,{height - h} {w - 1},{height - 1}",
-         "-fill", "yellow", "-draw", f"rectangle {width - w},{height - h} {width - 1},{height - 1}",
+        ["convert", "-size", f"{width}x{height}", f"xc:{background}", *draws,
          *extra, "-strip", "-sampling-factor", "1x1", "-quality", "95", str(path)],
         check=True)
+
+
+def corners(path, width, height, extra=("-type", "TrueColor")):
+    w, h = width // 4, height // 4
+    drawn(path, width, height, "rgb(128,128,128)",
+          [("red", f"rectangle 0,0 {w - 1},{h - 1}"),
+           ("lime", f"rectangle {width - w},0 {width - 1},{h - 1}"),
+           ("blue", f"rectangle 0,{height - h} {w - 1},{height - 1}"),
+           ("yellow", f"rectangle {width - w},{height - h} {width - 1},{height - 1}")],
+          extra)
 
 
 def edge_marked(path, width, height):
@@ -31,15 +38,12 @@ def edge_marked(path, width, height):
     bar = min(width, height) // 20
     radius = min(width, height) * 3 // 10
     cx, cy = width // 2, height // 2
-    subprocess.run(
-        ["convert", "-size", f"{width}x{height}", "xc:rgb(210,210,210)",
-         "-fill", "red", "-draw", f"rectangle 0,0 {width - 1},{bar - 1}",
-         "-fill", "blue", "-draw", f"rectangle 0,{height - bar} {width - 1},{height - 1}",
-         "-fill", "magenta", "-draw", f"rectangle 0,0 {bar - 1},{height - 1}",
-         "-fill", "lime", "-draw", f"rectangle {width - bar},0 {width - 1},{height - 1}",
-         "-fill", "black", "-draw", f"circle {cx},{cy} {cx + radius},{cy}",
-         "-type", "TrueColor", "-strip", "-sampling-factor", "1x1", "-quality", "95", str(path)],
-        check=True)
+    drawn(path, width, height, "rgb(210,210,210)",
+          [("red", f"rectangle 0,0 {width - 1},{bar - 1}"),
+           ("blue", f"rectangle 0,{height - bar} {width - 1},{height - 1}"),
+           ("magenta", f"rectangle 0,0 {bar - 1},{height - 1}"),
+           ("lime", f"rectangle {width - bar},0 {width - 1},{height - 1}"),
+           ("black", f"circle {cx},{cy} {cx + radius},{cy}")])
 
 
 def with_orientation(source, target, orientation):

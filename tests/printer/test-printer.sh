@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# test-printer.sh VERB DIR [ARGS]: a private print server with one virtual printer that keeps
-# every job, for the tests. Never touches the machine's own print service.
+# test-printer.sh VERB DIR [ARGS]: a private print server whose virtual printers keep every job,
+# for the tests. Never touches the machine's own print service.
 #
 #   start DIR [PPD...]  start the server (configuration, spool and logs under DIR), add the
 #                    printer "GravelinTest" (A4, 300 dpi PostScript) and make it the default;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a picture lands on the sheet: the configured page in printer dots, the part of it that the
-// printer can print, and the picture's rectangle, centred on the page as closely as that part allows.
+// printer can print, and the picture's rectangle, centred on the page as closely as that part
+// allows.
 #include <cstdint>
 
 namespace batch_print {

@@ -43,7 +43,8 @@ struct PictureTurn {
 PictureTurn then(PictureTurn first, PictureTurn second);
 bool turns_sides(PictureTurn turn);  // width and height change places
 
-// Any of the eight turns, into a 24-bit picture; the quarter turn clockwise is rotate_quarter_clockwise.
+// Any of the eight turns, into a 24-bit picture; the quarter turn clockwise is
+// rotate_quarter_clockwise.
 Bgr24Bitmap turn_bitmap(std::span<const std::uint8_t> source, std::int32_t width, std::int32_t height,
                         PictureTurn turn);
 

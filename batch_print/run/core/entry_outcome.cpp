@@ -1,14 +1,8 @@
 #include "batch_print/run/core/entry_outcome.h"
 
+#include "common/utf.h"
+
 namespace batch_print {
-namespace {
-
-std::u16string number(long long value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-}  // namespace
 
 void RunSummary::count(const EntryOutcome& outcome) {
     switch (outcome.kind) {
@@ -27,11 +21,12 @@ std::u16string outcome_text(const EntryOutcome& outcome) {
         case OutcomeKind::Failed:
             // The copy is named only when others were printed: otherwise the whole entry failed.
             if (outcome.failed_copy > 0 && outcome.copies_printed > 0)
-                return u"失败：第 " + number(outcome.failed_copy) + u" 份：" + outcome.reason;
+                return u"失败：第 " + text::decimal(outcome.failed_copy) + u" 份：" + outcome.reason;
             return u"失败：" + outcome.reason;
         case OutcomeKind::Skipped: return u"已跳过：不打印此类文件";
         case OutcomeKind::Stopped:
-            if (outcome.copies_printed > 0) return u"已停止：第 " + number(outcome.copies_printed + 1) + u" 份起未打印";
+            if (outcome.copies_printed > 0)
+                return u"已停止：第 " + text::decimal(outcome.copies_printed + 1) + u" 份起未打印";
             return u"未打印：已停止";
     }
     return {};
@@ -48,13 +43,13 @@ std::u16string record_note(const EntryOutcome& outcome) {
 }
 
 std::u16string progress_text(std::size_t ordinal, std::size_t count) {
-    return u"正在打印 " + number(static_cast<long long>(ordinal)) + u"/" + number(static_cast<long long>(count));
+    return u"正在打印 " + text::decimal(ordinal) + u"/" + text::decimal(count);
 }
 
 std::u16string summary_text(const RunSummary& summary) {
-    std::u16string text = u"完成：已打印 " + number(summary.printed) + u"，失败 " + number(summary.failed) +
-                          u"，跳过 " + number(summary.skipped);
-    if (summary.stopped > 0) text += u"，已停止 " + number(summary.stopped);
+    std::u16string text = u"完成：已打印 " + text::decimal(summary.printed) + u"，失败 " +
+                          text::decimal(summary.failed) + u"，跳过 " + text::decimal(summary.skipped);
+    if (summary.stopped > 0) text += u"，已停止 " + text::decimal(summary.stopped);
     return text;
 }
 

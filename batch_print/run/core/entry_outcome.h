@@ -21,7 +21,8 @@ struct EntryOutcome {
     int failed_copy = 0;
     // In the words of the system that failed.
     std::u16string reason;
-    // For the run record, when Office did not answer: whether that Office was ended or left running.
+    // For the run record, when Office did not answer: whether that Office was ended or left
+    // running.
     std::u16string office_note = {};
     // The program that served the entry where it was not Word or Excel ("WPS 文字", "WPS 表格").
     std::u16string served_by = {};

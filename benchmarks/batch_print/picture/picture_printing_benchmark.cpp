@@ -3,7 +3,8 @@
 // and the copies of one entry decoded once against decoded again for each copy (the former way).
 // Run under Wine against the test printer:
 //   tests/printer/test-printer.sh start DIR
-//   convert -size 600x400 -seed 1 plasma: -resize 6000x4000! -quality 92 photo24.jpg   # and 4000x3000
+//   convert -size 600x400 -seed 1 plasma: -resize 6000x4000! -quality 92 photo24.jpg
+//   # and photo12.jpg the same at 4000x3000
 //   export CUPS_SERVER=DIR/cups.sock TEST_PRINTER_DIR=DIR
 //   benchmark=build/windows/bin/picture_printing_benchmark.exe
 //   tools/wine-run.sh build/windows/wine $benchmark --compare 3 photo24.jpg photo12.jpg

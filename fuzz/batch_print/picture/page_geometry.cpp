@@ -1,8 +1,6 @@
 // Page size and picture placement with any 32-bit sizes, resolutions, sheets and printable areas:
 // a range error, or a rectangle inside the printable part of the page that fills it in one
 // direction and is centred on the page wherever that part leaves room.
-#include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "batch_print/picture/core/page_geometry.h"

@@ -1,5 +1,5 @@
-// print_picture when the print server is gone: Wine drops the printers it had from it, so there is no
-// default printer.
+// A picture's copy when the print server is gone: Wine drops the printers it had from it, so there
+// is no default printer.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -28,7 +28,7 @@ TEST(PictureWithoutPrinter, ShowsTheMessageOnceAndThrowsTheReason) {
     test_support::MessageBoxAnswerer answerer;
     std::u16string reason;
     try {
-        batch_print::print_picture(nullptr, file, {210, 297});
+        batch_print::PictureCopies(nullptr, file, {210, 297}).print_copy();
     } catch (const batch_print::PrintFailure& failure) {
         reason = failure.reason();
     }

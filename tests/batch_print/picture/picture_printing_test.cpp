@@ -1,4 +1,4 @@
-// print_picture on the test printer: every page is printed for real, rendered and measured.
+// PictureCopies on the test printer: every page is printed for real, rendered and measured.
 #include "batch_print/picture/picture_printing.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@
 #include "batch_print/picture/core/page_geometry.h"
 #include "batch_print/run/core/print_failure.h"
 #include "message_box_answerer.h"
+#include "scratch_folder.h"
 #include "test_printer.h"
+#include "win32/unique_handle.h"
 
 namespace {
 
@@ -40,11 +42,8 @@ batch_print::PrinterSheet default_printer_sheet() {
     wchar_t printer_name[256];
     DWORD size = 256;
     if (!::GetDefaultPrinterW(printer_name, &size)) return {};
-    const HDC dc = ::CreateDCW(L"WINSPOOL", printer_name, nullptr, nullptr);
-    if (!dc) return {};
-    const batch_print::PrinterSheet sheet = batch_print::printer_sheet(dc);
-    ::DeleteDC(dc);
-    return sheet;
+    const win32::unique_hdc dc(::CreateDCW(L"WINSPOOL", printer_name, nullptr, nullptr));
+    return dc ? batch_print::printer_sheet(dc.get()) : batch_print::PrinterSheet{};
 }
 
 // Where a picture drawn as `drawn` (after any turn) must lie on the sheet, in printer dots.
@@ -55,13 +54,17 @@ batch_print::DotRect expected_on_sheet(const batch_print::PrinterSheet& printer,
     return PageGeometry::fit(drawn, page, printer.dpi, PageGeometry::printable_part(page, printer));
 }
 
-class PictureQuality : public testing::Test {
+// Every suite here prints on the test printer from a COM apartment of the test's thread.
+template <class Base = testing::Test>
+class OnTestPrinter : public Base {
 protected:
     static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
     static void TearDownTestSuite() { ::CoUninitialize(); }
 
     test_printer::TestPrinter printer;
 };
+
+class PictureQuality : public OnTestPrinter<> {};
 
 struct PrintCase {
     std::string label;
@@ -73,20 +76,14 @@ struct PrintCase {
 
 void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.label; }
 
-class PicturePrinting : public testing::TestWithParam<PrintCase> {
-protected:
-    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    static void TearDownTestSuite() { ::CoUninitialize(); }
-
-    test_printer::TestPrinter printer;
-};
+class PicturePrinting : public OnTestPrinter<testing::TestWithParam<PrintCase>> {};
 
 TEST_P(PicturePrinting, PrintsOnePageFittedCentredAndTurnedAsExpected) {
     const PrintCase& c = GetParam();
     const auto before = printer.jobs().size();
     test_support::MessageBoxAnswerer answerer;
 
-    batch_print::print_picture(nullptr, picture(c.file), c.page);
+    batch_print::PictureCopies(nullptr, picture(c.file), c.page).print_copy();
 
     ASSERT_TRUE(answerer.seen().empty()) << "the failure message was shown";
     const auto jobs = printer.jobs();
@@ -202,7 +199,8 @@ TEST_F(PictureQuality, SmoothPhotoMatchesAHighQualityDownscaleAtThePrintersResol
     ASSERT_EQ(reference.width, width);
     ASSERT_EQ(reference.height, height);
 
-    // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's edges.
+    // Every pixel of the rectangle on the paper, a two-pixel frame left aside for the rendering's
+    // edges.
     const int origin_x = target.left, origin_y = target.top;
     double squares = 0;
     std::size_t samples = 0;
@@ -227,7 +225,8 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
-// The most memory the process has had in use so far (Wine does not count large blocks as committed).
+// The most memory the process has had in use so far (Wine does not count large blocks as
+// committed).
 std::size_t peak_working_set_bytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -235,22 +234,17 @@ std::size_t peak_working_set_bytes() {
     return counters.PeakWorkingSetSize;
 }
 
-// The reason of the PrintFailure that print_picture throws, nothing when it throws none.
+// The reason of the PrintFailure that one copy throws, nothing when it throws none.
 std::optional<std::u16string> failure_reason(const std::string& file) {
     try {
-        batch_print::print_picture(nullptr, picture(file), a4);
+        batch_print::PictureCopies(nullptr, picture(file), a4).print_copy();
     } catch (const batch_print::PrintFailure& failure) {
         return failure.reason();
     }
     return std::nullopt;
 }
 
-class PictureFailures : public testing::TestWithParam<FailureCase> {
-protected:
-    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    static void TearDownTestSuite() { ::CoUninitialize(); }
-    test_printer::TestPrinter printer;
-};
+class PictureFailures : public OnTestPrinter<testing::TestWithParam<FailureCase>> {};
 
 TEST_P(PictureFailures, ShowTheMessageOncePerCallThrowTheReasonAndPrintNothing) {
     const FailureCase& c = GetParam();
@@ -276,22 +270,14 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureFailures,
                                          FailureCase{"HugeHeader", "huge_header.jpg", u"图片太大：65000 x 65000 像素"}),
                          [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
 
-}  // namespace
-
-namespace {
-
-class UnattendedPictureFailure : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    static void TearDownTestSuite() { ::CoUninitialize(); }
-    test_printer::TestPrinter printer;
-};
+class UnattendedPictureFailure : public OnTestPrinter<> {};
 
 TEST_F(UnattendedPictureFailure, AsksNothingAndThrowsTheReason) {
     test_support::MessageBoxAnswerer answerer;
     std::optional<std::u16string> reason;
     try {
-        batch_print::print_picture(nullptr, picture("missing.jpg"), a4, batch_print::PictureFailureMessage::NotShown);
+        batch_print::PictureCopies(nullptr, picture("missing.jpg"), a4, batch_print::PictureFailureMessage::NotShown)
+            .print_copy();
     } catch (const batch_print::PrintFailure& failure) {
         reason = failure.reason();
     }
@@ -299,21 +285,11 @@ TEST_F(UnattendedPictureFailure, AsksNothingAndThrowsTheReason) {
     EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
 }
 
-}  // namespace
-
-namespace {
-
-class PictureCopiesOfOneEntry : public testing::Test {
+class PictureCopiesOfOneEntry : public OnTestPrinter<> {
 protected:
-    static void SetUpTestSuite() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    static void TearDownTestSuite() { ::CoUninitialize(); }
-
     // A copy of a fixture picture that the test may take away.
     std::wstring own_picture(const std::string& fixture) {
-        wchar_t folder[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, folder);
-        const std::wstring file = std::wstring(folder) + L"picture-copies.jpg";
-        ::DeleteFileW(file.c_str());
+        const std::wstring file = scratch_.file(L"picture-copies.jpg");
         if (!fixture.empty()) {
             EXPECT_TRUE(::CopyFileW(picture(fixture).c_str(), file.c_str(), FALSE));
         }
@@ -326,7 +302,8 @@ protected:
         return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
 
-    test_printer::TestPrinter printer;
+private:
+    test_support::ScratchFolder scratch_;
 };
 
 // The file is read for the first copy only: taken away after it, the next copies still print.
@@ -364,7 +341,6 @@ TEST_F(PictureCopiesOfOneEntry, AFailedCopyShowsTheMessageAndTheNextTriesAgain) 
 
     EXPECT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(printer.jobs().size(), before + 1);
-    ::DeleteFileW(file.c_str());
 }
 
 }  // namespace

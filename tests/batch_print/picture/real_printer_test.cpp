@@ -20,6 +20,7 @@
 #include "batch_print/picture/picture_printing.h"
 #include "message_box_answerer.h"
 #include "test_printer.h"
+#include "win32/unique_handle.h"
 
 namespace {
 
@@ -164,11 +165,8 @@ Measured measure(const test_printer::Page& page) {
 void use_printer(const std::string& queue) { ASSERT_TRUE(::SetDefaultPrinterW(wide(queue).c_str())) << queue; }
 
 batch_print::PrinterSheet device_caps(const std::string& queue) {
-    const HDC dc = ::CreateDCW(L"WINSPOOL", wide(queue).c_str(), nullptr, nullptr);
-    if (!dc) return {};
-    const batch_print::PrinterSheet sheet = batch_print::printer_sheet(dc);
-    ::DeleteDC(dc);
-    return sheet;
+    const win32::unique_hdc dc(::CreateDCW(L"WINSPOOL", wide(queue).c_str(), nullptr, nullptr));
+    return dc ? batch_print::printer_sheet(dc.get()) : batch_print::PrinterSheet{};
 }
 
 void print_caps(const std::string& queue, const batch_print::PrinterSheet& s) {
@@ -186,7 +184,7 @@ protected:
     Measured print_and_measure(const EdgePicture& picture) {
         const auto before = printer_.jobs().size();
         test_support::MessageBoxAnswerer answerer;
-        batch_print::print_picture(nullptr, picture_file(picture), a4);
+        batch_print::PictureCopies(nullptr, picture_file(picture), a4).print_copy();
         EXPECT_TRUE(answerer.seen().empty()) << "the failure message was shown";
         const auto jobs = printer_.jobs();
         if (jobs.size() != before + 1) {
@@ -301,11 +299,10 @@ private:
         if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                               &process))
             return false;
-        ::WaitForSingleObject(process.hProcess, INFINITE);
+        const win32::unique_handle child(process.hProcess), thread(process.hThread);
+        ::WaitForSingleObject(child.get(), INFINITE);
         DWORD code = 1;
-        ::GetExitCodeProcess(process.hProcess, &code);
-        ::CloseHandle(process.hProcess);
-        ::CloseHandle(process.hThread);
+        ::GetExitCodeProcess(child.get(), &code);
         return code == 0;
     }
 

@@ -73,7 +73,7 @@ TEST(PrintingReports, AReportThatRaisesTakesNothingElseWithItAndTheThreadsEndAlw
         ASSERT_TRUE(test_support::eventually([&] {
             handle_messages();
             return ended;
-        })) << "the job's end did not come";
+        })) << "the thread's end did not come";
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"first", "third", "end"}));
     EXPECT_EQ(failures, std::vector<std::string>{"the list view is gone"});

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AreaDownscaleExact,
     testing::Values(
         ExactCase{"FourIntoOne", {2, 2}, {1, 1}, P::Grey8, {10, 20, 30, 41}, {25}},
-        // Three into two: the middle pixel is shared half and half: (0 + 45) / 1.5, (45 + 180) / 1.5.
+        // Three into two: the middle pixel is shared half and half: (0 + 45) / 1.5,
+        // (45 + 180) / 1.5.
         ExactCase{"ThreeIntoTwoAcross", {3, 1}, {2, 1}, P::Grey8, {0, 90, 180}, {30, 150}},
         ExactCase{"ThreeIntoTwoDown", {1, 3}, {1, 2}, P::Grey8, {0, 90, 180}, {30, 150}},
         ExactCase{

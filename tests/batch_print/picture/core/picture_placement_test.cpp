@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       quarter,
                       {2000, 3000},
                       {100, 100, 2362, 3493}},
-        // An A3 page on an A4 printer: inside the sheet's printable area, as near the A3 centre as it goes.
+        // An A3 page on an A4 printer: inside the sheet's printable area, as near the A3 centre as
+        // it goes.
         PlacementCase{"PageLargerThanSheet",
                       {1000, 1000},
                       std::nullopt,

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DeclaredCase{"OnePixelOverTheLimit", 200'000'001, 1, limit, V::TooManyPixels},
                     DeclaredCase{"HeaderOfTheHostileFile", 65000, 65000, limit, V::TooManyPixels},
                     DeclaredCase{"LargestHeaderAJpegCanHold", 65535, 65535, limit, V::TooManyPixels},
-                    // One long row: few pixels, but a row longer than signed 32-bit byte offsets reach.
+                    // One long row: few pixels, but a row longer than signed 32-bit byte offsets
+                    // reach.
                     DeclaredCase{"SideTooLongForRows", 600'000'000, 1, plenty, V::TooManyPixels},
                     DeclaredCase{"LongestSide", 536'870'911, 1, plenty, V::Fits},
                     DeclaredCase{"LargestSides", largest, largest, plenty, V::TooManyPixels},

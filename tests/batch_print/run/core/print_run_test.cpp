@@ -24,7 +24,7 @@ std::string u8(const std::u16string& text) { return text::utf16_to_utf8(text); }
 
 // The print target as a fake: records every call as one line and fails a step for files whose
 // name holds its marker (FAIL-PRINT fails every copy, FAIL-PRINT-2 only the second one).
-// A call can be made to raise the stop signal as it runs.
+// A call can be made to request the stop as it runs.
 class FakeTarget : public batch_print::PrintTarget {
 public:
     std::vector<std::string> calls;
@@ -84,9 +84,6 @@ private:
     }
     void copy(const std::string& call) {
         record(call);
-        copy_failure_if_marked();
-    }
-    void copy_failure_if_marked() {
         ++copies_;
         const bool every = current_.find("FAIL-PRINT.") != std::string::npos;
         const bool this_one = current_.find("FAIL-PRINT-" + std::to_string(copies_)) != std::string::npos;
@@ -468,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "printout", "printout", "leave unsaved?", "save", "close", "jpg begin c.jpg", "jpg print",
                               "jpg end"},
                              {"done 0 已打印", "done 1 已打印", "done 3 已停止：第 2 份起未打印"}},
-                    // The stop abandons the Office call in progress, which then fails: the entry is stopped.
+                    // The stop abandons the Office call in progress, which then fails: the entry is
+                    // stopped.
                     StopCase{"abandoned_word_copy",
                              "word print",
                              2,
