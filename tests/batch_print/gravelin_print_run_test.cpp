@@ -52,10 +52,7 @@ std::vector<std::string> picture_job_titles(const std::vector<test_printer::Job>
 }
 
 bool every_stand_in_exited(const std::vector<LogEntry>& entries) {
-    auto pids = office_stand_ins::started_processes(entries, "Word");
-    const auto excel = office_stand_ins::started_processes(entries, "Excel");
-    pids.insert(excel.begin(), excel.end());
-    return office_stand_ins::all_exited(pids, 15s);
+    return office_stand_ins::all_exited(office_stand_ins::started_processes(entries), 15s);
 }
 
 std::wstring window_text(HWND window) { return test_support::window_text(window); }
