@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "mutex_turn.h"
 #include "record_appending.h"
 
 namespace win32 {
@@ -160,13 +161,11 @@ void write_place(line_buffer& line, const void* address) {
 // of the process, and the appenders' mutex is waited for a bounded time only.
 void append_line(const line_buffer& line) {
     if (record == INVALID_HANDLE_VALUE) return;
-    const DWORD waited = record_lock ? ::WaitForSingleObject(record_lock, kLockWaitMs) : WAIT_FAILED;
-    const bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    const mutex_turn turn(record_lock, kLockWaitMs);
     LARGE_INTEGER size{};
     DWORD written = 0;
     if (::GetFileSizeEx(record, &size) && size.QuadPart == 0) ::WriteFile(record, "\xEF\xBB\xBF", 3, &written, nullptr);
     ::WriteFile(record, line.data(), line.size(), &written, nullptr);
-    if (locked) ::ReleaseMutex(record_lock);
 }
 
 void write_crash_line(const EXCEPTION_RECORD& exception) {
