@@ -199,9 +199,9 @@ DWORD WINAPI write_when_crashed(void*) {
 }
 
 // Only the first crash is written; a second thread crashing meanwhile goes straight on.
-void hand_to_the_writer(const EXCEPTION_POINTERS* pointers) {
-    if (!pointers || !pointers->ExceptionRecord || ::InterlockedCompareExchange(&first_crash, 1, 0) != 0) return;
-    crashed = pointers->ExceptionRecord;
+void hand_to_the_writer(const EXCEPTION_RECORD& exception) {
+    if (::InterlockedCompareExchange(&first_crash, 1, 0) != 0) return;
+    crashed = &exception;
     ::SetEvent(crash_seen);
     // The writer may be gone already (a crash while the process ends): then no wait.
     const HANDLE ends[] = {line_written, writer};
@@ -214,7 +214,7 @@ bool is_a_cpp_throw(DWORD code) { return (code & 0xF0FFFFFF) == 0x20474343; }
 
 LONG WINAPI record_the_crash(EXCEPTION_POINTERS* pointers) {
     if (pointers && pointers->ExceptionRecord && !is_a_cpp_throw(pointers->ExceptionRecord->ExceptionCode))
-        hand_to_the_writer(pointers);
+        hand_to_the_writer(*pointers->ExceptionRecord);
     // The system's crash handling (or a filter installed before this one) goes on.
     return earlier_filter ? earlier_filter(pointers) : EXCEPTION_CONTINUE_SEARCH;
 }
@@ -224,7 +224,7 @@ LONG WINAPI record_the_crash(EXCEPTION_POINTERS* pointers) {
 // Nothing catches a stack overflow in these programs, so it is their crash.
 LONG WINAPI record_a_stack_overflow(EXCEPTION_POINTERS* pointers) {
     if (pointers && pointers->ExceptionRecord && pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
-        hand_to_the_writer(pointers);
+        hand_to_the_writer(*pointers->ExceptionRecord);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
