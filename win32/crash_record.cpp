@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "mutex_turn.h"
 #include "record_appending.h"
 
 namespace win32 {
@@ -160,13 +161,11 @@ void write_place(line_buffer& line, const void* address) {
 // of the process, and the appenders' mutex is waited for a bounded time only.
 void append_line(const line_buffer& line) {
     if (record == INVALID_HANDLE_VALUE) return;
-    const DWORD waited = record_lock ? ::WaitForSingleObject(record_lock, kLockWaitMs) : WAIT_FAILED;
-    const bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    const mutex_turn turn(record_lock, kLockWaitMs);
     LARGE_INTEGER size{};
     DWORD written = 0;
     if (::GetFileSizeEx(record, &size) && size.QuadPart == 0) ::WriteFile(record, "\xEF\xBB\xBF", 3, &written, nullptr);
     ::WriteFile(record, line.data(), line.size(), &written, nullptr);
-    if (locked) ::ReleaseMutex(record_lock);
 }
 
 void write_crash_line(const EXCEPTION_RECORD& exception) {
@@ -200,9 +199,9 @@ DWORD WINAPI write_when_crashed(void*) {
 }
 
 // Only the first crash is written; a second thread crashing meanwhile goes straight on.
-void hand_to_the_writer(const EXCEPTION_POINTERS* pointers) {
-    if (!pointers || !pointers->ExceptionRecord || ::InterlockedCompareExchange(&first_crash, 1, 0) != 0) return;
-    crashed = pointers->ExceptionRecord;
+void hand_to_the_writer(const EXCEPTION_RECORD& exception) {
+    if (::InterlockedCompareExchange(&first_crash, 1, 0) != 0) return;
+    crashed = &exception;
     ::SetEvent(crash_seen);
     // The writer may be gone already (a crash while the process ends): then no wait.
     const HANDLE ends[] = {line_written, writer};
@@ -215,7 +214,7 @@ bool is_a_cpp_throw(DWORD code) { return (code & 0xF0FFFFFF) == 0x20474343; }
 
 LONG WINAPI record_the_crash(EXCEPTION_POINTERS* pointers) {
     if (pointers && pointers->ExceptionRecord && !is_a_cpp_throw(pointers->ExceptionRecord->ExceptionCode))
-        hand_to_the_writer(pointers);
+        hand_to_the_writer(*pointers->ExceptionRecord);
     // The system's crash handling (or a filter installed before this one) goes on.
     return earlier_filter ? earlier_filter(pointers) : EXCEPTION_CONTINUE_SEARCH;
 }
@@ -225,7 +224,7 @@ LONG WINAPI record_the_crash(EXCEPTION_POINTERS* pointers) {
 // Nothing catches a stack overflow in these programs, so it is their crash.
 LONG WINAPI record_a_stack_overflow(EXCEPTION_POINTERS* pointers) {
     if (pointers && pointers->ExceptionRecord && pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
-        hand_to_the_writer(pointers);
+        hand_to_the_writer(*pointers->ExceptionRecord);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -16,9 +16,9 @@ public:
     void remember(HWND window);
     // On WM_ACTIVATE otherwise, after the default procedure (which focuses the window itself).
     void restore(HWND window, WPARAM activate_wparam) const;
-    // On WM_SETFOCUS of the window itself (a restore from the taskbar activates the window while it
-    // is still minimised, and focuses it only afterwards): the focus goes on to the control, the one
-    // that has just lost it where that is one of the window's.
+    // On WM_SETFOCUS of the window itself (a restore from the taskbar activates the window while
+    // it is still minimised, and focuses it only afterwards): the focus goes on to the control,
+    // the one that has just lost it where that is one of the window's.
     void restore_from(HWND window, HWND previous);
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
-// The programs' message boxes: modal, owned by the given window, captioned with the program's title.
+// The programs' message boxes: modal, owned by the given window, captioned with the program's
+// title.
 #include <windows.h>
 
 #include <string>

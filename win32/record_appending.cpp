@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/record_format.h"
+#include "mutex_turn.h"
 #include "temporary_folder.h"
 #include "unique_handle.h"
 #include "wide.h"
@@ -40,36 +41,14 @@ bool read_newest(HANDLE file, std::uint64_t size, std::string& bytes) {
 // only a holder that hangs runs out this time, and then the line is given up.
 constexpr DWORD kLockWaitMs = 5000;
 
-// An exclusive lock on the record for one append or trim: two processes (two Gravelins, a
-// Kestrow beside a Gravelin) then never write at once, and each reads the size that the other
-// left. It is a mutex of the session, waited on with its bound; the system hands it on when a
-// holder crashes or is terminated (the wait then reports it abandoned, and owns it all the same).
-class RecordLock {
-public:
-    explicit RecordLock(HANDLE file) {
-        const std::wstring name = record_lock_name(file);
-        if (!name.empty()) mutex_.reset(::CreateMutexW(nullptr, FALSE, name.c_str()));
-        if (!mutex_) {
-            // No identity or no mutex to be had: written as before, unlocked.
-            state_ = State::Unsupported;
-            return;
-        }
-        const DWORD waited = ::WaitForSingleObject(mutex_.get(), kLockWaitMs);
-        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) state_ = State::Locked;
-    }
-    RecordLock(const RecordLock&) = delete;
-    RecordLock& operator=(const RecordLock&) = delete;
-    ~RecordLock() {
-        if (state_ == State::Locked) ::ReleaseMutex(mutex_.get());
-    }
-
-    bool may_write() const { return state_ != State::TimedOut; }
-
-private:
-    enum class State { TimedOut, Locked, Unsupported };
-    unique_handle mutex_;
-    State state_ = State::TimedOut;
-};
+// The mutex of the session that serialises the record's appends and trims: two processes (two
+// Gravelins, a Kestrow beside a Gravelin) then never write at once, and each reads the size that
+// the other left. The system hands it on when a holder crashes or is terminated. Null where the
+// file has no identity or no mutex is to be had: the record is then written as before, unlocked.
+unique_handle record_mutex(HANDLE file) {
+    const std::wstring name = record_lock_name(file);
+    return unique_handle(name.empty() ? nullptr : ::CreateMutexW(nullptr, FALSE, name.c_str()));
+}
 
 void append_bytes(const std::wstring& path, const std::string& line) {
     if (path.empty()) return;
@@ -78,8 +57,9 @@ void append_bytes(const std::wstring& path, const std::string& line) {
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return;
-    const RecordLock lock(file.get());
-    if (!lock.may_write()) return;
+    const unique_handle mutex = record_mutex(file.get());
+    const mutex_turn turn(mutex.get(), kLockWaitMs);
+    if (mutex && !turn.held()) return;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) return;
     const auto record_size = static_cast<std::uint64_t>(size.QuadPart);

@@ -28,8 +28,8 @@ std::u16string record_time_stamp() noexcept;
 // Appends one tab-separated line to the record at path: a new file starts with the UTF-8
 // byte-order mark, and a record about to pass 1 MiB drops its older half first. Appends of
 // several processes to one record are serialised by the session's mutex named after the file
-// (record_lock_name), so none is lost or torn. Never throws; a read-only, unreachable or otherwise held file is left as
-// it is.
+// (record_lock_name), so none is lost or torn. Never throws; a read-only, unreachable or
+// otherwise held file is left as it is.
 void append_record_line(const std::wstring& path, std::initializer_list<std::u16string_view> fields) noexcept;
 void append_record_line(const std::wstring& path, const std::vector<std::u16string>& fields) noexcept;
 

@@ -8,7 +8,7 @@
 //   class MyWindow : public win32::window_base<MyWindow> {
 //   public:
 //       MyWindow() {
-//           create(kExStyle, L"ClassName", L"Caption", kStyle, owner);   // registers the class once
+//           create(kExStyle, L"ClassName", L"Caption", kStyle, owner);  // registers the class once
 //       }
 //       ~MyWindow() { destroy(); }   // first, while the members the window uses still exist
 //   private:

@@ -137,7 +137,8 @@ void CheckList::set_outcome(size_t index, std::u16string_view text) {
     if (index >= outcomes_.size()) return;
     outcomes_[index] = text;
     ListView_RedrawItems(window_, static_cast<int>(index), static_cast<int>(index));
-    tell_screen_readers(EVENT_OBJECT_DESCRIPTIONCHANGE, index);  // the row's outcome is its description
+    // The row's outcome is its description.
+    tell_screen_readers(EVENT_OBJECT_DESCRIPTIONCHANGE, index);
 }
 
 void CheckList::show_entry(size_t index) {

@@ -55,14 +55,9 @@ UINT WaitingNotice::taken_over_message() noexcept {
     return message;
 }
 
-WaitingNotice::Turn::Turn(WaitingNotice& notice) noexcept : lock_(notice.lock_.get()) {
-    if (!notice.view_) return;
-    const DWORD waited = ::WaitForSingleObject(lock_, kLockWaitMs);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) shared_ = static_cast<SharedNotice*>(notice.view_.get());
-}
-
-WaitingNotice::Turn::~Turn() {
-    if (shared_) ::ReleaseMutex(lock_);
+WaitingNotice::Turn::Turn(WaitingNotice& notice) noexcept
+    : lock_(notice.view_ ? notice.lock_.get() : nullptr, kLockWaitMs) {
+    if (lock_.held()) shared_ = static_cast<SharedNotice*>(notice.view_.get());
 }
 
 bool WaitingNotice::Turn::names(HWND window) const noexcept {

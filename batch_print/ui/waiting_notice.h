@@ -16,6 +16,7 @@
 #include <string>
 
 #include "batch_print/ui/core/unseen_entries.h"
+#include "win32/mutex_turn.h"
 #include "win32/unique_handle.h"
 
 namespace batch_print {
@@ -39,9 +40,6 @@ public:
     class Turn {
     public:
         explicit Turn(WaitingNotice& notice) noexcept;
-        Turn(const Turn&) = delete;
-        Turn& operator=(const Turn&) = delete;
-        ~Turn();
 
         // The entries of the Gravelin that waits now, if another one does.
         UnseenEntries waiting_elsewhere(HWND self) const noexcept;
@@ -56,7 +54,7 @@ public:
     private:
         bool names(HWND window) const noexcept;
 
-        HANDLE lock_;
+        win32::mutex_turn lock_;
         SharedNotice* shared_ = nullptr;  // while the lock is held
     };
 

@@ -10,6 +10,7 @@
 
 #include "batch_print/outside_names.h"
 #include "gravelin_test_support.h"
+#include "print_run_fixtures.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 
@@ -196,9 +197,7 @@ TEST(GravelinHandoff, PagePairWithFlagOneRunsAutomaticallyAndKeepsThePair) {
     ScratchFolder temp;
     test_support::write_file(temp.file(L"GravelinParaSP.Dat"), page_settings("1"));
     test_support::write_file(temp.file(L"GravelinDataSP.Dat"), crlf({"   1  b.jpg"}));
-    auto folder = temp.path();
-    folder.pop_back();
-    test_support::ChildProcess gravelin(gravelin_program(), {{L"TMP", folder}, {L"TEMP", folder}});
+    test_support::ChildProcess gravelin(gravelin_program(), temporary_folder_environment(temp));
 
     // The run ends without a confirmation and, unattended, without a box for the picture's
     // failure: the record keeps it.

@@ -290,7 +290,8 @@ private:
     void run(DWORD process) {
         thread_id_ = ::GetCurrentThreadId();
         MSG message;
-        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for the events and the quit
+        // The thread's queue, for the events and the quit.
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
         current = this;
         const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
                                                      on_event, process, 0, WINEVENT_OUTOFCONTEXT);
@@ -319,6 +320,16 @@ protected:
     // Two entries that a run skips at once: no Office and no printer is needed for an outcome.
     void SetUp() override { start({"   1  a.pdf", "   2  b.txt"}); }
 
+    // From the list, Tab to the print button, Space, and the question answered yes.
+    void run_from_the_keyboard() {
+        press_key(VK_TAB);
+        ASSERT_TRUE(focus_on(ids::print_button));
+        press_key(VK_SPACE);
+        HWND box = app->process().wait_for_message_box(10s);
+        ASSERT_NE(box, nullptr);
+        test_support::press_button(box, IDYES);
+    }
+
     win32::com_apartment apartment_;
 };
 
@@ -346,12 +357,7 @@ TEST_F(GravelinScreenReader, ReadsTheListByItsNameAndEachRowWithItsMarkAndOutcom
     press_key(VK_DOWN);
     press_key(VK_SPACE);
     ASSERT_TRUE(eventually([&] { return checks() == std::vector<bool>{true, false}; }));
-    press_key(VK_TAB);
-    ASSERT_TRUE(focus_on(ids::print_button));
-    press_key(VK_SPACE);
-    HWND box = app->process().wait_for_message_box(10s);
-    ASSERT_NE(box, nullptr);
-    test_support::press_button(box, IDYES);
+    ASSERT_NO_FATAL_FAILURE(run_from_the_keyboard());
     ASSERT_TRUE(eventually([&] {
         const auto outcomes = test_support::list_view_texts(app->list(), 1);
         return !outcomes.empty() && outcomes[0] == L"已跳过：不打印此类文件";
@@ -408,12 +414,7 @@ TEST_F(GravelinScreenReader, IsToldOfEachMarkToggledAndEachOutcomeSetOnItsRow) {
               (Events{on_row(EVENT_OBJECT_STATECHANGE, 2), on_row(EVENT_OBJECT_STATECHANGE, 2)}));
 
     // A run skips both entries: each row's outcome is its description.
-    press_key(VK_TAB);
-    ASSERT_TRUE(focus_on(ids::print_button));
-    press_key(VK_SPACE);
-    HWND box = app->process().wait_for_message_box(10s);
-    ASSERT_NE(box, nullptr);
-    test_support::press_button(box, IDYES);
+    ASSERT_NO_FATAL_FAILURE(run_from_the_keyboard());
     EXPECT_EQ(told(EVENT_OBJECT_DESCRIPTIONCHANGE, 2),
               (Events{on_row(EVENT_OBJECT_DESCRIPTIONCHANGE, 1), on_row(EVENT_OBJECT_DESCRIPTIONCHANGE, 2)}));
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "child_process.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"
+#include "message_pumping.h"
 #include "office_stand_ins.h"
 #include "print_run_fixtures.h"
 #include "remote_list_view.h"
@@ -29,6 +29,7 @@ namespace {
 
 using namespace gravelin_test;
 using test_support::ChildProcess;
+using test_support::pump_until;
 using test_support::ScratchFolder;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -93,23 +94,6 @@ bool record_opened() {
     DWORD viewer = 0;
     ::GetWindowThreadProcessId(record_window, &viewer);
     office_stand_ins::end_processes({viewer});
-    return true;
-}
-
-// Handles this thread's messages, each shown to watch first, until ready() or the timeout.
-bool handle_messages_until(const std::function<bool()>& ready, std::chrono::milliseconds timeout,
-                           const std::function<void(const MSG&)>& watch = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (watch) watch(message);
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
     return true;
 }
 
@@ -219,8 +203,7 @@ TEST_F(GravelinNotificationIcon, APressBeforeTheTimerStartsTheOneAutomaticRun) {
     const auto count_ticks = [&](const MSG& message) {
         if (message.message == WM_TIMER && message.wParam == batch_print::ids::automatic_run_timer) ++ticks;
     };
-    ASSERT_TRUE(handle_messages_until([&] { return !notices(area_.calls()).empty(); }, kRunTimeout, count_ticks))
-        << "no notice";
+    ASSERT_TRUE(pump_until([&] { return !notices(area_.calls()).empty(); }, kRunTimeout, count_ticks)) << "no notice";
     EXPECT_EQ(ticks, 0) << "the timer does nothing once the press has started the run";
     EXPECT_TRUE(answerer.seen().empty()) << "the automatic run asks nothing";
     EXPECT_FALSE(::IsWindowVisible(window.handle()));
@@ -234,7 +217,7 @@ TEST_F(GravelinNotificationIcon, APressBeforeTheTimerStartsTheOneAutomaticRun) {
 
     // Closed while its notice waits, the window goes and the icon with it.
     window.close();
-    EXPECT_TRUE(handle_messages_until([&] { return window.handle() == nullptr; }, 30s));
+    EXPECT_TRUE(pump_until([&] { return window.handle() == nullptr; }, 30s));
     EXPECT_EQ(area_.icons_held(), 0u);
 }
 
@@ -249,7 +232,8 @@ TEST_F(GravelinNotificationIcon, FiveRunsThatLeaveEntriesUnprintedLeaveOneIconCo
             const std::string name = std::to_string(run) + "-" + std::to_string(entry) + ".jpg";
             entries.push_back("   1  " + name);
         }
-        // Each reads the hand-off at its start: the next one's is written once this one's run began.
+        // Each reads the hand-off at its start: the next one's is written once this one's run
+        // began.
         write_page_handoff(temp_, temp_.path(), "1", entries);
         runs.push_back(std::make_unique<ChildProcess>(gravelin_program(), temporary_folder_environment(temp_)));
         ASSERT_TRUE(eventually(

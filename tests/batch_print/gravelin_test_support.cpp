@@ -6,6 +6,7 @@
 
 #include "batch_print/outside_names.h"
 #include "message_box_answerer.h"
+#include "print_run_fixtures.h"
 #include "remote_list_view.h"
 
 namespace gravelin_test {
@@ -110,10 +111,8 @@ std::wstring window_class(HWND window) {
 }
 
 Gravelin::Gravelin(const test_support::ScratchFolder& temporary_folder) {
-    auto folder = temporary_folder.path();
-    folder.pop_back();  // the system adds the separator
-    process_ = std::make_unique<test_support::ChildProcess>(
-        gravelin_program(), std::map<std::wstring, std::wstring>{{L"TMP", folder}, {L"TEMP", folder}});
+    process_ = std::make_unique<test_support::ChildProcess>(gravelin_program(),
+                                                            temporary_folder_environment(temporary_folder));
     main_ = process_->wait_for_window(L"TfrmMain", 20s);
     if (!main_) throw std::runtime_error("Gravelin's main window did not appear");
 }

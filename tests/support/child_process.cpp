@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "eventually.h"
+
 namespace test_support {
 namespace {
 
@@ -25,16 +27,6 @@ std::vector<wchar_t> environment_block(const std::map<std::wstring, std::wstring
     }
     block.push_back(L'\0');
     return block;
-}
-
-template <typename Predicate>
-bool poll(std::chrono::milliseconds timeout, Predicate ready) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        if (ready()) return true;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return ready();
 }
 
 }  // namespace
@@ -107,30 +99,34 @@ std::vector<HWND> top_level_windows(DWORD process_id) {
 
 HWND ChildProcess::wait_for_window(const std::wstring& class_name, std::chrono::milliseconds timeout) const {
     HWND found = nullptr;
-    poll(timeout, [&] {
-        for (HWND window : top_level_windows(id())) {
-            wchar_t name[256] = {};
-            ::GetClassNameW(window, name, 256);
-            if (class_name.empty() || class_name == name) {
-                found = window;
-                return true;
+    eventually(
+        [&] {
+            for (HWND window : top_level_windows(id())) {
+                wchar_t name[256] = {};
+                ::GetClassNameW(window, name, 256);
+                if (class_name.empty() || class_name == name) {
+                    found = window;
+                    return true;
+                }
             }
-        }
-        return false;
-    });
+            return false;
+        },
+        timeout);
     return found;
 }
 
 HWND ChildProcess::wait_for_message_box(std::chrono::milliseconds timeout) const {
     HWND found = nullptr;
-    poll(timeout, [&] {
-        for (HWND window : top_level_windows(id()))
-            if (is_message_box(window)) {
-                found = window;
-                return true;
-            }
-        return false;
-    });
+    eventually(
+        [&] {
+            for (HWND window : top_level_windows(id()))
+                if (is_message_box(window)) {
+                    found = window;
+                    return true;
+                }
+            return false;
+        },
+        timeout);
     return found;
 }
 

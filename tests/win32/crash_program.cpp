@@ -1,8 +1,9 @@
 // Crashes the way CRASH_KIND says after installing the programs' crash handlers, for the crash
 // record's test: "access_violation", "stack_overflow", "terminate" (an exception that nothing
-// catches) or "access_violation_heap_locked" (while another thread holds the process heap's lock). Before it crashes it
-// writes the offsets of its crashing functions from its base to CrashPlaces.txt in the temporary folder, one per line,
-// so that the test can tell that the record names the very place.
+// catches) or "access_violation_heap_locked" (while another thread holds the process heap's
+// lock). Before it crashes it writes the offsets of its crashing functions from its base to
+// CrashPlaces.txt in the temporary folder, one per line, so that the test can tell that the
+// record names the very place.
 #include <windows.h>
 
 #include <cstdint>

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, CrashRecord,
     testing::Values(Crash{"AccessViolation", L"access_violation", 0xC0000005, 0xC0000005,
                           "exception 0xC0000005 access violation writing 0x0", 0, nullptr, false},
-                    // Wine 8 ends a process whose stack overflowed with 0, after the line was written.
+                    // Wine 8 ends a process whose stack overflowed with 0, after the line was
+                    // written.
                     Crash{"StackOverflow", L"stack_overflow", 0xC00000FD, 0, "exception 0xC00000FD stack overflow", 1,
                           nullptr, false},
                     // The exception's text, its tab made a blank; the program ends as failing fast.

@@ -63,8 +63,7 @@ CommandEffect MainWindowState::on(WindowCommand command) {
         case WindowPhase::ShuttingDown:
             if (command == Close) close_asked_ = true;
             if (command != ShutdownEnded) return CommandEffect::None;
-            if (automatic_ && notice_waits_ && !close_asked_)
-                return to(WindowPhase::WaitingForNotice, CommandEffect::WaitForNotice);
+            if (notice_waits_ && !close_asked_) return to(WindowPhase::WaitingForNotice, CommandEffect::WaitForNotice);
             return to(WindowPhase::Closed, CommandEffect::Destroy);
         case WindowPhase::WaitingForNotice:
             if (command == Close) return to(WindowPhase::Closed, CommandEffect::Destroy);

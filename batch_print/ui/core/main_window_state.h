@@ -71,7 +71,7 @@ private:
     bool automatic_ = false;
     // A close was asked for: the window goes right after the Office shutdown, notice or not.
     bool close_asked_ = false;
-    bool notice_waits_ = false;
+    bool notice_waits_ = false;  // only ever in an automatic run
 };
 
 std::string_view name_of(WindowPhase phase);

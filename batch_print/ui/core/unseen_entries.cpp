@@ -41,7 +41,7 @@ UnseenEntries merged(const UnseenEntries& earlier, const UnseenEntries& later) {
 }
 
 std::u16string encoded(const UnseenEntries& entries, std::size_t limit) {
-    std::u16string text = text::ascii(std::to_string(std::min(entries.count, kUnseenCountLimit))) + u"\n";
+    std::u16string text = text::decimal(std::min(entries.count, kUnseenCountLimit)) + u"\n";
     if (text.size() > limit) return {};
     for (std::size_t i = 0; i < entries.named.size() && i < kUnseenNamesKept; ++i) {
         const std::u16string line =

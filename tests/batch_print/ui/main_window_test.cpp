@@ -6,17 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch_print/outside_names.h"
 #include "batch_print/ui/main_window.h"
 #include "gravelin_test_support.h"
 #include "message_box_answerer.h"
+#include "message_pumping.h"
 #include "remote_list_view.h"
 #include "scratch_folder.h"
 
@@ -24,25 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using gravelin_test::crlf;
+using test_support::pump_until;
 using test_support::ScratchFolder;
 namespace ids = batch_print::ids;
-
-// Handles this thread's messages until ready() or the timeout; each message is shown to watch first.
-bool pump_until(const std::function<bool()>& ready, std::chrono::milliseconds timeout,
-                const std::function<void(const MSG&)>& watch = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (watch) watch(message);
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        if (ready()) return true;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return ready();
-}
 
 // The main window of this program, with this test's own temporary folder.
 class InProcessMainWindow : public testing::Test {

@@ -6,14 +6,16 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "batch_print/ui/notification_icon.h"
-#include "eventually.h"
+#include "message_pumping.h"
 #include "scratch_folder.h"
 #include "test_notification_area.h"
+#include "win32/unique_handle.h"
 
 namespace {
 
@@ -82,23 +84,15 @@ std::vector<MenuItem> open_menu(const IconCall& icon, std::vector<WORD> keys = {
     TestNotificationArea::send_event(icon, WM_CONTEXTMENU);
     // Comes to the menu's loop once the menu is open, if nothing else does.
     ::PostMessageW(icon.owner, WM_NULL, 0, 0);
-    test_support::eventually([] {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-        return menu_opened;
-    });
+    test_support::pump_until([] { return menu_opened; });
     // The menu's loop has ended once the message after it comes.
     bool after_menu = false;
     const UINT marker = ::RegisterWindowMessageW(L"GravelinTestAfterMenu");
     ::PostMessageW(icon.owner, marker, 0, 0);
-    test_support::eventually([&] {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == marker) after_menu = true;
-            ::DispatchMessageW(&message);
-        }
-        return after_menu;
-    });
+    test_support::pump_until([&] { return after_menu; }, std::chrono::seconds(10),
+                             [&](const MSG& message) {
+                                 if (message.message == marker) after_menu = true;
+                             });
     return menu_seen;
 }
 
@@ -137,21 +131,42 @@ void send_icon_event(const IconCall& added, UINT event) {
     ::SendMessageW(added.owner, added.callback_message, 0, MAKELPARAM(event, added.id));
 }
 
-TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
-    TestNotificationArea area(TestNotificationArea::Answer::Accept);
-    ASSERT_TRUE(area.found_first());
-    HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner, nullptr);
-    plain_procedure = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owner_procedure)));
-    int actions = 0;
-    batch_print::NotificationIcon icon(
-        {[&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }, [&] { ++actions; }});
-    owned_icon = &icon;
-    const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
+// For the length of a test, each menu of this thread is read as it opens (read_menu).
+win32::unique_hhook menus_read() {
+    return win32::unique_hhook(::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId()));
+}
 
-    icon.show(owner, L"");
-    icon.run_started();
+// The test's own area, and an icon whose owner is a plain window, each of its actions counted.
+class IconInTheTestsArea : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(area.found_first());
+        ASSERT_NE(owner.handle(), nullptr);
+    }
+
+    void start_a_run() {
+        icon.show(owner.handle(), L"");
+        icon.run_started();
+    }
+    void end_the_run_with_two_unprinted() {
+        icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    }
+
+    TestNotificationArea area{TestNotificationArea::Answer::Accept};
+    int chosen = 0;  // the stop and the list
+    int shown = 0;
+    int over = 0;
+    batch_print::NotificationIcon icon{
+        {[this] { ++chosen; }, [this] { ++chosen; }, [this] { ++shown; }, [this] { ++over; }}};
+    IconOwner owner{icon};
+};
+
+class NotificationIconMenu : public IconInTheTestsArea {};
+
+TEST_F(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
+    const auto hook = menus_read();
+
+    start_a_run();
     const auto calls = area.calls();
     ASSERT_FALSE(calls.empty());
     ASSERT_EQ(calls.front().code, static_cast<DWORD>(NIM_ADD));
@@ -160,26 +175,18 @@ TEST(NotificationIconMenu, OffersStopAndTheListWhileTheRunLastsOnly) {
     icon.run_ended(u"连续打印：完成：已打印 1，失败 0，跳过 0", {});
     EXPECT_EQ(open_menu(calls.front()), (std::vector<MenuItem>{{L"停止打印", false}, {L"显示打印列表", false}}))
         << "after the run there is nothing to stop or show";
-    EXPECT_EQ(actions, 0) << "a menu closed without a choice does nothing";
+    EXPECT_EQ(chosen + shown + over, 0) << "a menu closed without a choice does nothing";
     EXPECT_EQ(count_of(area.calls(), NIM_SETFOCUS), 0) << "a menu not closed from the keyboard leaves the focus";
 
-    ::UnhookWindowsHookEx(hook);
-    ::DestroyWindow(owner);
-    owned_icon = nullptr;
+    ::DestroyWindow(owner.handle());
     EXPECT_EQ(area.calls().back().code, static_cast<DWORD>(NIM_DELETE)) << "the owner's end removes the icon";
 }
 
-TEST(NotificationIconMenu, WhileAnUnseenNoticeWaitsOffersTheRecordAndClosingAndFromTheKeyboardGivesTheFocusBack) {
-    TestNotificationArea area(TestNotificationArea::Answer::Accept);
-    ASSERT_TRUE(area.found_first());
-    int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [] {}, [&] { ++over; }});
-    IconOwner owner(icon);
-    const HHOOK hook = ::SetWindowsHookExW(WH_MSGFILTER, read_menu, nullptr, ::GetCurrentThreadId());
+TEST_F(NotificationIconMenu, WhileAnUnseenNoticeWaitsOffersTheRecordAndClosingAndFromTheKeyboardGivesTheFocusBack) {
+    const auto hook = menus_read();
 
-    icon.show(owner.handle(), L"");
-    icon.run_started();
-    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    start_a_run();
+    end_the_run_with_two_unprinted();
     ASSERT_TRUE(icon.notice_pending());
     const IconCall added = area.calls().front();
     ASSERT_EQ(gravelin_test::notices(area.calls()).size(), 1u);
@@ -201,8 +208,6 @@ TEST(NotificationIconMenu, WhileAnUnseenNoticeWaitsOffersTheRecordAndClosingAndF
     EXPECT_EQ(count_of(area.calls(), NIM_SETFOCUS), 2);
     EXPECT_FALSE(icon.notice_pending());
     EXPECT_EQ(over, 1);
-
-    ::UnhookWindowsHookEx(hook);
 }
 
 // What the new taskbar knows of the icon when Explorer has made it again.
@@ -215,18 +220,12 @@ struct Recreation {
 
 void PrintTo(const Recreation& c, std::ostream* os) { *os << c.label; }
 
-class NotificationIconRecreated : public testing::TestWithParam<Recreation> {};
+class NotificationIconRecreated : public IconInTheTestsArea, public testing::WithParamInterface<Recreation> {};
 
 TEST_P(NotificationIconRecreated, BringsTheIconAndItsUnseenNoticeBackOrEndsTheWait) {
     const Recreation& c = GetParam();
-    TestNotificationArea area(TestNotificationArea::Answer::Accept);
-    ASSERT_TRUE(area.found_first());
-    int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [] {}, [&] { ++over; }});
-    IconOwner owner(icon);
-    icon.show(owner.handle(), L"");
-    icon.run_started();
-    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    start_a_run();
+    end_the_run_with_two_unprinted();
     ASSERT_TRUE(icon.notice_pending());
 
     c.taskbar(area);
@@ -280,21 +279,14 @@ struct Refusal {
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.label; }
 
-class NotificationIconRefused : public testing::TestWithParam<Refusal> {};
+class NotificationIconRefused : public IconInTheTestsArea, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(NotificationIconRefused, MakesTheIconAgainForItsNoticeAndDeletesItAtTheEnd) {
     const Refusal& c = GetParam();
-    TestNotificationArea area(TestNotificationArea::Answer::Accept);
-    ASSERT_TRUE(area.found_first());
-    int shown = 0;
-    int over = 0;
-    batch_print::NotificationIcon icon({[] {}, [] {}, [&] { ++shown; }, [&] { ++over; }});
-    IconOwner owner(icon);
-    icon.show(owner.handle(), L"");
-    icon.run_started();
+    start_a_run();
     if (c.during_run) c.during_run(icon, area);
     c.at_the_end(area);
-    icon.run_ended(u"连续打印：完成：已打印 0，失败 2，跳过 0", two_unprinted());
+    end_the_run_with_two_unprinted();
 
     EXPECT_EQ(icon.notice_pending(), c.notice_waits);
     EXPECT_EQ(shown, c.notice_waits ? 1 : 0);
@@ -366,11 +358,7 @@ TEST(NotificationIconOfTheSession, TheLaterNoticeTakesOverTheOneThatWaitsAndAFor
     EXPECT_EQ(notices.back().info.find(L"a.doc"), 0u) << "the earlier entries first";
 
     // The message comes through the earlier owner's queue.
-    test_support::eventually([&] {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-        return earlier_over > 0;
-    });
+    test_support::pump_until([&] { return earlier_over > 0; });
     EXPECT_EQ(earlier_over, 1) << "the earlier wait is over";
     EXPECT_FALSE(earlier.notice_pending());
     ::DestroyWindow(later_owner);

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +96,7 @@ TEST(read_handoff_settings, PlainKindLeavesThePageSizeAndIsNeverAutomatic) {
     EXPECT_FALSE(s.automatic);
 }
 
+// The page kind's second line, and whether it asks for an automatic run.
 struct FlagCase {
     std::u16string flag;
     bool automatic;
@@ -215,14 +215,7 @@ TEST(load_handoff_files, FailedDeletionsAreIgnoredAndBothAreTried) {
               (std::vector<std::string>{"delete GravelinPara.Dat", "delete GravelinData.Dat"}));
 }
 
-struct PageCase {
-    std::u16string flag;
-    bool armed;
-};
-
-void PrintTo(const PageCase& c, std::ostream* os) { *os << "flag \"" << utf8(c.flag) << '"'; }
-
-class LoadPagePair : public testing::TestWithParam<PageCase> {};
+class LoadPagePair : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(LoadPagePair, IsAppliedKeptAndArmedOnlyForFlagOne) {
     auto settings = kPageSettings;
@@ -240,13 +233,13 @@ TEST_P(LoadPagePair, IsAppliedKeptAndArmedOnlyForFlagOne) {
                                          "page width 148",
                                          "page height 210",
                                          "append [x]   1  x.jpg"};
-    if (GetParam().armed) expected.push_back("arm");
+    if (GetParam().automatic) expected.push_back("arm");
     EXPECT_EQ(applied(load), expected);
     EXPECT_EQ(folder.files.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadPagePair,
-                         testing::Values(PageCase{u"1", true}, PageCase{u"0", false}, PageCase{u"1 ", false}));
+                         testing::Values(FlagCase{u"1", true}, FlagCase{u"0", false}, FlagCase{u"1 ", false}));
 
 TEST(load_handoff_files, PlainPairWinsAndThePagePairStays) {
     RecordingFolder folder;

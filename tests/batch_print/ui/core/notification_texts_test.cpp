@@ -98,7 +98,8 @@ TEST(UnprintedNotice, ListsWhatFitsAndCountsTheRest) {
             {u"文件" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u".doc", u"未打印：已停止"});
     const auto notice = batch_print::unprinted_notice(entries, 45);
     EXPECT_EQ(notice.title, u"连续打印：45 项未打印");
-    // 14 lines of 16 (with their line ends) and the two closing lines (11 and 8) fit in 255; a 15th does not.
+    // 14 lines of 16 (with their line ends) and the two closing lines (11 and 8) fit in 255; a
+    // 15th does not.
     std::u16string expected;
     for (int i = 0; i < 14; ++i)
         expected += u"文件" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u".doc：未打印：已停止\n";
