@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "batch_print/office/core/server_program_path.h"
+#include "common/path_parts.h"
 #include "win32/long_path.h"
 #include "win32/wide.h"
 
@@ -40,7 +41,7 @@ constexpr wchar_t kUserClasses[] = L"Software\\Classes\\";
 // The file name of a program path as the process list shows it: short names made long where the
 // file is there to ask ("C:\PROGRA~2\MICROS~1\Office16\WINWORD.EXE" -> "WINWORD.EXE").
 std::wstring program_file_of(const std::u16string& path) {
-    return win32::wide(file_name_of(win32::u16(win32::long_path(win32::wide(path)))));
+    return win32::wide(paths::file_name(win32::u16(win32::long_path(win32::wide(path)))));
 }
 
 // COM starts a class registered in either registry view: the user's classes are read first (a

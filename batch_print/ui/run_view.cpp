@@ -3,6 +3,7 @@
 #include "batch_print/list/core/integer_text.h"
 #include "batch_print/list/core/print_entry.h"
 #include "batch_print/run/default_printer_text.h"
+#include "common/path_parts.h"
 #include "win32/wide.h"
 
 namespace batch_print {
@@ -14,11 +15,6 @@ std::u16string_view trimmed(std::u16string_view text) {
     const auto first = text.find_first_not_of(u' ');
     if (first == std::u16string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
-}
-
-std::u16string file_name(std::u16string_view path) {
-    const auto separator = path.find_last_of(u"\\/");
-    return std::u16string(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
 }
 
 }  // namespace
@@ -41,7 +37,7 @@ void RunView::run_started(std::size_t entries_to_print) {
 
 void RunView::entry_started(std::size_t list_index, std::size_t ordinal, std::size_t entries_to_print) {
     show_([parts = parts_, list_index, progress = win32::wide(progress_text(ordinal, entries_to_print)),
-           tip = entry_tip_text(ordinal, entries_to_print, file_name(full_path(list_index)))] {
+           tip = entry_tip_text(ordinal, entries_to_print, paths::file_name(full_path(list_index)))] {
         parts.progress.set_text(progress);
         parts.list_view.show_entry(list_index);
         parts.icon.set_tip(tip);
@@ -110,7 +106,7 @@ void RunView::record_entry(std::size_t list_index, std::u16string_view outcome, 
 
 void RunView::note_unprinted(std::size_t list_index, std::u16string_view outcome) noexcept {
     try {
-        unprinted_.push_back({file_name(full_path(list_index)), std::u16string(outcome)});
+        unprinted_.push_back({paths::file_name(full_path(list_index)), std::u16string(outcome)});
     } catch (...) {
         // Left out of the notice's lines; the notice still counts it.
     }

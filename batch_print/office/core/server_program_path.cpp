@@ -59,9 +59,4 @@ std::vector<std::u16string> named_program_paths(std::u16string_view command) {
     return paths;
 }
 
-std::u16string file_name_of(std::u16string_view path) {
-    const std::size_t slash = path.find_last_of(u"\\/");
-    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace batch_print

@@ -19,7 +19,4 @@ std::u16string server_program_path(std::u16string_view command);
 //   "C:\Office\launcher.exe" "C:\Office16\WINWORD.EXE" -> both paths
 std::vector<std::u16string> named_program_paths(std::u16string_view command);
 
-// The last part of a path: "WINWORD.EXE".
-std::u16string file_name_of(std::u16string_view path);
-
 }  // namespace batch_print

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/path_comparison.h"
+#include "common/path_parts.h"
 #include "common/utf.h"
 #include "updater/index/core/path_confinement.h"
 #include "updater/outside_names.h"
@@ -60,8 +61,7 @@ std::optional<std::u16string> refusal(const std::u16string& program_folder, cons
         return std::u16string(kRefusedReason);
     // The update's own files are not the update's to replace: the journal, and names of the form
     // that a later start removes.
-    if (paths::same_path(target, journal_path(program_folder)) ||
-        is_update_leftover(target.substr(target.find_last_of(u"\\/") + 1)))
+    if (paths::same_path(target, journal_path(program_folder)) || is_update_leftover(paths::file_name(target)))
         return std::u16string(kOwnFileReason);
     return std::nullopt;
 }

@@ -53,17 +53,4 @@ TEST(ServerProgramPath, NamedProgramsAreTheServerAndEveryArgumentThatIsAProgram)
         EXPECT_EQ(batch_print::named_program_paths(c.command), c.paths) << text::utf16_to_utf8(c.command);
 }
 
-TEST(ServerProgramPath, FileNameIsTheLastPartOfThePath) {
-    struct Case {
-        const char16_t* path;
-        const char16_t* name;
-    };
-    const Case cases[] = {{u"C:\\PROGRA~2\\MICROS~1\\Office16\\WINWORD.EXE", u"WINWORD.EXE"},
-                          {u"C:/Office/EXCEL.EXE", u"EXCEL.EXE"},
-                          {u"WordStandIn.exe", u"WordStandIn.exe"},
-                          {u"C:\\folder\\", u""},
-                          {u"", u""}};
-    for (const Case& c : cases) EXPECT_EQ(batch_print::file_name_of(c.path), c.name) << text::utf16_to_utf8(c.path);
-}
-
 }  // namespace
